@@ -1,0 +1,32 @@
+#ifndef CHID_H
+#define CHID_H
+
+#include "HidTypes.h"
+
+#include <cstdint>
+
+// Access to the SPI bridge adapter (vendor 0x10C4, product 0x0033): finds the
+// first one, opens it and moves one 65-byte report (ID 0 + 64 data bytes) at
+// a time with a caller-given time-out.
+class CHid
+{
+public:
+    CHid();
+    virtual ~CHid();
+
+    bool Open(NativeWindowHandle pWIN, HidDevHandle &HidDevHandle);
+    bool Open(NativeWindowHandle pWIN, uint32_t *count, HidDevHandle &HidDevHandle);
+    bool Find(HidDevHandle *HidDevHandle, uint32_t *count = nullptr);
+
+    // Byte count of the transfer, or HID_TIMEOUT_RESULT (255) on time-out.
+    uint32_t ReadReport(HidDevHandle HidDevHandle, uint8_t *ucDataBuffer, uint32_t ucDataLength, uint32_t timeout);
+    uint32_t WriteReport(HidDevHandle HidDevHandle, const uint8_t *ucTxBuffer, uint32_t ucTxLength, uint32_t timeout);
+    bool Close(HidDevHandle &HidDevHandle);
+
+private:
+    uint32_t enumIndex = 0;
+    NativeWindowHandle pWIN = 0;
+    HidDevHandle *handleOut = nullptr;
+};
+
+#endif // CHID_H

@@ -1,0 +1,51 @@
+#ifndef CHIDDEVICETABLE_H
+#define CHIDDEVICETABLE_H
+
+#include "HidTypes.h"
+
+#include <cstdint>
+#include <mutex>
+
+// Table of up to 127 USB adapter slots (vendor 0x10C4, product 0x82CD by the
+// caller's choice). Transfers are serialised by one lock and time out after
+// 30 ms. Operations return HidTableResult codes.
+class CHidDeviceTable
+{
+public:
+    CHidDeviceTable();
+    ~CHidDeviceTable();
+    CHidDeviceTable(const CHidDeviceTable &) = delete;
+    CHidDeviceTable &operator=(const CHidDeviceTable &) = delete;
+
+    int GetDeviceCount(uint16_t vid, uint16_t pid);
+    int OpenDevice(int slot, uint16_t vid, uint16_t pid, uint16_t inputBuffers);
+    bool IsOpened(int slot);
+    int CloseDevice(int slot);
+    int WriteReport(const uint8_t *buffer, uint32_t length, int slot);
+    int ReadReport(uint8_t *buffer, uint32_t length, int slot);
+    bool FlushQueue(int slot);
+
+    uint16_t inputReportLengthValue() const { return inputReportLength; }
+    uint16_t outputReportLengthValue() const { return outputReportLength; }
+    uint16_t featureReportLengthValue() const { return featureReportLength; }
+    uint16_t numInputBuffersValue() const { return numInputBuffers; }
+    int openCountValue() const { return openCount; }
+
+private:
+    // implementation's choice of helpers goes here
+
+    HidDevHandle handles[HID_MAX_SLOTS];
+    int32_t opened[HID_MAX_SLOTS];
+    uint32_t readTimeout = 30;
+    uint32_t writeTimeout = 30;
+    uint16_t inputReportLength = 0;
+    uint16_t outputReportLength = 0;
+    uint16_t featureReportLength = 0;
+    uint16_t numInputBuffers = 0;
+    std::mutex lock;
+    int32_t openCount = 0;
+    uint8_t txBuffer[512];
+    uint8_t rxBuffer[512];
+};
+
+#endif // CHIDDEVICETABLE_H

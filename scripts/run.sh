@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Tarnlink (or the demo with: scripts/run.sh demo).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+if [ "${1:-}" = demo ]; then
+  exec "$root/build/sim/tarnlink-demo"
+fi
+exec "$root/build/app/tarnlink"

@@ -1,0 +1,32 @@
+#ifndef SIMADAPTERMODEL_H
+#define SIMADAPTERMODEL_H
+
+#include "SimReport.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Behaviour of one simulated adapter, independent of how reports reach it
+// (in-process HID layer or the kernel's uhid). Thread-safe.
+class SimAdapterModel
+{
+public:
+    virtual ~SimAdapterModel() = default;
+
+    virtual uint16_t vendorId() const = 0;
+    virtual uint16_t productId() const = 0;
+    virtual std::string name() const = 0;
+    // Report lengths, ID byte included; whether reports carry a report ID.
+    virtual uint16_t inputReportLength() const = 0;
+    virtual uint16_t outputReportLength() const = 0;
+    virtual bool numberedReports() const = 0;
+    // HID report descriptor of the adapter (used by the uhid front-end).
+    virtual std::vector<uint8_t> reportDescriptor() const = 0;
+
+    // An output report arrived (ID byte first); returns the input reports it
+    // answers with, in order (ID byte first), possibly none.
+    virtual std::vector<SimReport> onOutputReport(const SimReport &report) = 0;
+};
+
+#endif // SIMADAPTERMODEL_H
