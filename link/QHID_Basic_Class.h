@@ -23,6 +23,8 @@ public:
     // Set by a page for the length of a multi-step operation.
     void setBusy(bool value) { busy = value; }
     bool isBusy() const { return busy; }
+    // Slot (and position among the matching adapters) the USB link opened.
+    uint32_t openedAdapterIndex() const { return adapterIndex; }
 
     virtual bool isOpen() = 0;
     virtual bool open() = 0;
