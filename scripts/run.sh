@@ -5,6 +5,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 if [ "${1:-}" = demo ]; then
-  exec "$root/build/sim/tarnlink-demo"
+  exec "$root/build/app/tarnlink-demo"
 fi
 exec "$root/build/app/tarnlink"
