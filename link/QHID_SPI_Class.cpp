@@ -1,0 +1,360 @@
+#include "QHID_SPI_Class.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr uint8_t readCommand = 7;
+constexpr uint8_t writeCommand = 8;
+constexpr uint8_t controlCommand = 3;
+constexpr uint8_t versionCommand = 1;
+constexpr uint8_t commandPacketMarker = 2;
+constexpr uint8_t controlAnswerOk = 0xEE;
+
+constexpr uint8_t powerStatePacket = 0;
+constexpr uint8_t powerResultOk = 1;
+constexpr uint8_t powerResultFailed = 2;
+constexpr uint8_t powerResultState = 2;
+constexpr uint8_t openPowerState = 3;
+constexpr uint32_t linkPowerCodeA = 12;
+constexpr uint32_t linkPowerCodeB = 0;
+
+constexpr uint8_t sfrWriteOp = 0x31;
+constexpr uint8_t sfrReadOp = 0x32;
+constexpr uint8_t digAnaWriteOp = 0x21;
+constexpr uint8_t digAnaReadOp = 0x22;
+constexpr uint8_t unknownTypeOp = 0x00;
+constexpr uint8_t bridgeWriteOp = 0x41;
+constexpr uint8_t bridgeReadOp = 0x42;
+constexpr uint8_t memoryWriteOp = 0x01;
+constexpr uint8_t memoryReadOp = 0x02;
+constexpr uint32_t digAnaWindow = 0x800;
+constexpr uint32_t digAnaFirstAddress = 0x80;
+
+constexpr uint32_t controlTimeoutMs = 1000;
+constexpr uint32_t commandWriteTimeoutMs = 10000;
+constexpr uint32_t transferReadTimeoutMs = 1000;
+constexpr uint32_t commandReadTimeoutMs = 500;
+
+// The chip latches a 32-bit value in these registers, then stores it into
+// the register whose address is written to 0x3C.
+constexpr uint8_t latchFirstAddress = 0x38;
+constexpr uint8_t latchStoreAddress = 0x3C;
+// The chip needs this long after the latch is loaded.
+constexpr unsigned long latchSettleMs = 20;
+
+constexpr uint8_t workModeRegister = 1;
+constexpr const char *firmwareVersion = "V2.5.8";
+constexpr uint16_t firstChipId = 0x2480;
+constexpr uint16_t lastChipId = 0x2482;
+constexpr int32_t chipIdRegType = 1;
+constexpr uint8_t chipIdHighAddress = 0xFE;
+constexpr uint8_t chipIdLowAddress = 0xFF;
+constexpr int answerSize = 32;
+
+bool isLengthWithin(int32_t len, int32_t limit)
+{
+    return len >= 0 && len <= limit;
+}
+
+uint8_t workModeValue(int32_t mode)
+{
+    switch (mode) {
+    case 0: return 4;
+    case 1: return 2;
+    default: return 0;
+    }
+}
+} // namespace
+
+QHID_SPI_Class::QHID_SPI_Class() = default;
+
+// Normally closed by the owner first; a handle still held is only released,
+// without packets.
+QHID_SPI_Class::~QHID_SPI_Class()
+{
+    if (bridgeHandle)
+        bridgeHid.Close(bridgeHandle);
+}
+
+QHID_SPI_Class::Access QHID_SPI_Class::chipRegisterAccess(int32_t regType, uint32_t addr, bool write)
+{
+    switch (regType) {
+    case 1:
+        return {write ? sfrWriteOp : sfrReadOp, addr & 0xFF};
+    case 2:
+    case 3:
+        return {write ? digAnaWriteOp : digAnaReadOp, digAnaWindow + ((addr - digAnaFirstAddress) & 0xFF)};
+    default:
+        return {unknownTypeOp, addr & 0xFF};
+    }
+}
+
+QHID_SPI_Class::Packet QHID_SPI_Class::commandPacket(uint8_t cmd, uint32_t addr, uint8_t op, int32_t len)
+{
+    Packet packet{};
+    packet[0] = cmd;
+    packet[1] = op;
+    packet[2] = static_cast<uint8_t>(addr);
+    packet[3] = static_cast<uint8_t>(addr >> 8);
+    packet[4] = static_cast<uint8_t>(addr >> 16);
+    packet[5] = commandPacketMarker;
+    packet[6] = static_cast<uint8_t>(len);
+    return packet;
+}
+
+// Transfers are only made while a handle is held.
+bool QHID_SPI_Class::writePacket(const Packet &packet, uint32_t timeoutMs)
+{
+    if (!bridgeHandle)
+        return false;
+    return bridgeHid.WriteReport(bridgeHandle, packet.data(), PacketSize, timeoutMs) != HID_TIMEOUT_RESULT;
+}
+
+bool QHID_SPI_Class::readPacket(Packet &packet, uint32_t timeoutMs)
+{
+    if (!bridgeHandle)
+        return false;
+    return bridgeHid.ReadReport(bridgeHandle, packet.data(), PacketSize, timeoutMs) != HID_TIMEOUT_RESULT;
+}
+
+bool QHID_SPI_Class::exchangeControlPacket(Packet &packet)
+{
+    if (!writePacket(packet, controlTimeoutMs))
+        return false;
+    packet.fill(0);
+    if (!readPacket(packet, controlTimeoutMs))
+        return false;
+    return packet[0] == controlAnswerOk;
+}
+
+bool QHID_SPI_Class::setPowerState(uint8_t state, uint32_t codeA, uint32_t codeB)
+{
+    Packet packet{};
+    packet[0] = controlCommand;
+    packet[1] = powerStatePacket;
+    packet[2] = state;
+    packet[3] = static_cast<uint8_t>(codeB);
+    packet[4] = static_cast<uint8_t>(codeA);
+    return exchangeControlPacket(packet);
+}
+
+bool QHID_SPI_Class::setPowerResult(bool ok, uint32_t codeA, uint32_t codeB)
+{
+    Packet packet{};
+    packet[0] = controlCommand;
+    packet[1] = ok ? powerResultOk : powerResultFailed;
+    packet[2] = powerResultState;
+    packet[3] = static_cast<uint8_t>(codeB);
+    packet[4] = static_cast<uint8_t>(codeA);
+    return exchangeControlPacket(packet);
+}
+
+bool QHID_SPI_Class::checkFirmwareVersion()
+{
+    Packet packet{};
+    // An answer left over from an earlier exchange would be taken for the
+    // version text; whatever is waiting is read and dropped first.
+    readPacket(packet, controlTimeoutMs);
+
+    packet.fill(0);
+    packet[0] = versionCommand;
+    if (!writePacket(packet, controlTimeoutMs))
+        return false;
+    packet.fill(0);
+    if (!readPacket(packet, controlTimeoutMs))
+        return false;
+    const auto textEnd = std::find(packet.begin(), packet.end(), uint8_t(0));
+    const std::string text(packet.begin(), textEnd);
+    return text.find(firmwareVersion) != std::string::npos;
+}
+
+bool QHID_SPI_Class::isOpen()
+{
+    return bridgeOpen;
+}
+
+bool QHID_SPI_Class::open()
+{
+    if (bridgeOpen)
+        return false;
+    // The HID layer requires the owner window; without it nothing is opened.
+    if (notifyWindow == 0)
+        return false;
+    if (!bridgeHid.Open(notifyWindow, bridgeHandle))
+        return false;
+    bridgeOpen = true;
+    setPowerState(openPowerState, linkPowerCodeA, linkPowerCodeB);
+    return true;
+}
+
+bool QHID_SPI_Class::close()
+{
+    if (bridgeOpen)
+        setPowerResult(true, linkPowerCodeA, linkPowerCodeB);
+    bridgeOpen = false;
+    if (bridgeHandle)
+        bridgeHid.Close(bridgeHandle);
+    return true;
+}
+
+bool QHID_SPI_Class::writeData(const uint8_t *buf, int32_t len)
+{
+    if (!isLengthWithin(len, PacketSize))
+        return false;
+    Packet packet{};
+    std::copy_n(buf, len, packet.begin());
+    return writePacket(packet, commandWriteTimeoutMs);
+}
+
+bool QHID_SPI_Class::transferData(uint8_t *buf, int32_t len)
+{
+    if (!isLengthWithin(len, PacketSize))
+        return false;
+    Packet packet{};
+    std::copy_n(buf, len, packet.begin());
+    if (!writePacket(packet, commandWriteTimeoutMs))
+        return false;
+    packet.fill(0);
+    if (!readPacket(packet, transferReadTimeoutMs))
+        return false;
+    std::copy_n(packet.begin(), len, buf);
+    return true;
+}
+
+// data[0] is the operation byte, data[1..len] the payload.
+bool QHID_SPI_Class::sendCommand(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len)
+{
+    if (!data || !isLengthWithin(len, MaxCommandPayload))
+        return false;
+    Packet packet = commandPacket(cmd, addr, data[0], len);
+    std::copy_n(data + 1, len, packet.begin() + 7);
+    return writePacket(packet, commandWriteTimeoutMs);
+}
+
+bool QHID_SPI_Class::sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len,
+                                     uint8_t *rsp, int32_t rspLen)
+{
+    if (!data || !isLengthWithin(len, MaxCommandPayload))
+        return false;
+    Packet packet = commandPacket(cmd, addr, data[0], len);
+    if (!writePacket(packet, commandReadTimeoutMs))
+        return false;
+    packet.fill(0);
+    if (!readPacket(packet, commandReadTimeoutMs))
+        return false;
+    std::copy_n(packet.begin(), std::clamp(rspLen, 0, PacketSize), rsp);
+    return true;
+}
+
+bool QHID_SPI_Class::writeAccess(const Access &access, const uint8_t *data, int32_t len)
+{
+    if (!isLengthWithin(len, MaxCommandPayload))
+        return false;
+    uint8_t payload[1 + MaxCommandPayload];
+    payload[0] = access.op;
+    std::copy_n(data, len, payload + 1);
+    return sendCommand(writeCommand, access.addr, payload, len);
+}
+
+// `answer` receives the first 32 bytes of the answer packet.
+bool QHID_SPI_Class::readAccess(const Access &access, uint8_t *answer)
+{
+    std::memset(answer, 0, answerSize);
+    const uint8_t op = access.op;
+    return sendCommandRead(readCommand, access.addr, &op, 1, answer, answerSize);
+}
+
+bool QHID_SPI_Class::writeReg8(int32_t regType, uint32_t addr, const uint8_t *value)
+{
+    return writeAccess(chipRegisterAccess(regType, addr, true), value, 1);
+}
+
+bool QHID_SPI_Class::readReg8(int32_t regType, uint32_t addr, uint8_t *value)
+{
+    uint8_t answer[answerSize];
+    if (!readAccess(chipRegisterAccess(regType, addr, false), answer))
+        return false;
+    *value = answer[0];
+    return true;
+}
+
+// Latch the value byte by byte (least significant first), then name the
+// target register.
+bool QHID_SPI_Class::writeReg32(int32_t regType, uint8_t addr, const uint32_t *value)
+{
+    for (int i = 0; i < 4; ++i) {
+        const uint8_t byte = static_cast<uint8_t>(*value >> (8 * i));
+        if (!writeReg8(regType, latchFirstAddress + i, &byte))
+            return false;
+    }
+    QThread::msleep(latchSettleMs);
+    return writeReg8(regType, latchStoreAddress, &addr);
+}
+
+// The bridge has no 32-bit read and no free-running input.
+bool QHID_SPI_Class::readReg32(int32_t, uint8_t, uint32_t *) { return false; }
+bool QHID_SPI_Class::readData(uint8_t *, int32_t) { return false; }
+
+bool QHID_SPI_Class::writeBridgeReg(uint8_t addr, const uint8_t *value)
+{
+    return writeAccess({bridgeWriteOp, addr}, value, 1);
+}
+
+bool QHID_SPI_Class::readBridgeReg(uint8_t addr, uint8_t *value)
+{
+    uint8_t answer[answerSize];
+    if (!readAccess({bridgeReadOp, addr}, answer))
+        return false;
+    *value = answer[0];
+    return true;
+}
+
+bool QHID_SPI_Class::writePageData(uint16_t page, uint8_t addr, const uint8_t *data, int32_t len)
+{
+    return writeBlock(uint32_t(page) * 256 + addr, data, len);
+}
+
+bool QHID_SPI_Class::readPageData(uint16_t page, uint8_t addr, uint8_t *data, int32_t len)
+{
+    return readBlock(uint32_t(page) * 256 + addr, data, len);
+}
+
+bool QHID_SPI_Class::writeBlock(uint32_t addr, const uint8_t *data, int32_t len)
+{
+    return writeAccess({memoryWriteOp, addr}, data, len);
+}
+
+bool QHID_SPI_Class::readBlock(uint32_t addr, uint8_t *data, int32_t len)
+{
+    uint8_t answer[answerSize];
+    if (!readAccess({memoryReadOp, addr}, answer))
+        return false;
+    std::copy_n(answer, std::clamp(len, 0, MaxReadBack), data);
+    return true;
+}
+
+bool QHID_SPI_Class::setWorkMode(int32_t mode)
+{
+    const uint8_t wanted = workModeValue(mode);
+    uint8_t current = 0;
+    if (!readBridgeReg(workModeRegister, &current))
+        return false;
+    if (current == wanted)
+        return true;
+    return writeBridgeReg(workModeRegister, &wanted);
+}
+
+bool QHID_SPI_Class::checkChipId()
+{
+    if (!setWorkMode(0))
+        return false;
+    uint8_t high = 0;
+    uint8_t low = 0;
+    if (!readReg8(chipIdRegType, chipIdHighAddress, &high) || !readReg8(chipIdRegType, chipIdLowAddress, &low))
+        return false;
+    const uint16_t id = uint16_t(high) << 8 | low;
+    return id >= firstChipId && id <= lastChipId;
+}

@@ -1,0 +1,254 @@
+#include "QHID_USB_Class.h"
+
+#include "RegisterAccessCode.h"
+
+#include <QDebug>
+#include <QThread>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr uint8_t reportId = 6;
+constexpr uint8_t writeRegisterCommand = 0xF2;
+constexpr uint8_t readRegisterCommand = 0xF3;
+constexpr uint8_t unusedByte = 0xFF;
+constexpr uint16_t chipId = 0x2480;
+constexpr uint8_t chipIdHighAddress = 0xFE;
+constexpr uint8_t chipIdLowAddress = 0xFF;
+constexpr int32_t chipIdRegType = 1;
+// The adapter needs this long to run a command before its answer is read.
+constexpr unsigned long answerDelayMs = 100;
+constexpr unsigned long registerWriteDelayMs = 10;
+constexpr unsigned long register32ReadDelayMs = 1;
+constexpr int answerValueOffset = 5;
+constexpr int answerSize = 32;
+
+bool isLengthWithin(int32_t len, int32_t limit)
+{
+    return len >= 0 && len <= limit;
+}
+} // namespace
+
+QHID_USB_Class::QHID_USB_Class() = default;
+
+// The table closes slot 0 itself; an adapter that had to be opened in a
+// later slot is closed here so its handle is not left behind.
+QHID_USB_Class::~QHID_USB_Class()
+{
+    if (adapterIndex != 0)
+        usbHid.CloseDevice(static_cast<int>(adapterIndex));
+}
+
+bool QHID_USB_Class::isOpen()
+{
+    return usbHid.IsOpened(static_cast<int>(adapterIndex));
+}
+
+bool QHID_USB_Class::open()
+{
+    const int count = usbHid.GetDeviceCount(HID_VENDOR_ID, HID_USB_ADAPTER_PRODUCT_ID);
+    for (int slot = 0; slot < count; ++slot) {
+        if (usbHid.OpenDevice(slot, HID_VENDOR_ID, HID_USB_ADAPTER_PRODUCT_ID, 0) == HID_OK) {
+            adapterIndex = static_cast<uint32_t>(slot);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool QHID_USB_Class::close()
+{
+    if (isOpen())
+        usbHid.CloseDevice(static_cast<int>(adapterIndex));
+    return true;
+}
+
+void QHID_USB_Class::prepareRawReport(const uint8_t *buf, int32_t len, ReportBuffer report) const
+{
+    std::memset(report, unusedByte, ReportBufferSize);
+    if (len > 0)
+        std::memcpy(report, buf, static_cast<size_t>(len));
+}
+
+void QHID_USB_Class::prepareCommandReport(uint8_t cmd, const uint8_t *data, int32_t len, ReportBuffer report)
+{
+    std::memset(report, unusedByte, ReportBufferSize);
+    report[0] = reportId;
+    report[1] = cmd;
+    report[2] = static_cast<uint8_t>(sequence & 0xFF);
+    report[3] = static_cast<uint8_t>(len);
+    if (len > 0)
+        std::memcpy(report + 4, data, static_cast<size_t>(len));
+    ++sequence;
+}
+
+bool QHID_USB_Class::writeReport(const ReportBuffer report)
+{
+    return usbHid.WriteReport(report, ReportBufferSize, static_cast<int>(adapterIndex)) == HID_OK;
+}
+
+bool QHID_USB_Class::readAnswer(ReportBuffer answer)
+{
+    std::memset(answer, unusedByte, ReportBufferSize);
+    answer[0] = reportId;
+    return usbHid.ReadReport(answer, ReportBufferSize, static_cast<int>(adapterIndex)) == HID_OK;
+}
+
+bool QHID_USB_Class::writeData(const uint8_t *buf, int32_t len)
+{
+    if (!isLengthWithin(len, MaxReportLength))
+        return false;
+    ReportBuffer report;
+    prepareRawReport(buf, len, report);
+    return writeReport(report);
+}
+
+bool QHID_USB_Class::transferData(uint8_t *buf, int32_t len)
+{
+    if (!isLengthWithin(len, MaxReportLength))
+        return false;
+    ReportBuffer report;
+    prepareRawReport(buf, len, report);
+    if (!usbHid.FlushQueue(static_cast<int>(adapterIndex)))
+        return false;
+    if (!writeReport(report))
+        return false;
+    QThread::msleep(answerDelayMs);
+    ReportBuffer answer;
+    if (!readAnswer(answer))
+        return false;
+    std::memcpy(buf, answer, static_cast<size_t>(len));
+    return true;
+}
+
+bool QHID_USB_Class::sendCommand(uint8_t cmd, uint32_t, const uint8_t *data, int32_t len)
+{
+    if (!isLengthWithin(len, MaxCommandPayload))
+        return false;
+    ReportBuffer report;
+    prepareCommandReport(cmd, data, len, report);
+    return writeReport(report);
+}
+
+bool QHID_USB_Class::sendCommandRead(uint8_t cmd, uint32_t, const uint8_t *data, int32_t len,
+                                     uint8_t *rsp, int32_t rspLen)
+{
+    if (!isLengthWithin(len, MaxCommandPayload))
+        return false;
+    if (!usbHid.FlushQueue(static_cast<int>(adapterIndex)))
+        return false;
+    ReportBuffer report;
+    prepareCommandReport(cmd, data, len, report);
+    if (!writeReport(report))
+        return false;
+    QThread::msleep(answerDelayMs);
+    ReportBuffer answer;
+    if (!readAnswer(answer))
+        return false;
+    std::memcpy(rsp, answer, static_cast<size_t>(std::clamp(rspLen, 0, ReportBufferSize)));
+    return true;
+}
+
+bool QHID_USB_Class::readData(uint8_t *buf, int32_t len)
+{
+    ReportBuffer answer;
+    if (!readAnswer(answer))
+        return false;
+    std::memcpy(buf, answer, static_cast<size_t>(std::clamp(len, 0, ReportBufferSize)));
+    return true;
+}
+
+bool QHID_USB_Class::writeRegister(const uint8_t *payload, int32_t len)
+{
+    if (!sendCommand(writeRegisterCommand, 0, payload, len)) {
+        qDebug("send data fail");
+        return false;
+    }
+    QThread::msleep(registerWriteDelayMs);
+    return true;
+}
+
+bool QHID_USB_Class::writeReg8(int32_t regType, uint32_t addr, const uint8_t *value)
+{
+    uint8_t code = 0;
+    if (!RegisterAccessCode::writeCode(regType, &code)) {
+        qDebug("reg type error");
+        return false;
+    }
+    const uint8_t payload[] = {code, 1, static_cast<uint8_t>(addr), *value};
+    return writeRegister(payload, sizeof payload);
+}
+
+// The value goes out most significant byte first.
+bool QHID_USB_Class::writeReg32(int32_t regType, uint8_t addr, const uint32_t *value)
+{
+    uint8_t code = 0;
+    if (!RegisterAccessCode::writeCode(regType, &code)) {
+        qDebug("reg type error");
+        return false;
+    }
+    const uint32_t v = *value;
+    const uint8_t payload[] = {code, 4, addr,
+                               static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+                               static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    return writeRegister(payload, sizeof payload);
+}
+
+// Fills `answer` (32 bytes) with a register read answer; false, with the
+// debug message written, when the type is unknown or no valid answer came.
+bool QHID_USB_Class::readRegisterAnswer(int32_t regType, uint8_t addr, uint8_t width, uint8_t *answer)
+{
+    uint8_t code = 0;
+    if (!RegisterAccessCode::readCode(regType, &code)) {
+        qDebug("reg type error");
+        return false;
+    }
+    std::memset(answer, 0, answerSize);
+    const uint8_t payload[] = {code, width, addr};
+    if (!sendCommandRead(readRegisterCommand, 0, payload, sizeof payload, answer, answerSize)
+        || answer[0] != reportId || answer[1] != readRegisterCommand) {
+        qDebug("receive data fail");
+        return false;
+    }
+    return true;
+}
+
+bool QHID_USB_Class::readReg8(int32_t regType, uint32_t addr, uint8_t *value)
+{
+    uint8_t answer[answerSize];
+    if (!readRegisterAnswer(regType, static_cast<uint8_t>(addr), 1, answer))
+        return false;
+    *value = answer[answerValueOffset];
+    return true;
+}
+
+// The answer carries the value least significant byte first.
+bool QHID_USB_Class::readReg32(int32_t regType, uint8_t addr, uint32_t *value)
+{
+    uint8_t answer[answerSize];
+    if (!readRegisterAnswer(regType, addr, 4, answer))
+        return false;
+    const uint8_t *bytes = answer + answerValueOffset;
+    *value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    QThread::msleep(register32ReadDelayMs);
+    return true;
+}
+
+// The bridge controls below mean nothing to the USB adapter.
+bool QHID_USB_Class::writeBridgeReg(uint8_t, const uint8_t *) { return true; }
+bool QHID_USB_Class::readBridgeReg(uint8_t, uint8_t *) { return true; }
+bool QHID_USB_Class::writePageData(uint16_t, uint8_t, const uint8_t *, int32_t) { return true; }
+bool QHID_USB_Class::readPageData(uint16_t, uint8_t, uint8_t *, int32_t) { return true; }
+bool QHID_USB_Class::writeBlock(uint32_t, const uint8_t *, int32_t) { return true; }
+bool QHID_USB_Class::readBlock(uint32_t, uint8_t *, int32_t) { return true; }
+bool QHID_USB_Class::setWorkMode(int32_t) { return true; }
+
+bool QHID_USB_Class::checkChipId()
+{
+    uint8_t high = 0;
+    uint8_t low = 0;
+    if (!readReg8(chipIdRegType, chipIdHighAddress, &high) || !readReg8(chipIdRegType, chipIdLowAddress, &low))
+        return false;
+    return (uint16_t(high) << 8 | low) == chipId;
+}

@@ -1,0 +1,53 @@
+#ifndef QHID_USB_CLASS_H
+#define QHID_USB_CLASS_H
+
+#include "QHID_Basic_Class.h"
+
+// Link over the USB adapter (0x10C4/0x82CD): every command is one 32-byte
+// HID report with report ID 6; register reads are answered in one report.
+class QHID_USB_Class : public QHID_Basic_Class
+{
+    Q_OBJECT
+public:
+    QHID_USB_Class();
+    ~QHID_USB_Class() override;
+
+    bool isOpen() override;
+    bool open() override;
+    bool close() override;
+    bool writeData(const uint8_t *buf, int32_t len) override;
+    bool transferData(uint8_t *buf, int32_t len) override;
+    bool sendCommand(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len) override;
+    bool sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len,
+                         uint8_t *rsp, int32_t rspLen) override;
+    bool writeReg8(int32_t regType, uint32_t addr, const uint8_t *value) override;
+    bool readReg8(int32_t regType, uint32_t addr, uint8_t *value) override;
+    bool writeReg32(int32_t regType, uint8_t addr, const uint32_t *value) override;
+    bool readReg32(int32_t regType, uint8_t addr, uint32_t *value) override;
+    bool readData(uint8_t *buf, int32_t len) override;
+    bool writeBridgeReg(uint8_t addr, const uint8_t *value) override;
+    bool readBridgeReg(uint8_t addr, uint8_t *value) override;
+    bool writePageData(uint16_t page, uint8_t addr, const uint8_t *data, int32_t len) override;
+    bool readPageData(uint16_t page, uint8_t addr, uint8_t *data, int32_t len) override;
+    bool writeBlock(uint32_t addr, const uint8_t *data, int32_t len) override;
+    bool readBlock(uint32_t addr, uint8_t *data, int32_t len) override;
+    bool setWorkMode(int32_t mode) override;
+    bool checkChipId() override;
+
+    // One report buffer as handed to the HID table; its first 32 bytes go out.
+    static constexpr int ReportBufferSize = 33;
+    static constexpr int MaxReportLength = 32;
+    static constexpr int MaxCommandPayload = 28;
+
+private:
+    using ReportBuffer = uint8_t[ReportBufferSize];
+
+    void prepareRawReport(const uint8_t *buf, int32_t len, ReportBuffer report) const;
+    void prepareCommandReport(uint8_t cmd, const uint8_t *data, int32_t len, ReportBuffer report);
+    bool writeReport(const ReportBuffer report);
+    bool readAnswer(ReportBuffer answer);
+    bool readRegisterAnswer(int32_t regType, uint8_t addr, uint8_t width, uint8_t *answer);
+    bool writeRegister(const uint8_t *payload, int32_t len);
+};
+
+#endif // QHID_USB_CLASS_H
