@@ -9,20 +9,35 @@
 #include <memory>
 
 // A simulated bench: one chip, the simulated HID layer installed as the
-// current one for the bench's lifetime, and adapters plugged on request.
+// current one for the bench's lifetime (the system layer is current again
+// afterwards), and adapters plugged on request. Every adapter reaches the
+// same chip; each plug adds a new device with a model of its own.
 class SimBench
 {
 public:
     SimBench();
     ~SimBench();
+    SimBench(const SimBench &) = delete;
+    SimBench &operator=(const SimBench &) = delete;
 
     SimChip &chip();
     SimHidOsLayer &layer();
 
     SimHidDevice *plugBridge();
     SimHidDevice *plugUsbAdapter();
-    SimSpiBridge &bridgeModel();       // the model of the last bridge plugged
-    SimUsbAdapter &usbAdapterModel();  // the model of the last USB adapter plugged
+    // The model of the last bridge plugged; before the first plug, the model
+    // the first plugBridge() will use (so it can be set up beforehand).
+    SimSpiBridge &bridgeModel();
+    // Likewise for the USB adapter.
+    SimUsbAdapter &usbAdapterModel();
+
+private:
+    SimChip m_chip;
+    SimHidOsLayer m_layer;
+    std::shared_ptr<SimSpiBridge> m_bridge;
+    std::shared_ptr<SimUsbAdapter> m_usbAdapter;
+    bool m_bridgeInUse = false;
+    bool m_usbAdapterInUse = false;
 };
 
 #endif // SIMBENCH_H

@@ -1,8 +1,11 @@
 #ifndef SIMCHIP_H
 #define SIMCHIP_H
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <mutex>
+#include <vector>
 
 // The target chip: chip id 0x2480 at register type 1, 0xFE/0xFF; register
 // spaces 1 "sfr" (8-bit), 2 "dig" (8-bit) and 3 "ana" (32-bit). Over SPI the
@@ -31,6 +34,51 @@ public:
     // SPI access as the bridge carries it: operation byte, packet address.
     virtual void spiWrite(uint8_t op, uint32_t addr, const uint8_t *data, int len);
     virtual void spiRead(uint8_t op, uint32_t addr, uint8_t *out, int len);
+
+    // SPI operation bytes the chip understands.
+    static constexpr uint8_t OpSfrWrite = 0x31;
+    static constexpr uint8_t OpSfrRead = 0x32;
+    static constexpr uint8_t OpDigWrite = 0x21;
+    static constexpr uint8_t OpDigRead = 0x22;
+    static constexpr uint8_t OpMemoryWrite = 0x01;
+    static constexpr uint8_t OpMemoryRead = 0x02;
+
+    // Dig registers of the 32-bit write path.
+    static constexpr uint8_t LatchFirstReg = 0x38;  // bits 7-0; 0x3B holds bits 31-24
+    static constexpr uint8_t LatchStoreReg = 0x3C;  // written value = ana address
+
+    // Program memory reached by page and block data (0xFF when erased).
+    // Programming only clears bits, as flash and OTP cells do.
+    static constexpr uint32_t MemorySize = 128 * 1024;
+    std::vector<uint8_t> memory(uint32_t addr, uint32_t len) const;
+    void eraseMemory();
+
+protected:
+    using SpiWriteOp = void (SimChip::*)(uint32_t addr, const uint8_t *data, int len);
+    using SpiReadOp = void (SimChip::*)(uint32_t addr, uint8_t *out, int len);
+    // Later chip features add their operation bytes here.
+    void addSpiWriteOp(uint8_t op, SpiWriteOp handler);
+    void addSpiReadOp(uint8_t op, SpiReadOp handler);
+
+    mutable std::recursive_mutex m_mutex;
+
+private:
+    void writeSfr(uint32_t addr, const uint8_t *data, int len);
+    void readSfr(uint32_t addr, uint8_t *out, int len);
+    void writeDig(uint32_t addr, const uint8_t *data, int len);
+    void readDig(uint32_t addr, uint8_t *out, int len);
+    void programMemory(uint32_t addr, const uint8_t *data, int len);
+    void readMemory(uint32_t addr, uint8_t *out, int len);
+
+    void writeDigFromSpi(uint8_t reg, uint8_t value);
+    static bool digPacketAddress(uint32_t addr, uint8_t *reg);
+
+    std::array<uint8_t, 256> m_sfr{};
+    std::array<uint8_t, 256> m_dig{};
+    std::array<uint32_t, 256> m_ana{};
+    std::vector<uint8_t> m_memory;
+    std::map<uint8_t, SpiWriteOp> m_spiWriteOps;
+    std::map<uint8_t, SpiReadOp> m_spiReadOps;
 };
 
 #endif // SIMCHIP_H

@@ -6,7 +6,10 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
+
+class SimHotplugRegistry;
 
 // HID OS layer that routes every call to simulated devices. Plugging and
 // unplugging notify the hot-plug monitors it created (queued to their thread).
@@ -16,17 +19,31 @@ public:
     SimHidOsLayer();
     ~SimHidOsLayer() override;
 
+    // Plugged devices in plug order.
     std::vector<HidInterfaceInfo> enumerate() override;
+    // nullptr for an unknown path or an unplugged device.
     std::unique_ptr<HidOsDevice> open(const std::string &path) override;
     HidHotplugMonitor *createHotplugMonitor(QObject *parent) override;
 
-    // Adds a device for the model; it appears at the end of the list.
+    // Adds a device for the model; it appears at the end of the list, with
+    // the path "sim:/<model name>/<n>", n counting that model name's plugs.
     SimHidDevice *plug(std::shared_ptr<SimAdapterModel> model);
     // Removes it from the list; open handles fail from then on.
     void unplug(SimHidDevice *device);
-    // Puts an unplugged device back (same path, same model).
+    // Puts an unplugged device back (same path, same model, same place in
+    // the list, empty input queue); handles must be opened anew.
     void replug(SimHidDevice *device);
+    // Every device ever plugged, plugged or not, in plug order.
     std::vector<SimHidDevice *> devices() const;
+
+private:
+    std::shared_ptr<SimHidDevice> find(const SimHidDevice *device) const;  // caller holds m_mutex
+    std::string nextPath(const std::string &modelName) const;              // caller holds m_mutex
+    void setPlugged(SimHidDevice *device, bool plugged);
+
+    mutable std::mutex m_mutex;
+    std::vector<std::shared_ptr<SimHidDevice>> m_devices;
+    const std::shared_ptr<SimHotplugRegistry> m_monitors;
 };
 
 #endif // SIMHIDOSLAYER_H

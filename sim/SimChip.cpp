@@ -1,0 +1,196 @@
+#include "SimChip.h"
+
+#include <algorithm>
+
+namespace {
+constexpr uint8_t ChipIdHighReg = 0xFE;
+constexpr uint8_t ChipIdLowReg = 0xFF;
+constexpr uint32_t DigPacketBase = 0x800;
+constexpr uint32_t DigRegOffset = 0x80;
+} // namespace
+
+SimChip::SimChip()
+    : m_memory(MemorySize, 0xFF)
+{
+    setChipId(DefaultChipId);
+    addSpiWriteOp(OpSfrWrite, &SimChip::writeSfr);
+    addSpiReadOp(OpSfrRead, &SimChip::readSfr);
+    addSpiWriteOp(OpDigWrite, &SimChip::writeDig);
+    addSpiReadOp(OpDigRead, &SimChip::readDig);
+    addSpiWriteOp(OpMemoryWrite, &SimChip::programMemory);
+    addSpiReadOp(OpMemoryRead, &SimChip::readMemory);
+}
+
+SimChip::~SimChip() = default;
+
+void SimChip::setChipId(uint16_t id)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_sfr[ChipIdHighReg] = uint8_t(id >> 8);
+    m_sfr[ChipIdLowReg] = uint8_t(id);
+}
+
+uint8_t SimChip::reg8(int regType, uint8_t addr) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    switch (regType) {
+    case 1: return m_sfr[addr];
+    case 2: return m_dig[addr];
+    case 3: return uint8_t(m_ana[addr]);
+    default: return 0;
+    }
+}
+
+void SimChip::setReg8(int regType, uint8_t addr, uint8_t value)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    switch (regType) {
+    case 1: m_sfr[addr] = value; break;
+    case 2: m_dig[addr] = value; break;
+    case 3: m_ana[addr] = (m_ana[addr] & 0xFFFFFF00u) | value; break;
+    default: break;
+    }
+}
+
+uint32_t SimChip::reg32(uint8_t addr) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_ana[addr];
+}
+
+void SimChip::setReg32(uint8_t addr, uint32_t value)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_ana[addr] = value;
+}
+
+// The 8-bit spaces keep the low byte of a 32-bit access; a byte access to
+// an ana register touches only its low byte.
+void SimChip::writeRegister(int regType, uint8_t addr, uint32_t value, int width)
+{
+    if (width != 1 && width != 4)
+        return;
+    if (regType == 3 && width == 4)
+        setReg32(addr, value);
+    else
+        setReg8(regType, addr, uint8_t(value));
+}
+
+uint32_t SimChip::readRegister(int regType, uint8_t addr, int width) const
+{
+    if (width != 1 && width != 4)
+        return 0;
+    if (regType == 3 && width == 4)
+        return reg32(addr);
+    return reg8(regType, addr);
+}
+
+void SimChip::spiWrite(uint8_t op, uint32_t addr, const uint8_t *data, int len)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    auto it = m_spiWriteOps.find(op);
+    if (it != m_spiWriteOps.end() && data && len > 0)
+        (this->*(it->second))(addr, data, len);
+}
+
+void SimChip::spiRead(uint8_t op, uint32_t addr, uint8_t *out, int len)
+{
+    if (!out || len <= 0)
+        return;
+    std::fill(out, out + len, 0);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    auto it = m_spiReadOps.find(op);
+    if (it != m_spiReadOps.end())
+        (this->*(it->second))(addr, out, len);
+}
+
+std::vector<uint8_t> SimChip::memory(uint32_t addr, uint32_t len) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (addr >= MemorySize)
+        return {};
+    const uint32_t end = std::min<uint64_t>(uint64_t(addr) + len, MemorySize);
+    return std::vector<uint8_t>(m_memory.begin() + addr, m_memory.begin() + end);
+}
+
+void SimChip::eraseMemory()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    std::fill(m_memory.begin(), m_memory.end(), 0xFF);
+}
+
+void SimChip::addSpiWriteOp(uint8_t op, SpiWriteOp handler)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_spiWriteOps[op] = handler;
+}
+
+void SimChip::addSpiReadOp(uint8_t op, SpiReadOp handler)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_spiReadOps[op] = handler;
+}
+
+// Multi-byte register accesses step through consecutive registers.
+void SimChip::writeSfr(uint32_t addr, const uint8_t *data, int len)
+{
+    for (int i = 0; i < len; ++i)
+        m_sfr[uint8_t(addr + i)] = data[i];
+}
+
+void SimChip::readSfr(uint32_t addr, uint8_t *out, int len)
+{
+    for (int i = 0; i < len; ++i)
+        out[i] = m_sfr[uint8_t(addr + i)];
+}
+
+void SimChip::writeDig(uint32_t addr, const uint8_t *data, int len)
+{
+    uint8_t reg = 0;
+    if (!digPacketAddress(addr, &reg))
+        return;
+    for (int i = 0; i < len; ++i)
+        writeDigFromSpi(uint8_t(reg + i), data[i]);
+}
+
+void SimChip::readDig(uint32_t addr, uint8_t *out, int len)
+{
+    uint8_t reg = 0;
+    if (!digPacketAddress(addr, &reg))
+        return;
+    for (int i = 0; i < len; ++i)
+        out[i] = m_dig[uint8_t(reg + i)];
+}
+
+// Packet address 0x800 + k names dig register (k + 0x80) & 0xFF.
+bool SimChip::digPacketAddress(uint32_t addr, uint8_t *reg)
+{
+    if (addr < DigPacketBase || addr > DigPacketBase + 0xFF)
+        return false;
+    *reg = uint8_t(addr - DigPacketBase + DigRegOffset);
+    return true;
+}
+
+void SimChip::writeDigFromSpi(uint8_t reg, uint8_t value)
+{
+    m_dig[reg] = value;
+    if (reg != LatchStoreReg)
+        return;
+    const uint32_t latched = uint32_t(m_dig[LatchFirstReg])
+            | uint32_t(m_dig[LatchFirstReg + 1]) << 8
+            | uint32_t(m_dig[LatchFirstReg + 2]) << 16
+            | uint32_t(m_dig[LatchFirstReg + 3]) << 24;
+    m_ana[value] = latched;
+}
+
+void SimChip::programMemory(uint32_t addr, const uint8_t *data, int len)
+{
+    for (int i = 0; i < len && addr + uint32_t(i) < MemorySize; ++i)
+        m_memory[addr + i] &= data[i];
+}
+
+void SimChip::readMemory(uint32_t addr, uint8_t *out, int len)
+{
+    for (int i = 0; i < len && addr + uint32_t(i) < MemorySize; ++i)
+        out[i] = m_memory[addr + i];
+}

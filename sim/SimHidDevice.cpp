@@ -1,0 +1,223 @@
+#include "SimHidDevice.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+// The corruption spares the report ID, which the host's HID stack checks
+// before any program sees the bytes.
+SimReport answerAsSent(SimReport answer, const SimHidFaults &faults)
+{
+    if (faults.wrongAnswer) {
+        for (size_t i = 1; i < 3 && i < answer.size(); ++i)
+            answer[i] = uint8_t(~answer[i]);
+    }
+    return answer;
+}
+} // namespace
+
+SimHidDevice::SimHidDevice(std::shared_ptr<SimAdapterModel> model, std::string path)
+    : m_model(std::move(model)), m_path(std::move(path))
+{
+}
+
+const std::string &SimHidDevice::path() const
+{
+    return m_path;
+}
+
+SimAdapterModel &SimHidDevice::model()
+{
+    return *m_model;
+}
+
+bool SimHidDevice::isPlugged() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_plugged;
+}
+
+SimHidFaults SimHidDevice::faults() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_faults;
+}
+
+void SimHidDevice::setFaults(const SimHidFaults &faults)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_faults = faults;
+}
+
+std::vector<SimTrafficRecord> SimHidDevice::traffic() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_traffic;
+}
+
+std::vector<SimReport> SimHidDevice::sentReports() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<SimReport> sent;
+    for (const SimTrafficRecord &record : m_traffic) {
+        if (record.direction == SimTrafficRecord::HostToDevice)
+            sent.push_back(record.bytes);
+    }
+    return sent;
+}
+
+void SimHidDevice::clearTraffic()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_traffic.clear();
+}
+
+void SimHidDevice::injectInputReport(const SimReport &report)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_plugged)
+            return;
+        queueInput(report);
+    }
+    m_inputArrived.notify_all();
+}
+
+size_t SimHidDevice::queuedInputReports() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_input.size();
+}
+
+uint64_t SimHidDevice::session() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_session;
+}
+
+bool SimHidDevice::setPlugged(bool plugged)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_plugged == plugged)
+            return false;
+        m_plugged = plugged;
+        m_input.clear();
+        if (plugged)
+            ++m_session;
+    }
+    m_inputArrived.notify_all();  // blocked readers fail at once on removal
+    return true;
+}
+
+HidIoResult SimHidDevice::hostWrite(uint64_t session, const uint8_t *data, size_t length, int timeoutMs)
+{
+    const size_t reportLength = m_model->outputReportLength();
+    if (!data || length == 0 || length > reportLength)
+        return HidIoResult::Failed;
+
+    std::lock_guard<std::mutex> writeLock(m_writeMutex);
+    SimHidFaults faults;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!isLive(session))
+            return HidIoResult::Failed;
+        faults = m_faults;
+    }
+    if (faults.latencyMs > 0) {
+        // A write slower than its time-out is cancelled and never reaches the device.
+        const int delay = std::min(faults.latencyMs, std::max(timeoutMs, 0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        if (faults.latencyMs > timeoutMs)
+            return HidIoResult::TimedOut;
+    }
+
+    SimReport report(data, data + length);
+    report.resize(reportLength, 0);  // short writes go out zero-padded
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!isLive(session))
+            return HidIoResult::Failed;
+        m_traffic.push_back({SimTrafficRecord::HostToDevice, report});
+    }
+
+    const std::vector<SimReport> answers = m_model->onOutputReport(report);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (isLive(session) && !m_faults.noAnswer) {
+            for (const SimReport &answer : answers)
+                queueInput(answerAsSent(answer, m_faults));
+        }
+    }
+    m_inputArrived.notify_all();
+    return HidIoResult::Ok;
+}
+
+HidIoResult SimHidDevice::hostRead(uint64_t session, uint8_t *data, size_t capacity, int timeoutMs, size_t *received)
+{
+    if (received)
+        *received = 0;
+    if (!data || capacity == 0)
+        return HidIoResult::Failed;
+
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    const bool ready = m_inputArrived.wait_until(lock, deadline, [&] {
+        return !isLive(session) || !m_input.empty();
+    });
+    if (!isLive(session))
+        return HidIoResult::Failed;
+    if (!ready)
+        return HidIoResult::TimedOut;
+
+    const SimReport report = std::move(m_input.front());
+    m_input.pop_front();
+    const size_t count = std::min(capacity, report.size());
+    std::copy(report.begin(), report.begin() + count, data);
+    if (received)
+        *received = count;
+    return HidIoResult::Ok;
+}
+
+bool SimHidDevice::flushInput(uint64_t session)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!isLive(session))
+        return false;
+    m_input.clear();
+    return true;
+}
+
+bool SimHidDevice::inputQueueSize(uint64_t session, uint16_t *size) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!size || !isLive(session))
+        return false;
+    *size = m_inputQueueSize;
+    return true;
+}
+
+bool SimHidDevice::setInputQueueSize(uint64_t session, uint16_t size)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!isLive(session) || size < MinInputQueueSize || size > MaxInputQueueSize)
+        return false;
+    m_inputQueueSize = size;
+    while (m_input.size() > m_inputQueueSize)
+        m_input.pop_front();
+    return true;
+}
+
+bool SimHidDevice::isLive(uint64_t session) const
+{
+    return m_plugged && session == m_session;
+}
+
+void SimHidDevice::queueInput(const SimReport &report)
+{
+    m_traffic.push_back({SimTrafficRecord::DeviceToHost, report});
+    m_input.push_back(report);
+    while (m_input.size() > m_inputQueueSize)
+        m_input.pop_front();  // a full queue loses its oldest report
+}

@@ -1,0 +1,104 @@
+#include "SimHidOsLayer.h"
+
+#include "SimHidHandle.h"
+#include "SimHotplugMonitor.h"
+#include "SimHotplugRegistry.h"
+
+#include <algorithm>
+
+SimHidOsLayer::SimHidOsLayer()
+    : m_monitors(std::make_shared<SimHotplugRegistry>())
+{
+}
+
+SimHidOsLayer::~SimHidOsLayer() = default;
+
+std::vector<HidInterfaceInfo> SimHidOsLayer::enumerate()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<HidInterfaceInfo> list;
+    for (const auto &device : m_devices) {
+        if (!device->isPlugged())
+            continue;
+        HidInterfaceInfo info;
+        info.path = device->path();
+        info.vendorId = device->model().vendorId();
+        info.productId = device->model().productId();
+        list.push_back(info);
+    }
+    return list;
+}
+
+std::unique_ptr<HidOsDevice> SimHidOsLayer::open(const std::string &path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto &device : m_devices) {
+        if (device->path() == path && device->isPlugged())
+            return std::make_unique<SimHidHandle>(device);
+    }
+    return nullptr;
+}
+
+HidHotplugMonitor *SimHidOsLayer::createHotplugMonitor(QObject *parent)
+{
+    return new SimHotplugMonitor(m_monitors, parent);
+}
+
+SimHidDevice *SimHidOsLayer::plug(std::shared_ptr<SimAdapterModel> model)
+{
+    SimHidDevice *added = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const std::string path = nextPath(model->name());
+        m_devices.push_back(std::make_shared<SimHidDevice>(std::move(model), path));
+        added = m_devices.back().get();
+    }
+    m_monitors->notifyAll();
+    return added;
+}
+
+void SimHidOsLayer::unplug(SimHidDevice *device)
+{
+    setPlugged(device, false);
+}
+
+void SimHidOsLayer::replug(SimHidDevice *device)
+{
+    setPlugged(device, true);
+}
+
+std::vector<SimHidDevice *> SimHidOsLayer::devices() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<SimHidDevice *> list;
+    for (const auto &device : m_devices)
+        list.push_back(device.get());
+    return list;
+}
+
+std::shared_ptr<SimHidDevice> SimHidOsLayer::find(const SimHidDevice *device) const
+{
+    auto it = std::find_if(m_devices.begin(), m_devices.end(),
+                           [device](const auto &candidate) { return candidate.get() == device; });
+    return it == m_devices.end() ? nullptr : *it;
+}
+
+std::string SimHidOsLayer::nextPath(const std::string &modelName) const
+{
+    const auto sameName = std::count_if(m_devices.begin(), m_devices.end(), [&](const auto &device) {
+        return device->model().name() == modelName;
+    });
+    return "sim:/" + modelName + "/" + std::to_string(sameName);
+}
+
+// Only a real change of state is announced.
+void SimHidOsLayer::setPlugged(SimHidDevice *device, bool plugged)
+{
+    std::shared_ptr<SimHidDevice> known;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        known = find(device);
+    }
+    if (known && known->setPlugged(plugged))
+        m_monitors->notifyAll();
+}

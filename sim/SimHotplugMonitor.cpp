@@ -1,0 +1,12 @@
+#include "SimHotplugMonitor.h"
+
+SimHotplugMonitor::SimHotplugMonitor(std::shared_ptr<SimHotplugRegistry> registry, QObject *parent)
+    : HidHotplugMonitor(parent), m_registry(std::move(registry))
+{
+    m_registry->add(this);
+}
+
+SimHotplugMonitor::~SimHotplugMonitor()
+{
+    m_registry->remove(this);
+}

@@ -1,0 +1,146 @@
+#include "SimUsbAdapter.h"
+
+#include "SimChip.h"
+
+#include <algorithm>
+
+namespace {
+constexpr size_t HeaderLength = 4;  // ID, cmd, sequence, len
+constexpr uint8_t FirstWriteCode = 0x80;  // 0x80 / 0x82 / 0x84 for types 1 / 2 / 3
+constexpr uint8_t FirstReadCode = 0x81;   // 0x81 / 0x83 / 0x85
+constexpr uint8_t RfCommands[] = {0xFA, 0xC8, 0xC1, 0xC2, 0xC3};
+
+bool validWidth(uint8_t width)
+{
+    return width == 1 || width == 4;
+}
+} // namespace
+
+SimUsbAdapter::SimUsbAdapter(SimChip &chip)
+    : m_chip(chip)
+{
+    addCommand(CmdWriteRegister, &SimUsbAdapter::writeRegister);
+    addCommand(CmdReadRegister, &SimUsbAdapter::readRegister);
+    for (uint8_t cmd : RfCommands)
+        addCommand(cmd, &SimUsbAdapter::acceptRfCommand);
+}
+
+uint16_t SimUsbAdapter::vendorId() const { return VendorId; }
+uint16_t SimUsbAdapter::productId() const { return ProductId; }
+std::string SimUsbAdapter::name() const { return "usb-adapter"; }
+uint16_t SimUsbAdapter::inputReportLength() const { return ReportLength; }
+uint16_t SimUsbAdapter::outputReportLength() const { return ReportLength; }
+bool SimUsbAdapter::numberedReports() const { return true; }
+
+// Vendor page, report ID 6, 31 data bytes each way.
+std::vector<uint8_t> SimUsbAdapter::reportDescriptor() const
+{
+    return {
+        0x06, 0x00, 0xFF,        // Usage Page (vendor 0xFF00)
+        0x09, 0x01,              // Usage (1)
+        0xA1, 0x01,              // Collection (Application)
+        0x85, ReportId,          //   Report ID (6)
+        0x15, 0x00,              //   Logical Minimum (0)
+        0x26, 0xFF, 0x00,        //   Logical Maximum (255)
+        0x75, 0x08,              //   Report Size (8)
+        0x95, ReportLength - 1,  //   Report Count (31)
+        0x09, 0x02,              //   Usage (2)
+        0x81, 0x02,              //   Input (Data, Variable, Absolute)
+        0x95, ReportLength - 1,  //   Report Count (31)
+        0x09, 0x03,              //   Usage (3)
+        0x91, 0x02,              //   Output (Data, Variable, Absolute)
+        0xC0,                    // End Collection
+    };
+}
+
+// Reports of another ID or of an unknown command are not answered.
+std::vector<SimReport> SimUsbAdapter::onOutputReport(const SimReport &report)
+{
+    if (report.size() < HeaderLength || report[0] != ReportId)
+        return {};
+    Command command;
+    command.cmd = report[1];
+    command.sequence = report[2];
+    const size_t len = std::min<size_t>(report[3], report.size() - HeaderLength);
+    command.payload.assign(report.begin() + HeaderLength, report.begin() + HeaderLength + len);
+    command.report = report;
+
+    CommandHandler handler = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_commands.find(command.cmd);
+        if (it != m_commands.end())
+            handler = it->second;
+    }
+    return handler ? (this->*handler)(command) : std::vector<SimReport>{};
+}
+
+std::vector<SimReport> SimUsbAdapter::rfCommands() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_rfCommands;
+}
+
+void SimUsbAdapter::addCommand(uint8_t cmd, CommandHandler handler)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_commands[cmd] = handler;
+}
+
+// Payload [write code, width, address, value]; a 32-bit value comes most
+// significant byte first.
+std::vector<SimReport> SimUsbAdapter::writeRegister(const Command &command)
+{
+    const std::vector<uint8_t> &p = command.payload;
+    int regType = 0;
+    if (p.size() < 3 || !regTypeOfCode(p[0], FirstWriteCode, &regType) || !validWidth(p[1]))
+        return {};
+    const size_t width = p[1];
+    if (p.size() < 3 + width)
+        return {};
+    uint32_t value = 0;
+    for (size_t i = 0; i < width; ++i)
+        value = value << 8 | p[3 + i];
+    m_chip.writeRegister(regType, p[2], value, int(width));
+    return {};
+}
+
+// Payload [read code, width, address]; the value goes back least
+// significant byte first. An unknown code or width gets no answer.
+std::vector<SimReport> SimUsbAdapter::readRegister(const Command &command)
+{
+    const std::vector<uint8_t> &p = command.payload;
+    int regType = 0;
+    if (p.size() < 3 || !regTypeOfCode(p[0], FirstReadCode, &regType) || !validWidth(p[1]))
+        return {};
+    const int width = p[1];
+    const uint32_t value = m_chip.readRegister(regType, p[2], width);
+
+    SimReport answer(ReportLength, 0);
+    answer[0] = ReportId;
+    answer[1] = CmdReadRegister;
+    answer[2] = command.sequence;
+    answer[3] = StatusOk;
+    answer[4] = uint8_t(width);
+    for (int i = 0; i < width; ++i)
+        answer[5 + i] = uint8_t(value >> (8 * i));
+    return {answer};
+}
+
+std::vector<SimReport> SimUsbAdapter::acceptRfCommand(const Command &command)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rfCommands.push_back(command.report);
+    return {};
+}
+
+bool SimUsbAdapter::regTypeOfCode(uint8_t code, uint8_t firstCode, int *regType)
+{
+    for (int type = 1; type <= 3; ++type) {
+        if (code == firstCode + 2 * (type - 1)) {
+            *regType = type;
+            return true;
+        }
+    }
+    return false;
+}
