@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 // Table of up to 127 USB adapter slots (vendor 0x10C4, product 0x82CD by the
 // caller's choice). Transfers are serialised by one lock and time out after
@@ -32,7 +33,17 @@ public:
     int openCountValue() const { return openCount; }
 
 private:
-    // implementation's choice of helpers goes here
+    bool validSlot(int slot) const;
+    void resetSlot(int slot);
+    void releaseSlot(int slot);
+    bool handleValid(int slot) const;
+    bool isOpenedLocked(int slot);
+    int redirectedSlot(int slot) const;
+    int heldBy(const std::string &path) const;
+    void takeCapabilities(HidOsDevice &device, uint16_t inputBuffers);
+    void noteFailure(int slot);
+    int interruptWrite(int slot, uint32_t n);
+    int interruptRead(int slot, uint32_t count, uint32_t room);
 
     HidDevHandle handles[HID_MAX_SLOTS];
     int32_t opened[HID_MAX_SLOTS];
@@ -46,6 +57,11 @@ private:
     int32_t openCount = 0;
     uint8_t txBuffer[512];
     uint8_t rxBuffer[512];
+    // Path of each slot's device, to tell a vanished device from a failed
+    // transfer and to keep one device in one slot.
+    std::string paths[HID_MAX_SLOTS];
+    // The device behind the handle has gone away: the handle is invalid.
+    bool lost[HID_MAX_SLOTS];
 };
 
 #endif // CHIDDEVICETABLE_H

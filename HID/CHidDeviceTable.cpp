@@ -1,0 +1,313 @@
+#include "CHidDeviceTable.h"
+
+#include "HidOsLayer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Input queue size a slot starts with. The other system's driver picks a
+// value by its version; hidraw has no such setting, so 0 means "ask the
+// device when it is opened".
+constexpr uint16_t InitialInputBuffers = 0;
+
+bool matches(const HidInterfaceInfo &info, uint16_t vid, uint16_t pid)
+{
+    return info.vendorId == vid && info.productId == pid;
+}
+
+// Interfaces looked at, in the system's order, at most one per slot.
+std::vector<HidInterfaceInfo> presentInterfaces()
+{
+    std::vector<HidInterfaceInfo> interfaces = HidOsLayer::current().enumerate();
+    if (interfaces.size() > size_t(HID_MAX_SLOTS))
+        interfaces.resize(HID_MAX_SLOTS);
+    return interfaces;
+}
+
+} // namespace
+
+CHidDeviceTable::CHidDeviceTable()
+{
+    for (int slot = 0; slot < HID_MAX_SLOTS; ++slot) {
+        handles[slot] = nullptr;
+        opened[slot] = 0;
+        lost[slot] = false;
+    }
+    for (int slot = 0; slot < HID_MAX_SLOTS; ++slot)
+        resetSlot(slot);
+    openCount = 0;
+    std::memset(txBuffer, 0, sizeof txBuffer);
+    std::memset(rxBuffer, 0, sizeof rxBuffer);
+}
+
+CHidDeviceTable::~CHidDeviceTable()
+{
+    // Every slot is closed, not only the first: an open handle left behind
+    // would keep the adapter busy for the rest of the process.
+    std::lock_guard<std::mutex> guard(lock);
+    for (int slot = 0; slot < HID_MAX_SLOTS; ++slot)
+        if (opened[slot] || handles[slot])
+            releaseSlot(slot);
+}
+
+bool CHidDeviceTable::validSlot(int slot) const
+{
+    return slot >= 0 && slot < HID_MAX_SLOTS;
+}
+
+void CHidDeviceTable::resetSlot(int slot)
+{
+    delete handles[slot];
+    handles[slot] = nullptr;
+    opened[slot] = 0;
+    lost[slot] = false;
+    paths[slot].clear();
+    // The lengths belong to the table; they are only forgotten when no
+    // other slot still relies on them.
+    const bool otherSlotOpen = std::any_of(opened, opened + HID_MAX_SLOTS, [](int32_t mark) { return mark != 0; });
+    if (!otherSlotOpen) {
+        inputReportLength = 0;
+        outputReportLength = 0;
+        featureReportLength = 0;
+        numInputBuffers = InitialInputBuffers;
+    }
+}
+
+void CHidDeviceTable::releaseSlot(int slot)
+{
+    if (opened[slot] && openCount > 0)
+        --openCount;
+    resetSlot(slot);
+}
+
+bool CHidDeviceTable::handleValid(int slot) const
+{
+    return handles[slot] != nullptr && !lost[slot];
+}
+
+bool CHidDeviceTable::isOpenedLocked(int slot)
+{
+    if (!validSlot(slot) || !opened[slot])
+        return false;
+    if (handleValid(slot))
+        return true;
+    releaseSlot(slot);
+    return false;
+}
+
+int CHidDeviceTable::redirectedSlot(int slot) const
+{
+    if (openCount != 1)
+        return slot;
+    for (int candidate = 0; candidate < HID_MAX_SLOTS; ++candidate)
+        if (opened[candidate])
+            return candidate;
+    return slot;
+}
+
+int CHidDeviceTable::heldBy(const std::string &path) const
+{
+    for (int slot = 0; slot < HID_MAX_SLOTS; ++slot)
+        if (opened[slot] && paths[slot] == path)
+            return slot;
+    return -1;
+}
+
+void CHidDeviceTable::noteFailure(int slot)
+{
+    // A failed transfer on a device that is no longer listed means the
+    // device was removed: its handle is of no further use.
+    for (const HidInterfaceInfo &info : HidOsLayer::current().enumerate())
+        if (info.path == paths[slot])
+            return;
+    lost[slot] = true;
+}
+
+int CHidDeviceTable::GetDeviceCount(uint16_t vid, uint16_t pid)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    int count = 0;
+    for (const HidInterfaceInfo &info : presentInterfaces()) {
+        if (!matches(info, vid, pid))
+            continue;
+        // A device this table holds is present without opening it again.
+        if (heldBy(info.path) >= 0 || HidOsLayer::current().open(info.path))
+            ++count;
+    }
+    return count;
+}
+
+int CHidDeviceTable::OpenDevice(int slot, uint16_t vid, uint16_t pid, uint16_t inputBuffers)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (!validSlot(slot))
+        return HID_NO_DEVICE;
+    if (opened[slot])
+        return HID_SLOT_ALREADY_OPEN;
+
+    int position = 0;
+    for (const HidInterfaceInfo &info : presentInterfaces()) {
+        if (!matches(info, vid, pid))
+            continue;
+        if (heldBy(info.path) >= 0) {
+            // Held by another slot: it keeps its position, but one device
+            // never goes into two slots.
+            if (position == slot)
+                return HID_NO_DEVICE;
+            ++position;
+            continue;
+        }
+        std::unique_ptr<HidOsDevice> device = HidOsLayer::current().open(info.path);
+        if (!device)
+            continue;
+        if (position == slot) {
+            handles[slot] = device.release();
+            opened[slot] = 1;
+            paths[slot] = info.path;
+            takeCapabilities(*handles[slot], inputBuffers);
+            ++openCount;
+            return HID_OK;
+        }
+        ++position;  // any other match is closed as `device` goes
+    }
+    return HID_NO_DEVICE;
+}
+
+void CHidDeviceTable::takeCapabilities(HidOsDevice &device, uint16_t inputBuffers)
+{
+    const HidReportLengths lengths = device.reportLengths();
+    if (lengths.input)
+        inputReportLength = lengths.input;
+    if (lengths.output)
+        outputReportLength = lengths.output;
+    if (lengths.feature)
+        featureReportLength = lengths.feature;
+
+    if (numInputBuffers != 0 && inputBuffers != 0) {
+        numInputBuffers = std::max(numInputBuffers, inputBuffers);
+        device.setInputQueueSize(inputBuffers);
+    } else {
+        uint16_t size = 0;
+        if (device.getInputQueueSize(&size))
+            numInputBuffers = size;
+    }
+}
+
+bool CHidDeviceTable::IsOpened(int slot)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return isOpenedLocked(slot);
+}
+
+int CHidDeviceTable::CloseDevice(int slot)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (!validSlot(slot) || !opened[slot])
+        return HID_SLOT_NOT_OPEN;
+    const int result = handleValid(slot) ? HID_OK : HID_INVALID_HANDLE;
+    releaseSlot(slot);
+    return result;
+}
+
+int CHidDeviceTable::WriteReport(const uint8_t *buffer, uint32_t length, int slot)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (!buffer && length != 0)
+        return HID_BAD_LENGTH;
+    const uint32_t stored = std::min<uint32_t>(length, sizeof txBuffer);
+    if (stored)
+        std::memcpy(txBuffer, buffer, stored);
+
+    slot = redirectedSlot(slot);
+    if (!validSlot(slot) || !opened[slot])
+        return HID_SLOT_NOT_OPEN;
+
+    if (inputReportLength != 0)
+        return interruptWrite(slot, length - 1);  // length 0 wraps round: too long
+
+    if (!handleValid(slot))
+        return HID_INVALID_HANDLE;
+    if (handles[slot]->sendFeatureReport(txBuffer, stored))
+        return HID_OK;
+    noteFailure(slot);
+    return HID_SYSTEM_ERROR;
+}
+
+int CHidDeviceTable::interruptWrite(int slot, uint32_t n)
+{
+    if (outputReportLength < n || n > sizeof txBuffer)
+        return HID_BAD_LENGTH;
+    if (!isOpenedLocked(slot))
+        return HID_SLOT_NOT_OPEN;
+    switch (handles[slot]->writeReport(txBuffer, n, int(writeTimeout))) {
+    case HidIoResult::Ok:
+        return HID_OK;
+    case HidIoResult::TimedOut:
+        return HID_TIMEOUT;
+    case HidIoResult::Failed:
+        break;
+    }
+    noteFailure(slot);
+    return HID_SYSTEM_ERROR;
+}
+
+int CHidDeviceTable::ReadReport(uint8_t *buffer, uint32_t length, int slot)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (!buffer || length == 0)
+        return HID_BAD_LENGTH;
+    const uint8_t reportId = buffer[0];
+
+    slot = redirectedSlot(slot);
+    if (!validSlot(slot) || !opened[slot])
+        return HID_SLOT_NOT_OPEN;
+
+    const uint32_t used = std::min<uint32_t>(length, sizeof rxBuffer);
+    std::memset(rxBuffer, 0, used);
+    rxBuffer[0] = reportId;
+
+    int result;
+    if (outputReportLength != 0) {
+        result = interruptRead(slot, 1, std::min<uint32_t>(length - 1, sizeof rxBuffer));
+    } else if (!handleValid(slot)) {
+        result = HID_INVALID_HANDLE;
+    } else if (handles[slot]->getFeatureReport(rxBuffer, used)) {
+        result = HID_OK;
+    } else {
+        noteFailure(slot);
+        result = HID_SYSTEM_ERROR;
+    }
+
+    std::memcpy(buffer, rxBuffer, used);
+    return result;
+}
+
+int CHidDeviceTable::interruptRead(int slot, uint32_t count, uint32_t room)
+{
+    const uint32_t wanted = uint32_t(inputReportLength) * count;
+    if (wanted > room || numInputBuffers < count)
+        return HID_BAD_LENGTH;
+    std::memset(rxBuffer, 0, room);
+    if (!isOpenedLocked(slot))
+        return HID_SLOT_NOT_OPEN;
+    size_t received = 0;
+    switch (handles[slot]->readReport(rxBuffer, wanted, int(readTimeout), &received)) {
+    case HidIoResult::Ok:
+        return HID_OK;
+    case HidIoResult::TimedOut:
+        return HID_TIMEOUT;
+    case HidIoResult::Failed:
+        break;
+    }
+    noteFailure(slot);
+    return HID_SYSTEM_ERROR;
+}
+
+bool CHidDeviceTable::FlushQueue(int slot)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return isOpenedLocked(slot) && handles[slot]->flushInputQueue();
+}

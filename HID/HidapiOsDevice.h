@@ -1,0 +1,47 @@
+#ifndef HIDAPIOSDEVICE_H
+#define HIDAPIOSDEVICE_H
+
+#include "HidOsLayer.h"
+#include "HidReportDescriptor.h"
+
+#include <string>
+
+struct hid_device_;
+
+// One hidraw node opened through hidapi. Reports are normalised so that
+// byte 0 is always the report ID, 0 for a device without numbered reports
+// (hidraw hands those over without an ID byte).
+class HidapiOsDevice : public HidOsDevice
+{
+public:
+    HidapiOsDevice(hid_device_ *device, const std::string &path, const HidReportDescriptor &descriptor);
+    ~HidapiOsDevice() override;
+    HidapiOsDevice(const HidapiOsDevice &) = delete;
+    HidapiOsDevice &operator=(const HidapiOsDevice &) = delete;
+
+    HidReportLengths reportLengths() override;
+
+    bool getInputQueueSize(uint16_t *size) override;
+    bool setInputQueueSize(uint16_t size) override;
+    bool flushInputQueue() override;
+
+    HidIoResult writeReport(const uint8_t *data, size_t length, int timeoutMs) override;
+    HidIoResult readReport(uint8_t *data, size_t capacity, int timeoutMs, size_t *received) override;
+
+    bool sendFeatureReport(const uint8_t *data, size_t length) override;
+    bool getFeatureReport(uint8_t *data, size_t length) override;
+
+    // hidraw keeps a fixed queue of this many reports per open node.
+    static constexpr uint16_t KernelQueueSize = 64;
+
+private:
+    void logError(const char *what) const;
+
+    hid_device_ *device;
+    std::string path;
+    HidReportLengths lengths;
+    bool numbered;
+    uint16_t requestedQueueSize = KernelQueueSize;
+};
+
+#endif // HIDAPIOSDEVICE_H
