@@ -1,0 +1,419 @@
+// The simulated HID layer: enumeration, handles, input queue, faults,
+// hot-plug notices and the adapters' report descriptors.
+#include "SimTestSupport.h"
+#include "HID/HidHotplugMonitor.h"
+#include "HID/HidReportDescriptor.h"
+#include "sim/SimBench.h"
+
+#include <QtTest>
+
+#include <thread>
+
+namespace {
+const QByteArray ChipIdHighRead = toBytes(usbCommand(0xF3, 7, QByteArray("\x81\x01\xFE", 3)));
+
+} // namespace
+
+class SimHidLayerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void benchInstallsItsLayer();
+    void enumerateListsPluggedDevicesInOrder();
+    void twoUsbAdaptersShareTheChip();
+    void reportLengthsAndDescriptors_data();
+    void reportLengthsAndDescriptors();
+    void trafficIsRecorded();
+    void shortWritesArePaddedLongOnesRefused();
+
+    void readTimeoutLeavesNothingPending();
+    void inputQueueDropsOldestWhenFull();
+    void flushDropsQueuedReports();
+
+    void noAnswerMakesReadsTimeOut();
+    void wrongAnswerCorruptsFirstDataBytes();
+    void powerRefused();
+    void wrongFirmwareText();
+    void latencyDelaysWrites();
+    void latencyBeyondTimeoutLosesTheWrite();
+    void unplugFailsOpenHandlesAndReplugRestores();
+    void unplugWakesBlockedReader();
+
+    void monitorEmitsOncePerChange();
+    void monitorReceivesInItsOwnThread();
+    void monitorAndLayerMayDieInEitherOrder();
+};
+
+void SimHidLayerTest::benchInstallsItsLayer()
+{
+    SimBench bench;
+    QCOMPARE(&HidOsLayer::current(), static_cast<HidOsLayer *>(&bench.layer()));
+    QVERIFY(HidOsLayer::current().enumerate().empty());
+}
+
+void SimHidLayerTest::enumerateListsPluggedDevicesInOrder()
+{
+    SimBench bench;
+    bench.plugBridge();
+    SimHidDevice *usb = bench.plugUsbAdapter();
+    const std::vector<HidInterfaceInfo> list = bench.layer().enumerate();
+    QCOMPARE(list.size(), size_t(2));
+    QCOMPARE(QString::fromStdString(list[0].path), QString("sim:/spi-bridge/0"));
+    QCOMPARE(list[0].vendorId, uint16_t(0x10C4));
+    QCOMPARE(list[0].productId, uint16_t(0x0033));
+    QCOMPARE(QString::fromStdString(list[1].path), QString("sim:/usb-adapter/0"));
+    QCOMPARE(list[1].productId, uint16_t(0x82CD));
+    QCOMPARE(usb->path(), list[1].path);
+    QVERIFY(!bench.layer().open("sim:/usb-adapter/1"));
+}
+
+void SimHidLayerTest::twoUsbAdaptersShareTheChip()
+{
+    SimBench bench;
+    SimHidDevice *first = bench.plugUsbAdapter();
+    SimUsbAdapter *firstModel = &bench.usbAdapterModel();
+    SimHidDevice *second = bench.plugUsbAdapter();
+    QVERIFY(&bench.usbAdapterModel() != firstModel);
+    QCOMPARE(QString::fromStdString(second->path()), QString("sim:/usb-adapter/1"));
+    QCOMPARE(bench.layer().enumerate().size(), size_t(2));
+
+    bench.chip().setChipId(0x2481);
+    for (SimHidDevice *device : {first, second}) {
+        std::unique_ptr<HidOsDevice> handle = bench.layer().open(device->path());
+        QVERIFY(handle);
+        QCOMPARE(writeReport(*handle, toReport(ChipIdHighRead)), HidIoResult::Ok);
+        QCOMPARE(readReport(*handle).mid(0, 6), QByteArray("\x06\xF3\x07\x00\x01\x24", 6));
+    }
+}
+
+void SimHidLayerTest::reportLengthsAndDescriptors_data()
+{
+    QTest::addColumn<bool>("bridge");
+    QTest::addColumn<int>("length");
+    QTest::newRow("SPI bridge") << true << 65;
+    QTest::newRow("USB adapter") << false << 32;
+}
+
+void SimHidLayerTest::reportLengthsAndDescriptors()
+{
+    QFETCH(bool, bridge);
+    QFETCH(int, length);
+    SimBench bench;
+    SimHidDevice *device = bridge ? bench.plugBridge() : bench.plugUsbAdapter();
+    std::unique_ptr<HidOsDevice> handle = bench.layer().open(device->path());
+    const HidReportLengths lengths = handle->reportLengths();
+    QCOMPARE(int(lengths.input), length);
+    QCOMPARE(int(lengths.output), length);
+    QCOMPARE(int(lengths.feature), 0);
+
+    const std::vector<uint8_t> descriptor = device->model().reportDescriptor();
+    QCOMPARE(toBytes(descriptor).left(3), QByteArray("\x06\x00\xFF", 3));  // vendor page 0xFF00
+    const HidReportDescriptor parsed(descriptor);
+    QVERIFY(parsed.isValid());
+    QCOMPARE(int(parsed.reportLengths().input), length);
+    QCOMPARE(int(parsed.reportLengths().output), length);
+    QCOMPARE(int(parsed.reportLengths().feature), 0);
+    QCOMPARE(parsed.numberedReports(), !bridge);
+    QCOMPARE(device->model().numberedReports(), !bridge);
+}
+
+void SimHidLayerTest::trafficIsRecorded()
+{
+    SimBench bench;
+    SimHidDevice *device = bench.plugUsbAdapter();
+    std::unique_ptr<HidOsDevice> handle = bench.layer().open(device->path());
+    const SimReport write = usbCommand(0xF2, 1, QByteArray("\x80\x01\x10\x01", 4));
+    writeReport(*handle, write);
+    writeReport(*handle, toReport(ChipIdHighRead));
+
+    const std::vector<SimTrafficRecord> traffic = device->traffic();
+    QCOMPARE(traffic.size(), size_t(3));
+    QCOMPARE(traffic[0].direction, SimTrafficRecord::HostToDevice);
+    QCOMPARE(toBytes(traffic[0].bytes), toBytes(write));
+    QCOMPARE(traffic[2].direction, SimTrafficRecord::DeviceToHost);
+    QCOMPARE(toBytes(traffic[2].bytes).left(2), QByteArray("\x06\xF3", 2));
+    QCOMPARE(device->sentReports().size(), size_t(2));
+    QCOMPARE(toBytes(device->sentReports()[1]), ChipIdHighRead);
+    device->clearTraffic();
+    QVERIFY(device->traffic().empty());
+}
+
+void SimHidLayerTest::shortWritesArePaddedLongOnesRefused()
+{
+    SimBench bench;
+    SimHidDevice *device = bench.plugBridge();
+    std::unique_ptr<HidOsDevice> handle = bench.layer().open(device->path());
+    const uint8_t versionQuery[] = {0, 1};
+    QCOMPARE(handle->writeReport(versionQuery, 2, 100), HidIoResult::Ok);
+    QCOMPARE(device->sentReports().back().size(), size_t(65));
+    QVERIFY(readReport(*handle).startsWith(QByteArray("\0LM SPI", 7)));
+
+    const SimReport tooLong(66, 0);
+    QCOMPARE(handle->writeReport(tooLong.data(), tooLong.size(), 100), HidIoResult::Failed);
+    QCOMPARE(device->sentReports().size(), size_t(1));
+}
+
+void SimHidLayerTest::readTimeoutLeavesNothingPending()
+{
+    SimBench bench;
+    SimHidDevice *device = bench.plugUsbAdapter();
+    std::unique_ptr<HidOsDevice> handle = bench.layer().open(device->path());
+    uint8_t buffer[32];
+    size_t received = 99;
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(handle->readReport(buffer, sizeof buffer, 30, &received), HidIoResult::TimedOut);
+    QVERIFY(timer.elapsed() >= 29);
+    QCOMPARE(received, size_t(0));
+
+    // A report that arrives later goes to the next read, not to the abandoned one.
+    device->injectInputReport(SimReport{6, 0x60, 1});
+    QCOMPARE(device->queuedInputReports(), size_t(1));
+    QCOMPARE(readReport(*handle, 0), QByteArray("\x06\x60\x01", 3));
+    QCOMPARE(device->queuedInputReports(), size_t(0));
+}
+
+void SimHidLayerTest::inputQueueDropsOldestWhenFull()
+{
+    SimBench bench;
+    SimHidDevice *device = bench.plugUsbAdapter();
+    std::unique_ptr<HidOsDevice> handle = bench.layer().open(device->path());
+    uint16_t size = 0;
+    QVERIFY(handle->getInputQueueSize(&size));
+    QCOMPARE(size, SimHidDevice::DefaultInputQueueSize);
+    QVERIFY(!handle->setInputQueueSize(1));
+    QVERIFY(!handle->setInputQueueSize(513));
+    QVERIFY(handle->setInputQueueSize(2));
+    QVERIFY(handle->getInputQueueSize(&size));
+    QCOMPARE(size, uint16_t(2));
+
+    for (uint8_t n = 1; n <= 3; ++n)
+        device->injectInputReport(SimReport{6, 0x60, n});
+    QCOMPARE(device->queuedInputReports(), size_t(2));
+    QCOMPARE(readReport(*handle, 0), QByteArray("\x06\x60\x02", 3));
+    QCOMPARE(readReport(*handle, 0), QByteArray("\x06\x60\x03", 3));
+}
+
+void SimHidLayerTest::flushDropsQueuedReports()
+{
+    SimBench bench;
+    SimHidDevice *device = bench.plugUsbAdapter();
+    std::unique_ptr<HidOsDevice> handle = bench.layer().open(device->path());
+    writeReport(*handle, toReport(ChipIdHighRead));
+    QCOMPARE(device->queuedInputReports(), size_t(1));
+    QVERIFY(handle->flushInputQueue());
+    QCOMPARE(readReport(*handle, 0), QByteArray());
+}
+
+void SimHidLayerTest::noAnswerMakesReadsTimeOut()
+{
+    SimBench bench;
+    SimHidDevice *device = bench.plugUsbAdapter();
+    std::unique_ptr<HidOsDevice> handle = bench.layer().open(device->path());
+    SimHidFaults faults;
+    faults.noAnswer = true;
+    device->setFaults(faults);
+    QCOMPARE(writeReport(*handle, toReport(ChipIdHighRead)), HidIoResult::Ok);
+    uint8_t buffer[32];
+    size_t received = 0;
+    QCOMPARE(handle->readReport(buffer, sizeof buffer, 30, &received), HidIoResult::TimedOut);
+    QCOMPARE(device->sentReports().size(), size_t(1));  // the command itself got through
+
+    device->setFaults(SimHidFaults());
+    QCOMPARE(writeReport(*handle, toReport(ChipIdHighRead)), HidIoResult::Ok);
+    QCOMPARE(readReport(*handle).left(6), QByteArray("\x06\xF3\x07\x00\x01\x24", 6));
+}
+
+void SimHidLayerTest::wrongAnswerCorruptsFirstDataBytes()
+{
+    SimBench bench;
+    std::unique_ptr<HidOsDevice> usb = bench.layer().open(bench.plugUsbAdapter()->path());
+    SimHidDevice *bridgeDevice = bench.plugBridge();
+    std::unique_ptr<HidOsDevice> bridge = bench.layer().open(bridgeDevice->path());
+    SimHidFaults faults;
+    faults.wrongAnswer = true;
+    for (SimHidDevice *device : bench.layer().devices())
+        device->setFaults(faults);
+
+    QCOMPARE(writeReport(*usb, toReport(ChipIdHighRead)), HidIoResult::Ok);
+    QCOMPARE(readReport(*usb).left(6), QByteArray("\x06\x0C\xF8\x00\x01\x24", 6));
+    QCOMPARE(writeReport(*bridge, bridgePacket(QByteArray("\x03\x00\x03\x00\x0C", 5))), HidIoResult::Ok);
+    QCOMPARE(readReport(*bridge).left(3), QByteArray("\x00\x11\xFF", 3));
+}
+
+void SimHidLayerTest::powerRefused()
+{
+    SimBench bench;
+    bench.bridgeModel().setPowerRefused(true);
+    std::unique_ptr<HidOsDevice> bridge = bench.layer().open(bench.plugBridge()->path());
+    QCOMPARE(writeReport(*bridge, bridgePacket(QByteArray("\x03\x00\x02\x00\x0C", 5))), HidIoResult::Ok);
+    const QByteArray answer = readReport(*bridge);
+    QCOMPARE(answer.size(), 65);
+    QVERIFY(answer.at(1) != char(0xEE));
+
+    bench.bridgeModel().setPowerRefused(false);
+    writeReport(*bridge, bridgePacket(QByteArray("\x03\x01\x02\x00\x0C", 5)));
+    QCOMPARE(readReport(*bridge).at(1), char(0xEE));
+}
+
+void SimHidLayerTest::wrongFirmwareText()
+{
+    SimBench bench;
+    bench.bridgeModel().setFirmwareText("LM SPI Bridge V2.5.7");
+    std::unique_ptr<HidOsDevice> bridge = bench.layer().open(bench.plugBridge()->path());
+    writeReport(*bridge, bridgePacket(QByteArray("\x01", 1)));
+    QCOMPARE(readReport(*bridge), QByteArray(1, 0) + QByteArray("LM SPI Bridge V2.5.7") + QByteArray(44, 0));
+
+    bench.bridgeModel().setFirmwareText(std::string(80, 'x'));  // clipped, still NUL-terminated
+    writeReport(*bridge, bridgePacket(QByteArray("\x01", 1)));
+    QCOMPARE(readReport(*bridge), QByteArray(1, 0) + QByteArray(63, 'x') + QByteArray(1, 0));
+}
+
+void SimHidLayerTest::latencyDelaysWrites()
+{
+    SimBench bench;
+    SimHidDevice *device = bench.plugUsbAdapter();
+    std::unique_ptr<HidOsDevice> handle = bench.layer().open(device->path());
+    SimHidFaults faults;
+    faults.latencyMs = 60;
+    device->setFaults(faults);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(writeReport(*handle, toReport(ChipIdHighRead), 1000), HidIoResult::Ok);
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY2(elapsed >= 59 && elapsed < 1000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(readReport(*handle, 0).left(2), QByteArray("\x06\xF3", 2));
+}
+
+void SimHidLayerTest::latencyBeyondTimeoutLosesTheWrite()
+{
+    SimBench bench;
+    SimHidDevice *device = bench.plugUsbAdapter();
+    std::unique_ptr<HidOsDevice> handle = bench.layer().open(device->path());
+    SimHidFaults faults;
+    faults.latencyMs = 200;
+    device->setFaults(faults);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(writeReport(*handle, toReport(ChipIdHighRead), 30), HidIoResult::TimedOut);
+    QVERIFY(timer.elapsed() < 150);
+    QVERIFY(device->sentReports().empty());
+    QCOMPARE(readReport(*handle, 0), QByteArray());
+}
+
+void SimHidLayerTest::unplugFailsOpenHandlesAndReplugRestores()
+{
+    SimBench bench;
+    SimHidDevice *device = bench.plugUsbAdapter();
+    const std::string path = device->path();
+    std::unique_ptr<HidOsDevice> handle = bench.layer().open(path);
+    device->injectInputReport(SimReport{6, 0x60, 1});
+
+    bench.layer().unplug(device);
+    QVERIFY(!device->isPlugged());
+    QVERIFY(bench.layer().enumerate().empty());
+    QVERIFY(!bench.layer().open(path));
+    QCOMPARE(writeReport(*handle, toReport(ChipIdHighRead)), HidIoResult::Failed);
+    uint8_t buffer[32];
+    size_t received = 0;
+    QCOMPARE(handle->readReport(buffer, sizeof buffer, 30, &received), HidIoResult::Failed);
+    QVERIFY(!handle->flushInputQueue());
+    device->injectInputReport(SimReport{6, 0x60, 2});  // nobody there to send it
+
+    bench.layer().replug(device);
+    QCOMPARE(bench.layer().enumerate().size(), size_t(1));
+    QCOMPARE(bench.layer().enumerate()[0].path, path);
+    QCOMPARE(device->queuedInputReports(), size_t(0));
+    QCOMPARE(writeReport(*handle, toReport(ChipIdHighRead)), HidIoResult::Failed);  // stale handle
+
+    std::unique_ptr<HidOsDevice> reopened = bench.layer().open(path);
+    QVERIFY(reopened);
+    QCOMPARE(writeReport(*reopened, toReport(ChipIdHighRead)), HidIoResult::Ok);
+    QCOMPARE(readReport(*reopened).left(6), QByteArray("\x06\xF3\x07\x00\x01\x24", 6));
+}
+
+void SimHidLayerTest::unplugWakesBlockedReader()
+{
+    SimBench bench;
+    SimHidDevice *device = bench.plugBridge();
+    std::unique_ptr<HidOsDevice> handle = bench.layer().open(device->path());
+    HidIoResult result = HidIoResult::Ok;
+    QElapsedTimer timer;
+    timer.start();
+    std::thread reader([&] {
+        uint8_t buffer[65];
+        size_t received = 0;
+        result = handle->readReport(buffer, sizeof buffer, 5000, &received);
+    });
+    QTest::qSleep(50);
+    bench.layer().unplug(device);
+    reader.join();
+    QCOMPARE(result, HidIoResult::Failed);
+    QVERIFY(timer.elapsed() < 2000);
+}
+
+void SimHidLayerTest::monitorEmitsOncePerChange()
+{
+    SimBench bench;
+    QObject owner;
+    HidHotplugMonitor *monitor = HidOsLayer::current().createHotplugMonitor(&owner);
+    QCOMPARE(monitor->parent(), &owner);
+    QSignalSpy spy(monitor, &HidHotplugMonitor::devicesChanged);
+
+    SimHidDevice *device = bench.plugBridge();
+    QCOMPARE(spy.count(), 0);  // delivered through the event loop
+    QTRY_COMPARE(spy.count(), 1);
+    bench.layer().unplug(device);
+    QTRY_COMPARE(spy.count(), 2);
+    bench.layer().unplug(device);  // already gone: no notice
+    bench.layer().replug(device);
+    QTRY_COMPARE(spy.count(), 3);
+    bench.plugUsbAdapter();
+    QTRY_COMPARE(spy.count(), 4);
+    QTest::qWait(20);
+    QCOMPARE(spy.count(), 4);
+}
+
+void SimHidLayerTest::monitorReceivesInItsOwnThread()
+{
+    SimBench bench;
+    QThread thread;
+    HidHotplugMonitor *monitor = bench.layer().createHotplugMonitor(nullptr);
+    monitor->moveToThread(&thread);
+    QThread *deliveredIn = nullptr;
+    QAtomicInt notices = 0;
+    connect(monitor, &HidHotplugMonitor::devicesChanged, monitor, [&] {
+        deliveredIn = QThread::currentThread();
+        notices.fetchAndAddOrdered(1);
+    }, Qt::DirectConnection);
+    connect(&thread, &QThread::finished, monitor, &QObject::deleteLater);
+    thread.start();
+
+    std::thread plugger([&] { bench.plugUsbAdapter(); });
+    plugger.join();
+    QTRY_COMPARE(notices.loadAcquire(), 1);
+    QCOMPARE(deliveredIn, &thread);
+    thread.quit();
+    thread.wait();
+}
+
+void SimHidLayerTest::monitorAndLayerMayDieInEitherOrder()
+{
+    auto layer = std::make_unique<SimHidOsLayer>();
+    HidHotplugMonitor *early = layer->createHotplugMonitor(nullptr);
+    HidHotplugMonitor *late = layer->createHotplugMonitor(nullptr);
+    QSignalSpy spy(late, &HidHotplugMonitor::devicesChanged);
+
+    SimChip chip;
+    layer->plug(std::make_shared<SimSpiBridge>(chip));
+    delete early;  // a notice was already posted to it
+    QTRY_COMPARE(spy.count(), 1);
+    layer->plug(std::make_shared<SimUsbAdapter>(chip));
+    layer.reset();  // the notice for the second plug is still queued
+    QTRY_COMPARE(spy.count(), 2);
+    delete late;
+}
+
+QTEST_GUILESS_MAIN(SimHidLayerTest)
+#include "test_simhidlayer.moc"
