@@ -1,0 +1,40 @@
+#pragma once
+
+#include "regs/RegWidth.h"
+
+#include <QVector>
+
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// What the 32-bit and the 8-bit bit editor share: a row of bit toggles and a
+// hex box showing one value. The editors own the widgets and the signals.
+class BitEditorCore
+{
+public:
+    // toggles[i] is the toggle of bit i. The validator is made a child of owner.
+    BitEditorCore(const QVector<QPushButton *> &toggles, QLineEdit *hexBox, RegWidth width, QWidget *owner);
+
+    quint32 value() const { return m_value; }
+
+    // Shows v on the toggles and, zero-padded, in the hex box; emits nothing.
+    void setValue(quint32 v);
+    // Takes the value typed into the hex box (a "0x" prefix is dropped from
+    // the box), shows it on the toggles and selects the box text.
+    quint32 takeHexBoxValue();
+    // Toggle `bit` was clicked into the state `checked`.
+    void toggleBit(int bit, bool checked);
+
+    static const char *const hexBoxPattern;
+
+private:
+    void applyStyles();
+    void showBits();
+    void showHexText();
+
+    QVector<QPushButton *> m_toggles;
+    QLineEdit *m_hexBox;
+    RegWidth m_width;
+    quint32 m_value = 0;
+};

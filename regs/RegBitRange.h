@@ -1,0 +1,38 @@
+#pragma once
+
+#include "regs/RegWidth.h"
+
+#include <QString>
+#include <optional>
+
+// Bit range of a register field, written "hi:lo" or as a single bit number.
+// All arithmetic is done in 64 bits so that a 32-bit wide field works.
+class RegBitRange
+{
+public:
+    RegBitRange() = default;
+
+    // Empty when the text is not a usable range: an item that is not a
+    // decimal number, a bit above 31, or the lower bit written first.
+    static std::optional<RegBitRange> parse(const QString &text);
+
+    int lo() const { return m_lo; }
+    int hi() const { return m_hi; }
+    int width() const { return m_hi - m_lo + 1; }
+    quint64 mask() const;
+
+    quint32 extract(quint32 registerValue) const;
+    quint32 insert(quint32 registerValue, quint32 fieldValue, RegWidth width) const;
+    bool changed(quint32 a, quint32 b) const;
+
+    // Regular expression a field value box of this width accepts.
+    QString inputPattern() const;
+
+    static constexpr int highestBit = 31;
+
+private:
+    RegBitRange(int lo, int hi) : m_lo(lo), m_hi(hi) {}
+
+    int m_lo = 0;
+    int m_hi = 0;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "regs/RegDetails.h"
+#include "regs/RegEntry.h"
+#include "regs/RegWidth.h"
+
+#include <QString>
+#include <QVector>
+#include <memory>
+
+class QSettings;
+
+// A register definition file, read through an INI settings reader with the
+// "GBK" codec and kept open for the life of the object. Only read, never
+// written.
+class RegDefinitionFile
+{
+public:
+    explicit RegDefinitionFile(const QString &path);
+    ~RegDefinitionFile();
+    RegDefinitionFile(const RegDefinitionFile &) = delete;
+    RegDefinitionFile &operator=(const RegDefinitionFile &) = delete;
+
+    // One entry per top-level group of the file, made from the groups
+    // Register0 .. Register(n-1); a missing group gives an empty name.
+    QVector<RegEntry> registerList() const;
+    // The register's texts and well-formed field descriptors.
+    RegDetails registerDetails(const QString &group) const;
+    // 8 bits when group "Register0" holds "BitNumber" 8, else 32.
+    RegWidth registerWidth() const;
+
+    static RegWidth registerWidthOf(const QString &path);
+    // 1 "sfr", 2 "dig", 3 "ana" in the base name (first match, case-sensitive), else 0.
+    static int registerTypeOf(const QString &path);
+
+    // Larger files, and anything that is not a regular file, read as empty:
+    // the settings reader would load them whole into memory.
+    static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
+
+private:
+    QString text(const QString &key) const;
+    QVector<int> fieldIndexes(const QString &group, int segNumber) const;
+
+    std::unique_ptr<QSettings> m_settings; // null when the file is refused
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "regs/RegWidth.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+class QIODevice;
+
+// Reads register dump files against the names of a register list. Each line
+// "name,value[,...]" that names a register gives that register's new value.
+class RegDumpReader
+{
+public:
+    struct Assignment
+    {
+        int row = -1;       // index in the register list
+        quint32 value = 0;  // already cut to the register width
+    };
+
+    RegDumpReader(const QStringList &names, RegWidth width);
+
+    // Empty for a line with fewer than two ","-items or an unknown name.
+    // Names match whole and without regard to case; the first listed wins.
+    std::optional<Assignment> parseLine(const QString &line) const;
+
+    // The next line of the device that names a register, decoded as Latin-1;
+    // empty at the end. Lines longer than maxLineLength are skipped.
+    std::optional<Assignment> readNext(QIODevice &in) const;
+
+    // Every assignment of the device in line order; apply them in turn, so a
+    // register named twice ends with the later value.
+    QVector<Assignment> readAll(QIODevice &in) const;
+
+    static constexpr qint64 maxLineLength = 64 * 1024;
+
+private:
+    static std::optional<QByteArray> readLine(QIODevice &in);
+    static qint64 lineChunk();
+
+    QHash<QString, int> m_rowOfFoldedName;
+    RegWidth m_width;
+};

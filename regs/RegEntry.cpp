@@ -1,0 +1,11 @@
+#include "regs/RegEntry.h"
+
+std::optional<RegValueRecord> RegEntry::record(RegWidth width) const
+{
+    return RegValueRecord::fromText(valueRecord, width);
+}
+
+void RegEntry::setRecord(const RegValueRecord &record, RegWidth width)
+{
+    valueRecord = record.toText(width);
+}

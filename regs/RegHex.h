@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// Hexadecimal texts of the register assistant: addresses, defaults, field
+// boxes, bit editors and dump values all go through these.
+namespace RegHex {
+
+// Unsigned 32-bit hex number; surrounding white space and one leading
+// "0x"/"0X" are accepted. Anything else, or a number above 0xFFFFFFFF, is 0.
+quint32 parse(const QString &text);
+
+// Register address: one trailing lowercase "h" dropped, then parse().
+quint32 parseAddress(const QString &text);
+
+// Default value text of a field descriptor: white space removed, one
+// trailing lowercase "h" dropped, empty becomes "0".
+QString cleanDefault(const QString &text);
+
+// Lowercase, zero-padded to the given number of digits.
+QString padded(quint32 value, int digits);
+
+// Lowercase, no leading zeros (a field value as shown in its box).
+QString unpadded(quint32 value);
+
+} // namespace RegHex

@@ -1,0 +1,47 @@
+#include "regs/qbinlineedit8.h"
+
+#include "regs/BitEditorCore.h"
+#include "ui_qbinlineedit8.h"
+
+qbinlineedit8::qbinlineedit8(QWidget *parent)
+    : QWidget(parent), ui(std::make_unique<Ui::qbinlineedit8>())
+{
+    // Lets queued connections and signal spies carry the signal's value type.
+    qRegisterMetaType<uint8_t>("uint8_t");
+    ui->setupUi(this);
+    const QVector<QPushButton *> toggles{
+        ui->bit0LineEdit, ui->bit1LineEdit, ui->bit2LineEdit, ui->bit3LineEdit,
+        ui->bit4LineEdit, ui->bit5LineEdit, ui->bit6LineEdit, ui->bit7LineEdit};
+    core = std::make_unique<BitEditorCore>(toggles, ui->uint8LineEdit, RegWidth::Bits8, this);
+    setValue(0);
+}
+
+qbinlineedit8::~qbinlineedit8() = default;
+
+uint8_t qbinlineedit8::value() const
+{
+    return static_cast<uint8_t>(core->value());
+}
+
+void qbinlineedit8::setValue(uint8_t v)
+{
+    core->setValue(v);
+}
+
+void qbinlineedit8::on_uint8LineEdit_returnPressed()
+{
+    const uint8_t v = static_cast<uint8_t>(core->takeHexBoxValue());
+    emit valueChanged(v);
+}
+
+#define BIT_SLOT(n) \
+    void qbinlineedit8::on_bit##n##LineEdit_clicked(bool checked) { core->toggleBit(n, checked); }
+BIT_SLOT(0)
+BIT_SLOT(1)
+BIT_SLOT(2)
+BIT_SLOT(3)
+BIT_SLOT(4)
+BIT_SLOT(5)
+BIT_SLOT(6)
+BIT_SLOT(7)
+#undef BIT_SLOT

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+class BitEditorCore;
+namespace Ui {
+class qbinlineedit8;
+}
+
+// Bit editor for 8-bit register values: one toggle per bit and a hex box.
+// Reports a value only when Return is pressed in the hex box.
+class qbinlineedit8 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit qbinlineedit8(QWidget *parent = nullptr);
+    ~qbinlineedit8() override;
+
+    uint8_t value() const;
+    // Shows v without emitting anything.
+    void setValue(uint8_t v);
+
+signals:
+    void valueChanged(uint8_t value);
+
+public slots:
+    void on_uint8LineEdit_returnPressed();
+    void on_bit0LineEdit_clicked(bool checked);
+    void on_bit1LineEdit_clicked(bool checked);
+    void on_bit2LineEdit_clicked(bool checked);
+    void on_bit3LineEdit_clicked(bool checked);
+    void on_bit4LineEdit_clicked(bool checked);
+    void on_bit5LineEdit_clicked(bool checked);
+    void on_bit6LineEdit_clicked(bool checked);
+    void on_bit7LineEdit_clicked(bool checked);
+
+private:
+    std::unique_ptr<Ui::qbinlineedit8> ui;
+    std::unique_ptr<BitEditorCore> core;
+};
