@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -39,6 +40,7 @@ private slots:
     void latencyBeyondTimeoutLosesTheWrite();
     void unplugFailsOpenHandlesAndReplugRestores();
     void unplugWakesBlockedReader();
+    void adaptersServeThreadsAtOnce();
 
     void monitorEmitsOncePerChange();
     void monitorReceivesInItsOwnThread();
@@ -351,6 +353,41 @@ void SimHidLayerTest::unplugWakesBlockedReader()
     reader.join();
     QCOMPARE(result, HidIoResult::Failed);
     QVERIFY(timer.elapsed() < 2000);
+}
+
+// Each thread drives its own adapter; all of them reach the one chip.
+void SimHidLayerTest::adaptersServeThreadsAtOnce()
+{
+    SimBench bench;
+    std::vector<std::unique_ptr<HidOsDevice>> handles;
+    for (int i = 0; i < 3; ++i)
+        handles.push_back(bench.layer().open(bench.plugBridge()->path()));
+    handles.push_back(bench.layer().open(bench.plugUsbAdapter()->path()));
+
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) {
+        threads.emplace_back([&, t] {
+            HidOsDevice &bridge = *handles[t];
+            for (int n = 0; n < 200; ++n) {
+                const char value = char(n + t);
+                writeReport(bridge, bridgePacket(QByteArray("\x08\x31", 2) + char(0x10 + t) + QByteArray("\x00\x00\x02\x01", 4) + value));
+                writeReport(bridge, bridgePacket(QByteArray("\x07\x32", 2) + char(0x10 + t) + QByteArray("\x00\x00\x02\x01", 4)));
+                if (readReport(bridge, 1000).mid(1, 1) != QByteArray(1, value))
+                    ++mismatches;
+            }
+        });
+    }
+    threads.emplace_back([&] {
+        for (int n = 0; n < 200; ++n) {
+            writeReport(*handles[3], toReport(ChipIdHighRead));
+            if (readReport(*handles[3], 1000).mid(5, 1) != QByteArray(1, 0x24))
+                ++mismatches;
+        }
+    });
+    for (std::thread &thread : threads)
+        thread.join();
+    QCOMPARE(mismatches.load(), 0);
 }
 
 void SimHidLayerTest::monitorEmitsOncePerChange()
