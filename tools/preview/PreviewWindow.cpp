@@ -178,10 +178,8 @@ QWidget *PreviewWindow::buildTabBar()
     tabs->setDocumentMode(true);
     tabs->setDrawBase(false);
     tabs->setStyleSheet(tabBarStyle);
-    for (const char *name : {"sfr", "dig", "ana_registers_long_name"}) {
-        const int index = tabs->addTab(name);
-        tabs->setTabIcon(index, QIcon(":/res/icon/reg.png"));
-    }
+    for (const char *name : {"sfr", "dig", "ana_registers_long_name"})
+        tabs->addTab(name);
     tabs->setCurrentIndex(1);
 
     auto *add = new QPushButton(tabs);
