@@ -107,6 +107,9 @@ uint32_t CHid::ReadReport(HidDevHandle HidDevHandle, uint8_t *ucDataBuffer, uint
     // look like a successful one: it is reported like a time-out.
     if (result != HidIoResult::Ok)
         return HID_TIMEOUT_RESULT;
+    if (ucDataLength > BridgeDataLength)
+        qWarning("CHid::ReadReport: a report holds %u data bytes, %u asked for",
+                 unsigned(BridgeDataLength), unsigned(ucDataLength));
     const uint32_t copied = std::min<uint32_t>(ucDataLength, BridgeDataLength);
     std::memcpy(ucDataBuffer, report + 1, copied);
     return uint32_t(received);
@@ -119,6 +122,9 @@ uint32_t CHid::WriteReport(HidDevHandle HidDevHandle, const uint8_t *ucTxBuffer,
         || !precondition(ucTxLength != 0, "ucTxLength != 0", "CHid::WriteReport"))
         return 0;
 
+    if (ucTxLength > BridgeDataLength)
+        qWarning("CHid::WriteReport: a report holds %u data bytes, %u given; the rest is not sent",
+                 unsigned(BridgeDataLength), unsigned(ucTxLength));
     uint8_t report[BridgeReportLength] = {};  // byte 0: report ID 0
     std::memcpy(report + 1, ucTxBuffer, std::min<uint32_t>(ucTxLength, BridgeDataLength));
     const HidIoResult result = HidDevHandle->writeReport(report, sizeof report, waitLimit(timeout));

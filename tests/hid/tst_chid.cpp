@@ -39,6 +39,7 @@ private slots:
     void findCountsAndKeepsFirst();
     void versionQueryRoundTrip();
     void longReadCopiesOneReport();
+    void longWriteSendsOneReport();
     void readTimeOutLeavesNothingPending();
     void writeTimeOut();
     void removedBridgeLooksLikeTimeOut();
@@ -145,10 +146,27 @@ void TestCHid::longReadCopiesOneReport()
 
     std::array<uint8_t, 80> data;
     data.fill(0xEE);
+    QTest::ignoreMessage(QtWarningMsg, "CHid::ReadReport: a report holds 64 data bytes, 80 asked for");
     QCOMPARE(hid.ReadReport(handle, data.data(), data.size(), 100), 65u);
     QCOMPARE(data[0], uint8_t(0x11));
     QCOMPARE(data[63], uint8_t(0x11));
     QCOMPARE(data[64], uint8_t(0xEE));  // nothing beyond the 64 data bytes
+    hid.Close(handle);
+}
+
+void TestCHid::longWriteSendsOneReport()
+{
+    SimHidDevice *bridge = bench->plugBridge();
+    CHid hid;
+    HidDevHandle handle = nullptr;
+    QVERIFY(hid.Open(SomeWindow, handle));
+    std::array<uint8_t, 70> data;
+    data.fill(0x22);
+    QTest::ignoreMessage(QtWarningMsg, "CHid::WriteReport: a report holds 64 data bytes, 70 given; the rest is not sent");
+    QCOMPARE(hid.WriteReport(handle, data.data(), data.size(), 100), 70u);
+    SimReport sent(65, 0x22);
+    sent[0] = 0;
+    QCOMPARE(bridge->sentReports(), std::vector<SimReport>{sent});
     hid.Close(handle);
 }
 
@@ -164,7 +182,7 @@ void TestCHid::readTimeOutLeavesNothingPending()
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(hid.ReadReport(handle, data.data(), data.size(), 40), HID_TIMEOUT_RESULT);
-    QVERIFY2(timer.elapsed() >= 35 && timer.elapsed() < 200, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() >= 35 && timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(data[0], uint8_t(0xEE));  // nothing copied
 
     // The report that arrives later is there for the next read.

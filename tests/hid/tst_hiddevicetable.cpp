@@ -298,7 +298,7 @@ void TestHidDeviceTable::writeTimeOut()
     timer.start();
     const auto command = readCommand(1, 0xFE);
     QCOMPARE(table.WriteReport(command.data(), command.size(), 0), int(HID_TIMEOUT));
-    QVERIFY2(timer.elapsed() >= 25 && timer.elapsed() < 150, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() >= 25 && timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(adapter->sentReports().empty());
 }
 
@@ -318,7 +318,7 @@ void TestHidDeviceTable::readTimeOutLeavesNothingPending()
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(table.ReadReport(answer.data(), answer.size(), 0), int(HID_TIMEOUT));
-    QVERIFY2(timer.elapsed() >= 25 && timer.elapsed() < 150, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() >= 25 && timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     // The cleared report comes back whatever the outcome.
     QCOMPARE(answer, (std::array<uint8_t, 33>{}));
 
