@@ -1,0 +1,8 @@
+#include "QSerialPortPlus.h"
+
+QSerialPortPlus::QSerialPortPlus(QObject *parent)
+    : QSerialPort(parent)
+{
+}
+
+QSerialPortPlus::~QSerialPortPlus() = default;
