@@ -1,0 +1,353 @@
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "HID/Hid"
+#include "link/QHID_SPI_Class.h"
+#include "link/QHID_USB_Class.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <dbt.h>
+extern "C" {
+#include <hidsdi.h>
+}
+#endif
+
+namespace {
+const char *const AppName = "Tarnlink";
+const char *const AppVersion = "V2.0.0.5";
+const char *const AppBuild = "202207015";
+const char *const MainSettingGroup = "MAIN_SETTING";
+const char *const FullFeatureKey = "full feature";
+const QColor ConnectedColor(60, 179, 113);
+// Probe register: type 2, address 1 answers on every chip of the family.
+constexpr int ProbeRegType = 2;
+constexpr uint32_t ProbeRegAddr = 1;
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent), ui(new Ui::MainWindow)
+{
+    ui->setupUi(this);
+
+    linkMode = SpiMode;
+    device = new QHID_SPI_Class();
+    device->setNotifyWindow(static_cast<NativeWindowHandle>(winId()));
+
+    settings = new QSettings(settingsFilePath(), QSettings::IniFormat);
+    loadSettings(settings);
+
+    setWindowTitle(QString("%1_%2").arg(AppName, AppVersion));
+    QApplication::setPalette(QPalette(QColor("#EAF7FF")));
+    ui->widget_left->setProperty("flag", "left");
+    ui->mdiArea->setViewMode(QMdiArea::SubWindowView);
+    ui->mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    buildStatusBar();
+
+    ui->actionSPI_S->setChecked(true);
+    ui->toolButton_rf->setEnabled(false);
+    ui->toolButton_dl->setEnabled(true);
+    ui->actionUART_Config->setEnabled(false);
+    ui->actionFull_Feature->setChecked(fullFeature);
+    // The password-guarded switch arrives with the work pages.
+    ui->actionFull_Feature->setEnabled(false);
+
+    registerDeviceNotify();
+    connect(this, &MainWindow::deviceChanged, this, &MainWindow::usbPortRefresh);
+
+    usbPortRefresh();
+}
+
+MainWindow::~MainWindow()
+{
+    delete ui;
+    unregisterDeviceNotify();
+    if (device && device->isOpen())
+        device->close();
+    delete device;
+    delete settings;
+}
+
+QString MainWindow::settingsFilePath()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString dir = QString("%1%2%3").arg(base, QDir::separator(), AppName);
+    QDir().mkpath(dir);
+    return QString("%1%2%3.ini").arg(dir, QDir::separator(), AppName);
+}
+
+void MainWindow::loadSettings(QSettings *store)
+{
+    store->beginGroup(MainSettingGroup);
+    if (store->contains(FullFeatureKey))
+        fullFeature = store->value(FullFeatureKey).toBool();
+    store->endGroup();
+}
+
+void MainWindow::saveSettings(QSettings *store)
+{
+    store->clear();
+    store->beginGroup(MainSettingGroup);
+    store->setValue(FullFeatureKey, fullFeature);
+    store->endGroup();
+    store->sync();
+}
+
+void MainWindow::buildStatusBar()
+{
+    QFont font;
+    font.setPointSize(10);
+    font.setBold(true);
+
+    modeLabel = new QLabel("SPI MODE", this);
+    modeLabel->setObjectName("modeLabel");
+    modeLabel->setFont(font);
+    QPalette modePalette = modeLabel->palette();
+    modePalette.setColor(QPalette::WindowText, Qt::darkCyan);
+    modeLabel->setPalette(modePalette);
+    modeLabel->setFixedWidth(110);
+    modeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    statusLabel = new QLabel(this);
+    statusLabel->setObjectName("statusLabel");
+    statusLabel->setFont(font);
+    QPalette statusPalette = statusLabel->palette();
+    statusPalette.setColor(QPalette::WindowText, ConnectedColor);
+    statusLabel->setPalette(statusPalette);
+    statusLabel->setFixedWidth(420);
+    statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    linkIconLabel = new QLabel(this);
+    linkIconLabel->setObjectName("linkIconLabel");
+    linkIconLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    linkIconLabel->setPixmap(QPixmap(":/image/usb_connected.png"));
+
+    ui->statusbar->addWidget(modeLabel, 1);
+    ui->statusbar->addWidget(statusLabel, 1);
+    ui->statusbar->addWidget(linkIconLabel, 1);
+}
+
+void MainWindow::setStatusText(const QString &text)
+{
+    QPalette palette = statusLabel->palette();
+    palette.setColor(QPalette::All, QPalette::WindowText,
+                     device && device->isOpen() ? ConnectedColor : QColor(Qt::darkGray));
+    statusLabel->setPalette(palette);
+    statusLabel->setText(text);
+}
+
+QString MainWindow::connectedText() const
+{
+    if (linkMode == UsbMode)
+        return QString("Device Connected,Device ID:%1").arg(device->openedAdapterIndex());
+    return "Device Connected";
+}
+
+QString MainWindow::disconnectedText() const
+{
+    return "Device Disconnected";
+}
+
+void MainWindow::showDisconnected()
+{
+    device->close();
+    linkIconLabel->setPixmap(QPixmap(":/image/usb_disconnected.png"));
+    setStatusText(disconnectedText());
+}
+
+void MainWindow::warnOnWrongFirmware()
+{
+    auto *bridge = dynamic_cast<QHID_SPI_Class *>(device);
+    if (linkMode == SpiMode && bridge && !bridge->checkFirmwareVersion())
+        QMessageBox::warning(this, "warning", "SPI FW vesion error.");
+}
+
+void MainWindow::usbPortRefresh()
+{
+    if (!device)
+        return;
+    if (device->isOpen()) {
+        uint8_t probe = 0;
+        if (!device->readReg8(ProbeRegType, ProbeRegAddr, &probe)) {
+            showDisconnected();
+            return;
+        }
+        warnOnWrongFirmware();
+        return;
+    }
+    if (!device->open()) {
+        showDisconnected();
+        return;
+    }
+    setStatusText(connectedText());
+    linkIconLabel->setPixmap(QPixmap(":/image/usb_connected.png"));
+    warnOnWrongFirmware();
+}
+
+bool MainWindow::setLinkMode(int mode)
+{
+    // A page or worker in the middle of a sequence still uses the device
+    // object: replacing it now would pull it from under them.
+    if (device && device->isBusy()) {
+        QMessageBox::warning(this, "warning", "Device busy,Please wait.");
+        return false;
+    }
+
+    linkMode = mode;
+    if (device) {
+        if (device->isOpen())
+            device->close();
+        delete device;
+        device = nullptr;
+    }
+
+    switch (mode) {
+    case UsbMode:
+        device = new QHID_USB_Class();
+        ui->toolButton_rf->setEnabled(true);
+        break;
+    default:
+        linkMode = SpiMode;
+        device = new QHID_SPI_Class();
+        ui->toolButton_rf->setEnabled(false);
+        break;
+    }
+    ui->toolButton_dl->setEnabled(linkMode == SpiMode);
+    ui->actionUART_Config->setEnabled(false);
+
+    device->setNotifyWindow(static_cast<NativeWindowHandle>(winId()));
+    usbPortRefresh();
+    return true;
+}
+
+void MainWindow::checkModeActions()
+{
+    ui->actionUSB_U->setChecked(linkMode == UsbMode);
+    ui->actionSPI_S->setChecked(linkMode == SpiMode);
+    ui->actionUART_A->setChecked(linkMode == UartMode);
+}
+
+void MainWindow::selectLinkMode(int mode, const QString &modeText)
+{
+    if (setLinkMode(mode))
+        modeLabel->setText(modeText);
+    // On refusal the marks go back to the mode still in use.
+    checkModeActions();
+}
+
+void MainWindow::on_actionUSB_U_triggered()
+{
+    selectLinkMode(UsbMode, "USB MODE");
+}
+
+void MainWindow::on_actionSPI_S_triggered()
+{
+    selectLinkMode(SpiMode, "SPI MODE");
+}
+
+void MainWindow::on_actionUART_A_triggered()
+{
+    // The serial link is not part of this build yet: keep the current mode.
+    checkModeActions();
+}
+
+void MainWindow::on_actionUART_Config_triggered()
+{
+}
+
+void MainWindow::on_actionConnect_triggered()
+{
+    if (device->isOpen())
+        device->close();
+    if (device->open())
+        setStatusText(connectedText());
+    else
+        QMessageBox::warning(this, "warning", "Connect device fail.");
+}
+
+void MainWindow::on_actionDisconnect_triggered()
+{
+    if (device->isOpen())
+        device->close();
+    setStatusText(disconnectedText());
+}
+
+void MainWindow::on_actionExit_triggered()
+{
+    const auto answer = QMessageBox::question(this, "warning", "Sure to exit?",
+                                              QMessageBox::Yes | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes)
+        close();
+}
+
+void MainWindow::on_actionAbout_triggered()
+{
+    const QString text = QString("%1\r\nVersion:%2\r\nBuild:%3\r\n").arg(AppName, AppVersion, AppBuild);
+    QMessageBox::information(this, "Tool Info", text, QMessageBox::Ok);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    saveSettings(settings);
+    QMainWindow::closeEvent(event);
+}
+
+#ifdef Q_OS_WIN
+void MainWindow::registerDeviceNotify()
+{
+    DEV_BROADCAST_DEVICEINTERFACE_W filter = {};
+    filter.dbcc_size = sizeof(filter);
+    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    HidD_GetHidGuid(&filter.dbcc_classguid);
+    devNotify = RegisterDeviceNotificationW(reinterpret_cast<HWND>(winId()), &filter,
+                                            DEVICE_NOTIFY_WINDOW_HANDLE);
+}
+
+void MainWindow::unregisterDeviceNotify()
+{
+    if (devNotify && devNotify != INVALID_HANDLE_VALUE)
+        UnregisterDeviceNotification(devNotify);
+    devNotify = INVALID_HANDLE_VALUE;
+}
+
+bool MainWindow::nativeEvent(const QByteArray &eventType, void *message, long *result)
+{
+    if (eventType != "windows_generic_MSG")
+        return QMainWindow::nativeEvent(eventType, message, result);
+    const MSG *msg = static_cast<const MSG *>(message);
+    if (msg->message == WM_DEVICECHANGE
+        && (msg->wParam == DBT_DEVICEARRIVAL || msg->wParam == DBT_DEVICEREMOVECOMPLETE)) {
+        emit deviceChanged();
+        return true;
+    }
+    return false;
+}
+#else
+void MainWindow::registerDeviceNotify()
+{
+    devNotify = HidOsLayer::current().createHotplugMonitor(this);
+    if (devNotify)
+        connect(devNotify, &HidHotplugMonitor::devicesChanged, this, &MainWindow::deviceChanged);
+}
+
+void MainWindow::unregisterDeviceNotify()
+{
+    delete devNotify;
+    devNotify = nullptr;
+}
+
+bool MainWindow::nativeEvent(const QByteArray &eventType, void *message, long *result)
+{
+    return QMainWindow::nativeEvent(eventType, message, result);
+}
+#endif

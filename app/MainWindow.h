@@ -1,0 +1,81 @@
+#ifndef MAINWINDOW_H
+#define MAINWINDOW_H
+
+#include <QMainWindow>
+
+class QLabel;
+class QMdiSubWindow;
+class QSettings;
+class QHID_Basic_Class;
+class HidHotplugMonitor;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The one window of the program: owns the device object of the current link
+// mode and the settings store, and shows the link state in the status bar.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    enum LinkMode { UsbMode = 0, SpiMode = 1, UartMode = 2 };
+
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    static QString settingsFilePath();
+    QHID_Basic_Class *currentDevice() const { return device; }
+    int currentLinkMode() const { return linkMode; }
+
+signals:
+    void deviceChanged();
+
+private slots:
+    void on_actionExit_triggered();
+    void on_actionConnect_triggered();
+    void on_actionDisconnect_triggered();
+    void on_actionAbout_triggered();
+    void usbPortRefresh();
+    void on_actionUSB_U_triggered();
+    void on_actionSPI_S_triggered();
+    void on_actionUART_A_triggered();
+    void on_actionUART_Config_triggered();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
+
+private:
+    void loadSettings(QSettings *store);
+    void saveSettings(QSettings *store);
+    void setStatusText(const QString &text);
+    bool setLinkMode(int mode);
+    void registerDeviceNotify();
+    void unregisterDeviceNotify();
+
+    void buildStatusBar();
+    void selectLinkMode(int mode, const QString &modeText);
+    void checkModeActions();
+    QString connectedText() const;
+    QString disconnectedText() const;
+    void showDisconnected();
+    void warnOnWrongFirmware();
+
+    Ui::MainWindow *ui;
+    QLabel *modeLabel = nullptr;
+    QLabel *statusLabel = nullptr;
+    QLabel *linkIconLabel = nullptr;
+    QSettings *settings = nullptr;
+#ifdef Q_OS_WIN
+    void *devNotify = nullptr;
+#else
+    HidHotplugMonitor *devNotify = nullptr;
+#endif
+    QHID_Basic_Class *device = nullptr;
+    int linkMode = SpiMode;
+    bool fullFeature = false;
+};
+
+#endif // MAINWINDOW_H

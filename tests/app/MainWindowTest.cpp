@@ -1,0 +1,245 @@
+#include "ModalBoxWatcher.h"
+
+#include "app/MainWindow.h"
+#include "link/QHID_Basic_Class.h"
+#include "sim/SimBench.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstStartCreatesSettingsInSpiMode();
+    void closingWritesMainSettingGroup();
+    void connectsThroughSimulatedBridge();
+    void unplugShowsDisconnectedAndReplugReconnects();
+    void wrongFirmwareWarnsOncePerRefresh();
+    void usbModeShowsAdapterIndex();
+    void linkChangeIsRefusedWhileDeviceBusy();
+    void connectFailureWarns();
+    void disconnectShowsDisconnectedText();
+    void exitAsksFirst_data();
+    void exitAsksFirst();
+
+private:
+    std::unique_ptr<MainWindow> makeWindow();
+    static QString labelText(MainWindow &window, const char *name);
+    static QAction *action(MainWindow &window, const char *name);
+
+    std::unique_ptr<SimBench> bench;
+};
+
+void MainWindowTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void MainWindowTest::init()
+{
+    QFileInfo settingsFile(MainWindow::settingsFilePath());
+    QDir(settingsFile.absolutePath()).removeRecursively();
+    bench = std::make_unique<SimBench>();
+}
+
+void MainWindowTest::cleanup()
+{
+    bench.reset();
+}
+
+std::unique_ptr<MainWindow> MainWindowTest::makeWindow()
+{
+    return std::make_unique<MainWindow>();
+}
+
+QString MainWindowTest::labelText(MainWindow &window, const char *name)
+{
+    auto *label = window.findChild<QLabel *>(name);
+    return label ? label->text() : QString("<no label %1>").arg(name);
+}
+
+QAction *MainWindowTest::action(MainWindow &window, const char *name)
+{
+    auto *found = window.findChild<QAction *>(name);
+    Q_ASSERT(found);
+    return found;
+}
+
+void MainWindowTest::firstStartCreatesSettingsInSpiMode()
+{
+    const QString dir = QFileInfo(MainWindow::settingsFilePath()).absolutePath();
+    QDir(dir).removeRecursively();
+    QVERIFY(!QDir(dir).exists());
+
+    auto window = makeWindow();
+    QVERIFY(QDir(dir).exists());
+    QCOMPARE(QFileInfo(MainWindow::settingsFilePath()).fileName(), QString("Tarnlink.ini"));
+    QCOMPARE(QFileInfo(dir).fileName(), QString("Tarnlink"));
+    QCOMPARE(window->currentLinkMode(), int(MainWindow::SpiMode));
+    QCOMPARE(labelText(*window, "modeLabel"), QString("SPI MODE"));
+    QCOMPARE(labelText(*window, "statusLabel"), QString("Device Disconnected"));
+    QVERIFY(action(*window, "actionSPI_S")->isChecked());
+    QVERIFY(!action(*window, "actionUART_Config")->isEnabled());
+    QCOMPARE(window->windowTitle(), QString("Tarnlink_V2.0.0.5"));
+}
+
+void MainWindowTest::closingWritesMainSettingGroup()
+{
+    {
+        QSettings stale(MainWindow::settingsFilePath(), QSettings::IniFormat);
+        stale.setValue("STALE/key", 1);
+        stale.setValue("MAIN_SETTING/full feature", true);
+    }
+    auto window = makeWindow();
+    window->show();
+    window->close();
+
+    QSettings saved(MainWindow::settingsFilePath(), QSettings::IniFormat);
+    QCOMPARE(saved.childGroups(), QStringList{"MAIN_SETTING"});
+    QCOMPARE(saved.value("MAIN_SETTING/full feature").toBool(), true);
+}
+
+void MainWindowTest::connectsThroughSimulatedBridge()
+{
+    SimHidDevice *bridge = bench->plugBridge();
+    auto window = makeWindow();
+
+    QCOMPARE(labelText(*window, "statusLabel"), QString("Device Connected"));
+    QVERIFY(window->currentDevice()->isOpen());
+    const auto sent = bridge->sentReports();
+    QVERIFY(!sent.empty());
+    // Opening powers the target: report ID 0, then 3, 0, 3, 0, 12.
+    const SimReport powerOn{0, 3, 0, 3, 0, 12};
+    QVERIFY(std::equal(powerOn.begin(), powerOn.end(), sent.front().begin()));
+}
+
+void MainWindowTest::unplugShowsDisconnectedAndReplugReconnects()
+{
+    SimHidDevice *bridge = bench->plugBridge();
+    auto window = makeWindow();
+    QCOMPARE(labelText(*window, "statusLabel"), QString("Device Connected"));
+
+    bench->layer().unplug(bridge);
+    QTRY_COMPARE(labelText(*window, "statusLabel"), QString("Device Disconnected"));
+    QVERIFY(!window->currentDevice()->isOpen());
+
+    bench->layer().replug(bridge);
+    QTRY_COMPARE(labelText(*window, "statusLabel"), QString("Device Connected"));
+    QVERIFY(window->currentDevice()->isOpen());
+}
+
+void MainWindowTest::wrongFirmwareWarnsOncePerRefresh()
+{
+    bench->plugBridge();
+    bench->bridgeModel().setFirmwareText("LM SPI Bridge V2.5.7");
+    ModalBoxWatcher boxes;
+
+    auto window = makeWindow();
+    QCOMPARE(boxes.texts, QStringList{"SPI FW vesion error."});
+    QCOMPARE(boxes.titles, QStringList{"warning"});
+    QCOMPARE(labelText(*window, "statusLabel"), QString("Device Connected"));
+
+    emit window->deviceChanged();
+    QCOMPARE(boxes.texts.size(), 2);
+    QVERIFY(window->currentDevice()->isOpen());
+}
+
+void MainWindowTest::usbModeShowsAdapterIndex()
+{
+    bench->plugUsbAdapter();
+    auto window = makeWindow();
+
+    action(*window, "actionUSB_U")->trigger();
+    QCOMPARE(window->currentLinkMode(), int(MainWindow::UsbMode));
+    QCOMPARE(labelText(*window, "modeLabel"), QString("USB MODE"));
+    QCOMPARE(labelText(*window, "statusLabel"), QString("Device Connected,Device ID:0"));
+    QVERIFY(action(*window, "actionUSB_U")->isChecked());
+    QVERIFY(!action(*window, "actionSPI_S")->isChecked());
+
+    action(*window, "actionSPI_S")->trigger();
+    QCOMPARE(labelText(*window, "modeLabel"), QString("SPI MODE"));
+    QCOMPARE(labelText(*window, "statusLabel"), QString("Device Disconnected"));
+}
+
+void MainWindowTest::linkChangeIsRefusedWhileDeviceBusy()
+{
+    bench->plugBridge();
+    bench->plugUsbAdapter();
+    auto window = makeWindow();
+    QHID_Basic_Class *inUse = window->currentDevice();
+    inUse->setBusy(true);
+    ModalBoxWatcher boxes;
+
+    action(*window, "actionUSB_U")->trigger();
+    QCOMPARE(boxes.texts, QStringList{"Device busy,Please wait."});
+    QCOMPARE(window->currentDevice(), inUse);
+    QVERIFY(inUse->isOpen());
+    QCOMPARE(window->currentLinkMode(), int(MainWindow::SpiMode));
+    QVERIFY(action(*window, "actionSPI_S")->isChecked());
+    QVERIFY(!action(*window, "actionUSB_U")->isChecked());
+    QCOMPARE(labelText(*window, "modeLabel"), QString("SPI MODE"));
+
+    inUse->setBusy(false);
+    action(*window, "actionUSB_U")->trigger();
+    QCOMPARE(window->currentLinkMode(), int(MainWindow::UsbMode));
+}
+
+void MainWindowTest::connectFailureWarns()
+{
+    auto window = makeWindow();
+    ModalBoxWatcher boxes;
+    action(*window, "actionConnect")->trigger();
+    QCOMPARE(boxes.texts, QStringList{"Connect device fail."});
+    QCOMPARE(labelText(*window, "statusLabel"), QString("Device Disconnected"));
+
+    bench->plugBridge();
+    action(*window, "actionConnect")->trigger();
+    QCOMPARE(boxes.texts.size(), 1);
+    QCOMPARE(labelText(*window, "statusLabel"), QString("Device Connected"));
+}
+
+void MainWindowTest::disconnectShowsDisconnectedText()
+{
+    bench->plugBridge();
+    auto window = makeWindow();
+    action(*window, "actionDisconnect")->trigger();
+    QVERIFY(!window->currentDevice()->isOpen());
+    QCOMPARE(labelText(*window, "statusLabel"), QString("Device Disconnected"));
+}
+
+void MainWindowTest::exitAsksFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("staysOpen");
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << true;
+    QTest::newRow("yes") << int(QMessageBox::Yes) << false;
+}
+
+void MainWindowTest::exitAsksFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, staysOpen);
+    auto window = makeWindow();
+    window->show();
+    ModalBoxWatcher boxes(static_cast<QMessageBox::StandardButton>(answer));
+
+    action(*window, "actionExit")->trigger();
+    QCOMPARE(boxes.texts, QStringList{"Sure to exit?"});
+    QCOMPARE(window->isVisible(), staysOpen);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,27 @@
+#ifndef MODALBOXWATCHER_H
+#define MODALBOXWATCHER_H
+
+#include <QMessageBox>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+// Answers every message box that comes up (also inside nested event loops)
+// with the chosen button and records its title and text.
+class ModalBoxWatcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ModalBoxWatcher(QMessageBox::StandardButton answer = QMessageBox::Ok);
+
+    QStringList texts;
+    QStringList titles;
+
+private:
+    void answerOpenBox();
+
+    QMessageBox::StandardButton answer;
+    QTimer timer;
+};
+
+#endif // MODALBOXWATCHER_H
