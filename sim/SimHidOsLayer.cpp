@@ -11,7 +11,14 @@ SimHidOsLayer::SimHidOsLayer()
 {
 }
 
-SimHidOsLayer::~SimHidOsLayer() = default;
+// Handles may outlive the layer (and the chip behind the models): they
+// fail from now on instead of reaching a model.
+SimHidOsLayer::~SimHidOsLayer()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto &device : m_devices)
+        device->setPlugged(false);
+}
 
 std::vector<HidInterfaceInfo> SimHidOsLayer::enumerate()
 {

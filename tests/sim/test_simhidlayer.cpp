@@ -40,6 +40,7 @@ private slots:
     void latencyBeyondTimeoutLosesTheWrite();
     void unplugFailsOpenHandlesAndReplugRestores();
     void unplugWakesBlockedReader();
+    void handlesOutlivingTheBenchFail();
     void adaptersServeThreadsAtOnce();
 
     void monitorEmitsOncePerChange();
@@ -353,6 +354,17 @@ void SimHidLayerTest::unplugWakesBlockedReader()
     reader.join();
     QCOMPARE(result, HidIoResult::Failed);
     QVERIFY(timer.elapsed() < 2000);
+}
+
+void SimHidLayerTest::handlesOutlivingTheBenchFail()
+{
+    std::unique_ptr<HidOsDevice> handle;
+    {
+        SimBench bench;
+        handle = bench.layer().open(bench.plugBridge()->path());
+    }
+    QCOMPARE(writeReport(*handle, bridgePacket(QByteArray("\x07\x32\xFE\x00\x00\x02\x01", 7))), HidIoResult::Failed);
+    QCOMPARE(readReport(*handle, 0), QByteArray());
 }
 
 // Each thread drives its own adapter; all of them reach the one chip.
