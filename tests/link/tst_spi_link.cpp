@@ -5,7 +5,6 @@
 
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -44,28 +43,76 @@ SimReport inputReport(const QByteArray &packetBytes)
     return report;
 }
 
-// A chip that pulls the bridge's cable right after a given number of SPI
-// writes has reached it: the writes after that fail on the host side.
-class CableCutChip : public SimChip
+// Hands everything to the simulated layer, except that one chosen report
+// write fails on the host side (an I/O error that does not last); counts
+// the write attempts.
+class FlakyWriteLayer : public HidOsLayer
 {
 public:
-    int writesBeforeCut = -1;
-    std::function<void()> cut;
+    explicit FlakyWriteLayer(HidOsLayer &inner) : inner(inner) {}
 
-    void spiWrite(uint8_t op, uint32_t addr, const uint8_t *data, int len) override
+    int failingWrite = -1;  // attempt number (from 0) that fails
+    int writeAttempts = 0;
+
+    std::vector<HidInterfaceInfo> enumerate() override { return inner.enumerate(); }
+    std::unique_ptr<HidOsDevice> open(const std::string &path) override;
+    HidHotplugMonitor *createHotplugMonitor(QObject *parent) override
     {
-        SimChip::spiWrite(op, addr, data, len);
-        if (writesBeforeCut > 0 && --writesBeforeCut == 0)
-            cut();
+        return inner.createHotplugMonitor(parent);
     }
+
+private:
+    HidOsLayer &inner;
 };
+
+class FlakyWriteDevice : public HidOsDevice
+{
+public:
+    FlakyWriteDevice(std::unique_ptr<HidOsDevice> inner, FlakyWriteLayer &layer)
+        : inner(std::move(inner)), layer(layer) {}
+
+    HidReportLengths reportLengths() override { return inner->reportLengths(); }
+    bool getInputQueueSize(uint16_t *size) override { return inner->getInputQueueSize(size); }
+    bool setInputQueueSize(uint16_t size) override { return inner->setInputQueueSize(size); }
+    bool flushInputQueue() override { return inner->flushInputQueue(); }
+    HidIoResult writeReport(const uint8_t *data, size_t length, int timeoutMs) override
+    {
+        if (layer.writeAttempts++ == layer.failingWrite)
+            return HidIoResult::Failed;
+        return inner->writeReport(data, length, timeoutMs);
+    }
+    HidIoResult readReport(uint8_t *data, size_t capacity, int timeoutMs, size_t *received) override
+    {
+        return inner->readReport(data, capacity, timeoutMs, received);
+    }
+    bool sendFeatureReport(const uint8_t *data, size_t length) override
+    {
+        return inner->sendFeatureReport(data, length);
+    }
+    bool getFeatureReport(uint8_t *data, size_t length) override
+    {
+        return inner->getFeatureReport(data, length);
+    }
+
+private:
+    std::unique_ptr<HidOsDevice> inner;
+    FlakyWriteLayer &layer;
+};
+
+std::unique_ptr<HidOsDevice> FlakyWriteLayer::open(const std::string &path)
+{
+    std::unique_ptr<HidOsDevice> device = inner.open(path);
+    if (!device)
+        return nullptr;
+    return std::make_unique<FlakyWriteDevice>(std::move(device), *this);
+}
 } // namespace
 
 class TestSpiLink : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<CableCutChip> ownChip;  // outlives the bench using it
+    std::unique_ptr<FlakyWriteLayer> flakyLayer;  // outlives the link using it
     std::unique_ptr<SimBench> bench;
     SimHidDevice *bridge = nullptr;
     std::unique_ptr<QHID_SPI_Class> link;
@@ -108,8 +155,8 @@ private slots:
     void cleanup()
     {
         link.reset();
-        bench.reset();
-        ownChip.reset();
+        bench.reset();  // makes the system layer current again
+        flakyLayer.reset();
     }
 
     void openAndCloseSendPowerPackets()
@@ -322,7 +369,7 @@ private slots:
 
     void writeReg32StopsAtFirstFailedWrite_data()
     {
-        QTest::addColumn<int>("writesBeforeCut");
+        QTest::addColumn<int>("failingWrite");
         QTest::newRow("bits 7-0 fail") << 0;
         QTest::newRow("bits 15-8 fail") << 1;
         QTest::newRow("bits 31-24 fail") << 3;
@@ -331,30 +378,21 @@ private slots:
 
     void writeReg32StopsAtFirstFailedWrite()
     {
-        QFETCH(int, writesBeforeCut);
+        QFETCH(int, failingWrite);
 
-        // A bridge on a chip of our own whose cable we can cut mid-sequence.
         link->close();
-        bench->layer().unplug(bridge);
-        ownChip = std::make_unique<CableCutChip>();
-        bridge = bench->layer().plug(std::make_shared<SimSpiBridge>(*ownChip));
-        SimHidDevice *device = bridge;
-        SimHidOsLayer *layer = &bench->layer();
-        ownChip->cut = [layer, device] { layer->unplug(device); };
-        ownChip->writesBeforeCut = writesBeforeCut;
-        QVERIFY(link->open());
-        bridge->clearTraffic();
-        if (writesBeforeCut == 0)
-            layer->unplug(device);
+        flakyLayer = std::make_unique<FlakyWriteLayer>(bench->layer());
+        HidOsLayer::install(flakyLayer.get());
+        openFreshLink();
+        flakyLayer->writeAttempts = 0;
+        flakyLayer->failingWrite = failingWrite;
 
-        ownChip->setReg32(0x40, 0x01020304);
+        bench->chip().setReg32(0x40, 0x01020304);
         const uint32_t value = 0xDEADBEEF;
         QVERIFY(!link->writeReg32(3, 0x40, &value));
-        QCOMPARE(ownChip->reg32(0x40), 0x01020304u);
-        const QList<QByteArray> packets = sent();
-        QCOMPARE(packets.size(), writesBeforeCut);
-        for (const QByteArray &p : packets)
-            QVERIFY(uint8_t(p.at(2)) != 0xBC);  // never the store address
+        QCOMPARE(flakyLayer->writeAttempts, failingWrite + 1);
+        QCOMPARE(sent().size(), failingWrite);
+        QCOMPARE(bench->chip().reg32(0x40), 0x01020304u);
     }
 
     void readReg32AndReadDataAreNotOffered()

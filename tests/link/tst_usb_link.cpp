@@ -13,6 +13,11 @@ QByteArray toBytes(const SimReport &report)
     return QByteArray(reinterpret_cast<const char *>(report.data()), int(report.size()));
 }
 
+SimReport toSimReport(const QByteArray &bytes)
+{
+    return SimReport(bytes.begin(), bytes.end());
+}
+
 const uint8_t *asBytes(const QByteArray &bytes)
 {
     return reinterpret_cast<const uint8_t *>(bytes.constData());
@@ -341,6 +346,29 @@ private slots:
         QCOMPARE(byte, uint8_t(0x5A));
         QCOMPARE(word, 0xDEADBEEFu);
         QCOMPARE(sent().size(), 1);
+    }
+
+    void staleAnswerIsDropped_data()
+    {
+        QTest::addColumn<bool>("raw");
+        QTest::newRow("readReg8") << false;
+        QTest::newRow("transferData") << true;
+    }
+
+    // A report that arrived before the command must not be taken for its answer.
+    void staleAnswerIsDropped()
+    {
+        QFETCH(bool, raw);
+        bench->chip().setReg8(2, 0x10, 0x42);
+        adapter->injectInputReport(toSimReport(paddedReport(hex("06f3000001" "99"))));
+
+        uint8_t byte = 0;
+        QByteArray buf = hex("06f3000383" "0110");
+        const bool ok = raw ? link->transferData(reinterpret_cast<uint8_t *>(buf.data()), buf.size())
+                            : link->readReg8(2, 0x10, &byte);
+        QVERIFY(ok);
+        QCOMPARE(raw ? uint8_t(buf.at(5)) : byte, uint8_t(0x42));
+        QCOMPARE(adapter->queuedInputReports(), size_t(0));
     }
 
     void writeFailsWhenTheAdapterIsGone()
