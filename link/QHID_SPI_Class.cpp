@@ -54,9 +54,10 @@ constexpr uint8_t chipIdHighAddress = 0xFE;
 constexpr uint8_t chipIdLowAddress = 0xFF;
 constexpr int answerSize = 32;
 
-bool isLengthWithin(int32_t len, int32_t limit)
+// Room for `len` bytes, and the bytes themselves when there are any.
+bool isPayloadValid(const uint8_t *data, int32_t len, int32_t limit)
 {
-    return len >= 0 && len <= limit;
+    return len >= 0 && len <= limit && (len == 0 || data);
 }
 
 uint8_t workModeValue(int32_t mode)
@@ -202,7 +203,7 @@ bool QHID_SPI_Class::close()
 
 bool QHID_SPI_Class::writeData(const uint8_t *buf, int32_t len)
 {
-    if (!isLengthWithin(len, PacketSize))
+    if (!isPayloadValid(buf, len, PacketSize))
         return false;
     Packet packet{};
     std::copy_n(buf, len, packet.begin());
@@ -211,7 +212,7 @@ bool QHID_SPI_Class::writeData(const uint8_t *buf, int32_t len)
 
 bool QHID_SPI_Class::transferData(uint8_t *buf, int32_t len)
 {
-    if (!isLengthWithin(len, PacketSize))
+    if (!isPayloadValid(buf, len, PacketSize))
         return false;
     Packet packet{};
     std::copy_n(buf, len, packet.begin());
@@ -227,7 +228,7 @@ bool QHID_SPI_Class::transferData(uint8_t *buf, int32_t len)
 // data[0] is the operation byte, data[1..len] the payload.
 bool QHID_SPI_Class::sendCommand(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len)
 {
-    if (!data || !isLengthWithin(len, MaxCommandPayload))
+    if (!data || !isPayloadValid(data + 1, len, MaxCommandPayload))
         return false;
     Packet packet = commandPacket(cmd, addr, data[0], len);
     std::copy_n(data + 1, len, packet.begin() + 7);
@@ -237,7 +238,7 @@ bool QHID_SPI_Class::sendCommand(uint8_t cmd, uint32_t addr, const uint8_t *data
 bool QHID_SPI_Class::sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len,
                                      uint8_t *rsp, int32_t rspLen)
 {
-    if (!data || !isLengthWithin(len, MaxCommandPayload))
+    if (!data || !isPayloadValid(data + 1, len, MaxCommandPayload))
         return false;
     Packet packet = commandPacket(cmd, addr, data[0], len);
     if (!writePacket(packet, commandReadTimeoutMs))
@@ -251,7 +252,7 @@ bool QHID_SPI_Class::sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *
 
 bool QHID_SPI_Class::writeAccess(const Access &access, const uint8_t *data, int32_t len)
 {
-    if (!isLengthWithin(len, MaxCommandPayload))
+    if (!isPayloadValid(data, len, MaxCommandPayload))
         return false;
     uint8_t payload[1 + MaxCommandPayload];
     payload[0] = access.op;

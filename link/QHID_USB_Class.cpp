@@ -24,20 +24,20 @@ constexpr unsigned long register32ReadDelayMs = 1;
 constexpr int answerValueOffset = 5;
 constexpr int answerSize = 32;
 
-bool isLengthWithin(int32_t len, int32_t limit)
+// Room for `len` bytes, and the bytes themselves when there are any.
+bool isPayloadValid(const uint8_t *data, int32_t len, int32_t limit)
 {
-    return len >= 0 && len <= limit;
+    return len >= 0 && len <= limit && (len == 0 || data);
 }
 } // namespace
 
 QHID_USB_Class::QHID_USB_Class() = default;
 
-// The table closes slot 0 itself; an adapter that had to be opened in a
-// later slot is closed here so its handle is not left behind.
+// The slot this link opened is released here whichever it is; the table
+// closes slot 0 when it goes.
 QHID_USB_Class::~QHID_USB_Class()
 {
-    if (adapterIndex != 0)
-        usbHid.CloseDevice(static_cast<int>(adapterIndex));
+    close();
 }
 
 bool QHID_USB_Class::isOpen()
@@ -97,7 +97,7 @@ bool QHID_USB_Class::readAnswer(ReportBuffer answer)
 
 bool QHID_USB_Class::writeData(const uint8_t *buf, int32_t len)
 {
-    if (!isLengthWithin(len, MaxReportLength))
+    if (!isPayloadValid(buf, len, MaxReportLength))
         return false;
     ReportBuffer report;
     prepareRawReport(buf, len, report);
@@ -106,7 +106,7 @@ bool QHID_USB_Class::writeData(const uint8_t *buf, int32_t len)
 
 bool QHID_USB_Class::transferData(uint8_t *buf, int32_t len)
 {
-    if (!isLengthWithin(len, MaxReportLength))
+    if (!isPayloadValid(buf, len, MaxReportLength))
         return false;
     ReportBuffer report;
     prepareRawReport(buf, len, report);
@@ -124,7 +124,7 @@ bool QHID_USB_Class::transferData(uint8_t *buf, int32_t len)
 
 bool QHID_USB_Class::sendCommand(uint8_t cmd, uint32_t, const uint8_t *data, int32_t len)
 {
-    if (!isLengthWithin(len, MaxCommandPayload))
+    if (!isPayloadValid(data, len, MaxCommandPayload))
         return false;
     ReportBuffer report;
     prepareCommandReport(cmd, data, len, report);
@@ -134,7 +134,7 @@ bool QHID_USB_Class::sendCommand(uint8_t cmd, uint32_t, const uint8_t *data, int
 bool QHID_USB_Class::sendCommandRead(uint8_t cmd, uint32_t, const uint8_t *data, int32_t len,
                                      uint8_t *rsp, int32_t rspLen)
 {
-    if (!isLengthWithin(len, MaxCommandPayload))
+    if (!isPayloadValid(data, len, MaxCommandPayload))
         return false;
     if (!usbHid.FlushQueue(static_cast<int>(adapterIndex)))
         return false;
