@@ -360,7 +360,10 @@ private slots:
     void writeReg32LatchesThenStores()
     {
         const uint32_t value = 0xDEADBEEF;
+        QElapsedTimer timer;
+        timer.start();
         QVERIFY(link->writeReg32(3, 0x40, &value));
+        QVERIFY(timer.elapsed() >= 20);  // the latch settles before the store
         QCOMPARE(bench->chip().reg32(0x40), value);
         QCOMPARE(sent(), (QList<QByteArray>{packet("0821b8080002" "01ef"), packet("0821b9080002" "01be"),
                                              packet("0821ba080002" "01ad"), packet("0821bb080002" "01de"),

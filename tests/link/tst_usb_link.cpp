@@ -239,9 +239,12 @@ private slots:
 
         const uint8_t byte = uint8_t(value);
         const uint32_t word = value;
+        QElapsedTimer timer;
+        timer.start();
         const bool ok = wide ? link->writeReg32(regType, uint8_t(addr), &word)
                              : link->writeReg8(regType, addr, &byte);
         QVERIFY(ok);
+        QVERIFY(timer.elapsed() >= 10);  // the adapter gets time to apply the write
         QCOMPARE(sent(), QList<QByteArray>{expected});
         if (wide)
             QCOMPARE(bench->chip().reg32(uint8_t(addr)), word);
@@ -305,9 +308,12 @@ private slots:
 
         uint32_t value = 0;
         uint8_t byte = 0;
+        QElapsedTimer timer;
+        timer.start();
         const bool ok = wide ? link->readReg32(regType, uint8_t(addr), &value)
                              : link->readReg8(regType, addr, &byte);
         QVERIFY(ok);
+        QVERIFY(timer.elapsed() >= 100);  // the answer is only read after the pause
         QCOMPARE(sent(), QList<QByteArray>{expected});
         if (!wide) {
             QCOMPARE(byte, uint8_t(stored));
