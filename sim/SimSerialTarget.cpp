@@ -215,12 +215,17 @@ void SimSerialTarget::consume(const uint8_t *data, std::size_t len)
 
 void SimSerialTarget::handleFrame(const Frame &frame)
 {
+    applyFrame(frame);
+    // Recorded once applied, so a waiter sees the chip already changed.
     {
         std::lock_guard<std::mutex> lock(mutex);
         frames.push_back(frame);
     }
     changed.notify_all();
+}
 
+void SimSerialTarget::applyFrame(const Frame &frame)
+{
     const uint8_t code = frame[1];
     const int regType = regTypeOf(code);
     if (regType == 0)

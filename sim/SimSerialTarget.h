@@ -66,6 +66,7 @@ private:
     void serve();
     void consume(const uint8_t *data, std::size_t len);
     void handleFrame(const Frame &frame);
+    void applyFrame(const Frame &frame);
     void handleWrite(int regType, uint8_t addr, const uint8_t *valueBytes, int width);
     void handleRead(int regType, uint8_t addr);
     void sendBytes(const uint8_t *data, std::size_t len);

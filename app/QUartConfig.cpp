@@ -1,0 +1,258 @@
+#include "QUartConfig.h"
+
+#include "ui_QUartConfig.h"
+
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QSettings>
+#include <QSignalBlocker>
+
+namespace {
+const char *const SettingsGroup = "SERIAL_PROPERTY";
+const char *const KeyPortName = "portName";
+const char *const KeyBaudRate = "baudRate";
+const char *const KeyDataBits = "dataBits";
+const char *const KeyStopBits = "stopBits";
+const char *const KeyParity = "parity";
+const char *const KeyFlowCtrl = "flowCtrl";
+
+const QString CustomBaudText = QStringLiteral("Custom");
+constexpr qint32 DefaultBaudRate = 115200;
+constexpr qint32 BaudRates[] = {1200,   2400,   4800,   9600,   14400,  19200,   38400,  56000,
+                                57600,  115200, 128000, 256000, 921600, 1000000, 2000000};
+constexpr int MinCustomBaudRate = 1;
+constexpr int MaxCustomBaudRate = 100000000;
+}
+
+QUartConfig::QUartConfig(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::QUartConfig)
+{
+    ui->setupUi(this);
+    fillPorts();
+    fillBaudRates();
+    fillDataBits();
+    fillStopBits();
+    fillParity();
+    fillFlowCtrl();
+    refreshFields();
+
+    connect(ui->comboBox_BaudRate, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &QUartConfig::rememberBaudRate);
+    connect(ui->comboBox_BaudRate, QOverload<int>::of(&QComboBox::activated), this,
+            &QUartConfig::onBaudRateActivated);
+}
+
+QUartConfig::~QUartConfig()
+{
+    delete ui;
+}
+
+void QUartConfig::loadSettings(QSettings *settings)
+{
+    settings->beginGroup(SettingsGroup);
+    if (settings->contains(KeyPortName))
+        loadPort(settings->value(KeyPortName).toString());
+    if (settings->contains(KeyBaudRate))
+        loadBaudRate(settings->value(KeyBaudRate).toString());
+    if (settings->contains(KeyDataBits))
+        selectText(ui->comboBox_DataBits, settings->value(KeyDataBits).toString());
+    if (settings->contains(KeyStopBits))
+        selectText(ui->comboBox_StopBits, settings->value(KeyStopBits).toString());
+    if (settings->contains(KeyParity))
+        selectText(ui->comboBox_Parity, settings->value(KeyParity).toString());
+    if (settings->contains(KeyFlowCtrl))
+        selectText(ui->comboBox_FlowCtrl, settings->value(KeyFlowCtrl).toString());
+    settings->endGroup();
+}
+
+void QUartConfig::saveSettings(QSettings *settings)
+{
+    settings->beginGroup(SettingsGroup);
+    settings->setValue(KeyPortName, ui->comboBox_Port->currentText());
+    settings->setValue(KeyBaudRate, ui->comboBox_BaudRate->currentText());
+    settings->setValue(KeyDataBits, ui->comboBox_DataBits->currentText());
+    settings->setValue(KeyStopBits, ui->comboBox_StopBits->currentText());
+    settings->setValue(KeyParity, ui->comboBox_Parity->currentText());
+    settings->setValue(KeyFlowCtrl, ui->comboBox_FlowCtrl->currentText());
+    settings->endGroup();
+    refreshFields();
+}
+
+QStringList QUartConfig::systemPortNames()
+{
+    QStringList names;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+#ifdef Q_OS_WIN
+        if (info.portName().left(3) != QLatin1String("COM"))
+            continue;
+#endif
+        names << info.portName();
+    }
+    return names;
+}
+
+void QUartConfig::fillPorts()
+{
+    QComboBox *box = ui->comboBox_Port;
+    const QSignalBlocker blocker(box);
+    // Pseudo-terminals and udev symlinks are never listed by the system, so
+    // a device path can be typed as well.
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItems(systemPortNames());
+    box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+}
+
+void QUartConfig::fillBaudRates()
+{
+    QComboBox *box = ui->comboBox_BaudRate;
+    const QSignalBlocker blocker(box);
+    box->setEditable(false);
+    for (qint32 rate : BaudRates)
+        box->addItem(QString::number(rate), rate);
+    box->addItem(CustomBaudText, CustomBaudText);
+    selectData(box, DefaultBaudRate);
+    lastBaudIndex = box->currentIndex();
+}
+
+void QUartConfig::fillDataBits()
+{
+    QComboBox *box = ui->comboBox_DataBits;
+    const QSignalBlocker blocker(box);
+    box->addItem(QStringLiteral("5"), int(QSerialPort::Data5));
+    box->addItem(QStringLiteral("6"), int(QSerialPort::Data6));
+    box->addItem(QStringLiteral("7"), int(QSerialPort::Data7));
+    box->addItem(QStringLiteral("8"), int(QSerialPort::Data8));
+    selectData(box, int(QSerialPort::Data8));
+}
+
+void QUartConfig::fillStopBits()
+{
+    QComboBox *box = ui->comboBox_StopBits;
+    const QSignalBlocker blocker(box);
+    box->addItem(QStringLiteral("1"), int(QSerialPort::OneStop));
+    box->addItem(QStringLiteral("1.5"), int(QSerialPort::OneAndHalfStop));
+    box->addItem(QStringLiteral("2"), int(QSerialPort::TwoStop));
+    selectData(box, int(QSerialPort::OneStop));
+}
+
+void QUartConfig::fillParity()
+{
+    QComboBox *box = ui->comboBox_Parity;
+    const QSignalBlocker blocker(box);
+    box->addItem(QStringLiteral("NONE"), int(QSerialPort::NoParity));
+    box->addItem(QStringLiteral("ODD"), int(QSerialPort::OddParity));
+    box->addItem(QStringLiteral("EVEN"), int(QSerialPort::EvenParity));
+    box->addItem(QStringLiteral("MARK"), int(QSerialPort::MarkParity));
+    box->addItem(QStringLiteral("SPACE"), int(QSerialPort::SpaceParity));
+    selectData(box, int(QSerialPort::NoParity));
+}
+
+void QUartConfig::fillFlowCtrl()
+{
+    QComboBox *box = ui->comboBox_FlowCtrl;
+    const QSignalBlocker blocker(box);
+    box->addItem(QStringLiteral("OFF"), int(QSerialPort::NoFlowControl));
+    box->addItem(QStringLiteral("HARDWARE"), int(QSerialPort::HardwareControl));
+    box->addItem(QStringLiteral("SOFTWARE"), int(QSerialPort::SoftwareControl));
+    selectData(box, int(QSerialPort::NoFlowControl));
+}
+
+void QUartConfig::selectData(QComboBox *box, const QVariant &data)
+{
+    box->setCurrentIndex(box->findData(data));
+}
+
+void QUartConfig::selectText(QComboBox *box, const QString &text)
+{
+    const QSignalBlocker blocker(box);
+    box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+void QUartConfig::loadPort(const QString &name)
+{
+    QComboBox *box = ui->comboBox_Port;
+    const QSignalBlocker blocker(box);
+    int index = box->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0 && name.startsWith(QLatin1Char('/')) && QFileInfo::exists(name)) {
+        // A typed device path that still exists is offered again.
+        box->addItem(name);
+        index = box->count() - 1;
+    }
+    if (index < 0 && box->count() > 0)
+        index = 0;
+    box->setCurrentIndex(index);
+}
+
+void QUartConfig::loadBaudRate(const QString &text)
+{
+    selectBaudRate(baudRateIndex(text, text.toInt()));
+}
+
+// Index of the entry showing text; a rate not in the list is appended.
+int QUartConfig::baudRateIndex(const QString &text, qint32 rate)
+{
+    QComboBox *box = ui->comboBox_BaudRate;
+    const int found = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (found >= 0)
+        return found;
+    const QSignalBlocker blocker(box);
+    box->addItem(text, rate);
+    return box->count() - 1;
+}
+
+void QUartConfig::selectBaudRate(int index)
+{
+    QComboBox *box = ui->comboBox_BaudRate;
+    const QSignalBlocker blocker(box);
+    box->setCurrentIndex(index);
+    lastBaudIndex = index;
+}
+
+bool QUartConfig::isCustomEntry(int index) const
+{
+    return ui->comboBox_BaudRate->itemData(index).toString() == CustomBaudText;
+}
+
+void QUartConfig::rememberBaudRate(int index)
+{
+    if (!isCustomEntry(index))
+        lastBaudIndex = index;
+}
+
+void QUartConfig::onBaudRateActivated(int index)
+{
+    if (isCustomEntry(index))
+        askCustomBaudRate();
+}
+
+// "Custom" is a request for a rate, never a rate itself: the entry stays on
+// the rate chosen, or goes back to the previous one when the user cancels.
+void QUartConfig::askCustomBaudRate()
+{
+    const int previous = lastBaudIndex;
+    const int suggested = ui->comboBox_BaudRate->itemData(previous).toInt();
+    bool accepted = false;
+    const int rate = QInputDialog::getInt(this, CustomBaudText, tr("Baud Rate"),
+                                          suggested > 0 ? suggested : DefaultBaudRate,
+                                          MinCustomBaudRate, MaxCustomBaudRate, 1, &accepted);
+    if (!accepted) {
+        selectBaudRate(previous);
+        return;
+    }
+    const QString text = QString::number(rate);
+    selectBaudRate(baudRateIndex(text, rate));
+}
+
+void QUartConfig::refreshFields()
+{
+    m_portName = ui->comboBox_Port->currentText();
+    m_baudRate = ui->comboBox_BaudRate->currentText().toInt();
+    m_dataBits = ui->comboBox_DataBits->currentData().toInt();
+    m_stopBits = ui->comboBox_StopBits->currentData().toInt();
+    m_parity = ui->comboBox_Parity->currentData().toInt();
+    m_flowCtrl = ui->comboBox_FlowCtrl->currentData().toInt();
+}
