@@ -87,6 +87,16 @@ SimChip &UhidFrontEnd::chip()
     return simChip;
 }
 
+UhidDevice &UhidFrontEnd::bridge(int index)
+{
+    return *bridges.at(static_cast<size_t>(index));
+}
+
+UhidDevice &UhidFrontEnd::usbAdapter(int index)
+{
+    return *usbAdapters.at(static_cast<size_t>(index));
+}
+
 std::string UhidFrontEnd::listing() const
 {
     std::string text;

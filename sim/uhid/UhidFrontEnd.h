@@ -29,6 +29,8 @@ public:
     bool quitRequested() const;
     std::string listing() const;
     SimChip &chip();
+    UhidDevice &bridge(int index);
+    UhidDevice &usbAdapter(int index);
 
 private:
     std::string plugCommand(bool plug, const std::vector<std::string> &words);

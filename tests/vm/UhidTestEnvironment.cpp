@@ -1,0 +1,16 @@
+#include "UhidTestEnvironment.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+QString UhidTestEnvironment::missingReason()
+{
+    const int fd = ::open("/dev/uhid", O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return QString("/dev/uhid not usable here (%1): run through the test VM")
+            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(fd);
+    return QString();
+}
