@@ -1,9 +1,12 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "QUartConfig.h"
+
 #include "HID/Hid"
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
+#include "link/QUART_Class.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,6 +40,10 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
+    uartConfig = new QUartConfig();
+    uartConfig->hide();
+    uartConfig->setWindowFlags(Qt::Dialog);
+    uartConfig->setAttribute(Qt::WA_DeleteOnClose, false);
 
     linkMode = SpiMode;
     device = new QHID_SPI_Class();
@@ -71,6 +78,7 @@ MainWindow::MainWindow(QWidget *parent)
 MainWindow::~MainWindow()
 {
     delete ui;
+    delete uartConfig;
     unregisterDeviceNotify();
     if (device && device->isOpen())
         device->close();
@@ -92,6 +100,7 @@ void MainWindow::loadSettings(QSettings *store)
     if (store->contains(FullFeatureKey))
         fullFeature = store->value(FullFeatureKey).toBool();
     store->endGroup();
+    uartConfig->loadSettings(store);
 }
 
 void MainWindow::saveSettings(QSettings *store)
@@ -100,6 +109,7 @@ void MainWindow::saveSettings(QSettings *store)
     store->beginGroup(MainSettingGroup);
     store->setValue(FullFeatureKey, fullFeature);
     store->endGroup();
+    uartConfig->saveSettings(store);
     store->sync();
 }
 
@@ -146,8 +156,20 @@ void MainWindow::setStatusText(const QString &text)
     statusLabel->setText(text);
 }
 
+QString MainWindow::uartStatusText(const QString &pattern) const
+{
+    // One pass, so a '%' in a typed port path is shown as it is.
+    return pattern.arg(uartConfig->portName(), QString::number(uartConfig->baudRate()),
+                       QString::number(uartConfig->dataBits()),
+                       QString::number(uartConfig->stopBits()),
+                       QString::number(uartConfig->parity()),
+                       QString::number(uartConfig->flowCtrl()));
+}
+
 QString MainWindow::connectedText() const
 {
+    if (linkMode == UartMode)
+        return uartStatusText("%1 Connected,%2,%3,%4,%5,%6");
     if (linkMode == UsbMode)
         return QString("Device Connected,Device ID:%1").arg(device->openedAdapterIndex());
     return "Device Connected";
@@ -155,6 +177,8 @@ QString MainWindow::connectedText() const
 
 QString MainWindow::disconnectedText() const
 {
+    if (linkMode == UartMode)
+        return uartStatusText("%1 Disconnected,%2,%3,%4,%5,%6");
     return "Device Disconnected";
 }
 
@@ -216,6 +240,16 @@ bool MainWindow::setLinkMode(int mode)
         device = new QHID_USB_Class();
         ui->toolButton_rf->setEnabled(true);
         break;
+    case UartMode:
+        // The link opens with what the boxes show now.
+        uartConfig->saveSettings(settings);
+        device = new QUART_Class(uartConfig->portName(), uartConfig->baudRate(),
+                                 QSerialPort::DataBits(uartConfig->dataBits()),
+                                 QSerialPort::Parity(uartConfig->parity()),
+                                 QSerialPort::StopBits(uartConfig->stopBits()),
+                                 QSerialPort::FlowControl(uartConfig->flowCtrl()));
+        ui->toolButton_rf->setEnabled(false);
+        break;
     default:
         linkMode = SpiMode;
         device = new QHID_SPI_Class();
@@ -223,7 +257,7 @@ bool MainWindow::setLinkMode(int mode)
         break;
     }
     ui->toolButton_dl->setEnabled(linkMode == SpiMode);
-    ui->actionUART_Config->setEnabled(false);
+    ui->actionUART_Config->setEnabled(linkMode == UartMode);
 
     device->setNotifyWindow(static_cast<NativeWindowHandle>(winId()));
     usbPortRefresh();
@@ -257,12 +291,14 @@ void MainWindow::on_actionSPI_S_triggered()
 
 void MainWindow::on_actionUART_A_triggered()
 {
-    // The serial link is not part of this build yet: keep the current mode.
-    checkModeActions();
+    selectLinkMode(UartMode, "UART MODE");
 }
 
 void MainWindow::on_actionUART_Config_triggered()
 {
+    uartConfig->show();
+    uartConfig->raise();
+    uartConfig->activateWindow();
 }
 
 void MainWindow::on_actionConnect_triggered()

@@ -8,6 +8,7 @@ class QMdiSubWindow;
 class QSettings;
 class QHID_Basic_Class;
 class HidHotplugMonitor;
+class QUartConfig;
 
 namespace Ui {
 class MainWindow;
@@ -58,6 +59,7 @@ private:
     void buildStatusBar();
     void selectLinkMode(int mode, const QString &modeText);
     void checkModeActions();
+    QString uartStatusText(const QString &pattern) const;
     QString connectedText() const;
     QString disconnectedText() const;
     void showDisconnected();
@@ -74,6 +76,7 @@ private:
     HidHotplugMonitor *devNotify = nullptr;
 #endif
     QHID_Basic_Class *device = nullptr;
+    QUartConfig *uartConfig = nullptr;
     int linkMode = SpiMode;
     bool fullFeature = false;
 };
