@@ -56,6 +56,7 @@ private slots:
     void tableReadTimeoutLeavesNothingPending();
     void tableRefusesReportsLongerThanTheBuffer();
     void fullInputQueueKeepsTheOldestReports();
+    void everyOpenHandleGetsEachReport();
     void roundTripTimePerReport();
 
 private:
@@ -249,6 +250,27 @@ void VmHidTest::fullInputQueueKeepsTheOldestReports()
         expected << i;
     QCOMPARE(sequences, expected);
     QCOMPARE(table.CloseDevice(0), int(HID_OK));
+}
+
+void VmHidTest::everyOpenHandleGetsEachReport()
+{
+    // hidraw hands each input report to every open file of the device: a
+    // second handle on the USB adapter does not take answers from the first.
+    const std::string path = bench->usbAdapter(0).hidrawPath();
+    std::unique_ptr<HidOsDevice> first = HidOsLayer::current().open(path);
+    std::unique_ptr<HidOsDevice> second = HidOsLayer::current().open(path);
+    QVERIFY(first && second);
+    uint8_t report[33];
+    usbReadCommand(report, 0x5A);
+    QCOMPARE(first->writeReport(report, 32, 100), HidIoResult::Ok);
+    for (HidOsDevice *handle : {first.get(), second.get()}) {
+        uint8_t answer[32] = {};
+        size_t received = 0;
+        QCOMPARE(handle->readReport(answer, sizeof answer, 1000, &received), HidIoResult::Ok);
+        QCOMPARE(received, size_t(32));
+        QCOMPARE(int(answer[0]), int(SimUsbAdapter::ReportId));
+        QCOMPARE(int(answer[2]), 0x5A);
+    }
 }
 
 void VmHidTest::roundTripTimePerReport()
