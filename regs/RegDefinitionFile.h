@@ -35,7 +35,7 @@ public:
 
     // Larger files, and anything that is not a regular file, read as empty:
     // the settings reader would load them whole into memory.
-    static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
+    static constexpr qint64 maxFileSize = 4 * 1024 * 1024;
 
 private:
     QString text(const QString &key) const;
