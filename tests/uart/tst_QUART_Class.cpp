@@ -45,6 +45,8 @@ private slots:
     void oversizedCommandIsRefused();
     void openFailsForMissingOrBusyPort();
     void operationsFailWhenClosed();
+    void writesPauseAfterSending_data();
+    void writesPauseAfterSending();
 
 private:
     std::unique_ptr<QUART_Class> makeLink(const QString &portName) const;
@@ -420,6 +422,25 @@ void tst_QUART_Class::operationsFailWhenClosed()
     QVERIFY(!link->writeData(frame, sizeof frame));
     QVERIFY(!link->readData(&byte, 1));
     QVERIFY(noFrameArrives());
+}
+
+void tst_QUART_Class::writesPauseAfterSending_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("8-bit") << false;
+    QTest::newRow("32-bit") << true;
+}
+
+// The target gets 10 ms after each write before the next frame can follow.
+void tst_QUART_Class::writesPauseAfterSending()
+{
+    QFETCH(bool, wide);
+    QElapsedTimer clock;
+    clock.start();
+    const uint8_t byte = 1;
+    const quint32 word = 2;
+    QVERIFY(wide ? link->writeReg32(3, 0x01, &word) : link->writeReg8(2, 0x01, &byte));
+    QVERIFY(clock.elapsed() >= 10);
 }
 
 QTEST_GUILESS_MAIN(tst_QUART_Class)
