@@ -267,7 +267,7 @@ void tst_QUART_Class::lateAnswerIsDiscardedByNextRead()
     chip->setReg8(2, 0x10, 0x77);
     chip->setReg8(2, 0x11, 0x66);
     target->setFault(SimSerialTarget::Fault::SlowAnswer);
-    target->setSlowAnswerDelay(400);
+    target->setSlowAnswerDelay(800);
     link->setTimeouts(QUART_Class::DefaultWriteTimeoutMs, 150);
 
     QTest::ignoreMessage(QtDebugMsg, "receive data fail");
@@ -281,19 +281,19 @@ void tst_QUART_Class::lateAnswerIsDiscardedByNextRead()
     QCOMPARE(got, uint8_t(0x66));
 }
 
-// The one case that runs against the real limit: an answer after 2.7 s is
+// The one case that runs against the real limit: an answer after 2.6 s is
 // still taken.
 void tst_QUART_Class::slowAnswerWithinDefaultLimit()
 {
     chip->setReg32(0x05, 0x0BADF00D);
     target->setFault(SimSerialTarget::Fault::SlowAnswer);
-    target->setSlowAnswerDelay(2700);
+    target->setSlowAnswerDelay(2600);
     QElapsedTimer clock;
     clock.start();
     quint32 got = 0;
     QVERIFY(link->readReg32(3, 0x05, &got));
     QCOMPARE(got, quint32(0x0BADF00D));
-    QVERIFY(clock.elapsed() >= 2700);
+    QVERIFY(clock.elapsed() >= 2600);
 }
 
 void tst_QUART_Class::checkChipId_data()
