@@ -108,7 +108,7 @@ void MainWindowTest::closingWritesMainSettingGroup()
     window->close();
 
     QSettings saved(MainWindow::settingsFilePath(), QSettings::IniFormat);
-    QCOMPARE(saved.childGroups(), QStringList{"MAIN_SETTING"});
+    QCOMPARE(saved.childGroups(), (QStringList{"MAIN_SETTING", "SERIAL_PROPERTY"}));
     QCOMPARE(saved.value("MAIN_SETTING/full feature").toBool(), true);
 }
 
