@@ -57,13 +57,24 @@ private slots:
     void tableRefusesReportsLongerThanTheBuffer();
     void fullInputQueueKeepsTheOldestReports();
     void everyOpenHandleGetsEachReport();
+    void roundTripTimePerReport_data();
     void roundTripTimePerReport();
 
 private:
+    // Output reports both USB adapters have answered so far. Waiting for it
+    // to grow puts the answer in the kernel's queue before the table's
+    // 30 ms read starts, however slow the emulated machine is at the moment.
+    uint64_t usbAnswers() const;
+
     std::unique_ptr<UhidFrontEnd> bench;
     HidDevHandle bridgeHandle = nullptr;
     CHid bridge;
 };
+
+uint64_t VmHidTest::usbAnswers() const
+{
+    return bench->usbAdapter(0).outputReportsAnswered() + bench->usbAdapter(1).outputReportsAnswered();
+}
 
 void VmHidTest::initTestCase()
 {
@@ -172,7 +183,9 @@ void VmHidTest::tableOpensSlotZeroAndOne()
     for (int slot = 0; slot < 2; ++slot) {
         uint8_t report[33];
         usbReadCommand(report, uint8_t(0x40 + slot));
+        const uint64_t answered = usbAnswers();
         QCOMPARE(table.WriteReport(report, 33, slot), int(HID_OK));
+        QTRY_COMPARE(usbAnswers(), answered + 1);
         uint8_t answer[33] = {SimUsbAdapter::ReportId};
         QCOMPARE(table.ReadReport(answer, 33, slot), int(HID_OK));
         QCOMPARE(int(answer[0]), int(SimUsbAdapter::ReportId));
@@ -202,7 +215,9 @@ void VmHidTest::tableReadTimeoutLeavesNothingPending()
 
     uint8_t report[33];
     usbReadCommand(report, 0x77);
+    const uint64_t answered = usbAnswers();
     QCOMPARE(table.WriteReport(report, 33, 0), int(HID_OK));
+    QTRY_COMPARE(usbAnswers(), answered + 1);
     QCOMPARE(table.ReadReport(answer, 33, 0), int(HID_OK));
     QCOMPARE(int(answer[2]), 0x77);
     QCOMPARE(table.ReadReport(answer, 33, 0), int(HID_TIMEOUT));
@@ -229,17 +244,14 @@ void VmHidTest::fullInputQueueKeepsTheOldestReports()
     constexpr int Sent = KernelQueue + 6;
     CHidDeviceTable table;
     QCOMPARE(table.OpenDevice(0, HID_VENDOR_ID, HID_USB_ADAPTER_PRODUCT_ID, 0), int(HID_OK));
-    auto answeredSoFar = [this] {
-        return bench->usbAdapter(0).outputReportsAnswered() + bench->usbAdapter(1).outputReportsAnswered();
-    };
     // Every command is answered before the next goes out (uhid's own event
     // queue is short) and before any answer is read.
     for (int i = 0; i < Sent; ++i) {
-        const uint64_t before = answeredSoFar();
+        const uint64_t before = usbAnswers();
         uint8_t report[33];
         usbReadCommand(report, uint8_t(i));
         QCOMPARE(table.WriteReport(report, 33, 0), int(HID_OK));
-        QTRY_COMPARE(answeredSoFar(), before + 1);
+        QTRY_COMPARE(usbAnswers(), before + 1);
     }
     QList<int> sequences;
     uint8_t answer[33] = {SimUsbAdapter::ReportId};
@@ -273,21 +285,47 @@ void VmHidTest::everyOpenHandleGetsEachReport()
     }
 }
 
+void VmHidTest::roundTripTimePerReport_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("bridge") << "bridge";
+    QTest::newRow("usb adapter") << "usb";
+}
+
 void VmHidTest::roundTripTimePerReport()
 {
-    QVERIFY(bridgeHandle);
-    const auto query = versionQuery();
-    uint8_t answer[64];
+    QFETCH(QString, kind);
     constexpr int Rounds = 200;
     QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < Rounds; ++i) {
-        QCOMPARE(bridge.WriteReport(bridgeHandle, query.data(), 64, 100), 64u);
-        QCOMPARE(bridge.ReadReport(bridgeHandle, answer, 64, 1000), uint32_t(ReadReportOk));
+    if (kind == "bridge") {
+        QVERIFY(bridgeHandle);
+        const auto query = versionQuery();
+        uint8_t answer[64];
+        timer.start();
+        for (int i = 0; i < Rounds; ++i) {
+            QCOMPARE(bridge.WriteReport(bridgeHandle, query.data(), 64, 100), 64u);
+            QCOMPARE(bridge.ReadReport(bridgeHandle, answer, 64, 1000), uint32_t(ReadReportOk));
+        }
+    } else {
+        CHidDeviceTable table;
+        QCOMPARE(table.OpenDevice(0, HID_VENDOR_ID, HID_USB_ADAPTER_PRODUCT_ID, 0), int(HID_OK));
+        uint8_t report[33];
+        usbReadCommand(report, 1);
+        timer.start();
+        for (int i = 0; i < Rounds; ++i) {
+            QCOMPARE(table.WriteReport(report, 33, 0), int(HID_OK));
+            uint8_t answer[33] = {SimUsbAdapter::ReportId};
+            // The table's fixed 30 ms time-out: retried, so that a slow
+            // moment of the emulated machine counts as time, not as failure.
+            int result = HID_TIMEOUT;
+            for (int attempt = 0; attempt < 10 && result == HID_TIMEOUT; ++attempt)
+                result = table.ReadReport(answer, 33, 0);
+            QCOMPARE(result, int(HID_OK));
+        }
     }
     const double microseconds = timer.nsecsElapsed() / 1000.0 / Rounds;
-    qInfo("round trip through the kernel (bridge, write + answer): %.0f us per report, %d rounds",
-          microseconds, Rounds);
+    qInfo("round trip through the kernel (%s, write + answer): %.0f us per report, %d rounds",
+          qPrintable(kind), microseconds, Rounds);
 }
 
 QTEST_GUILESS_MAIN(VmHidTest)
