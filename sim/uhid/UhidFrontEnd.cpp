@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -41,13 +42,15 @@ std::string hex(uint32_t value, int digits)
 
 UhidFrontEnd::UhidFrontEnd(int bridgeCount, int usbAdapterCount)
 {
+    // The process id keeps the devices of two front-ends apart.
+    const std::string prefix = "tarnlink-" + std::to_string(::getpid()) + "-";
     for (int i = 0; i < bridgeCount; ++i) {
         bridges.push_back(std::make_unique<UhidDevice>(
-            std::make_shared<SimSpiBridge>(simChip), "tarnlink-bridge-" + std::to_string(i)));
+            std::make_shared<SimSpiBridge>(simChip), prefix + "bridge-" + std::to_string(i)));
     }
     for (int i = 0; i < usbAdapterCount; ++i) {
         usbAdapters.push_back(std::make_unique<UhidDevice>(
-            std::make_shared<SimUsbAdapter>(simChip), "tarnlink-usb-" + std::to_string(i)));
+            std::make_shared<SimUsbAdapter>(simChip), prefix + "usb-" + std::to_string(i)));
     }
 }
 
