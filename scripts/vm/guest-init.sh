@@ -29,19 +29,25 @@ done
 
 opts=trans=virtio,version=9p2000.L,msize=262144
 /bin/busybox mount -t 9p -o $opts,ro,cache=loose hostroot /newroot || fail "mounting the host root failed"
-/bin/busybox mount -t 9p -o $opts,rw work /newroot$rw || fail "mounting $rw failed"
 /bin/busybox mount -t proc proc /newroot/proc
 /bin/busybox mount -t sysfs sysfs /newroot/sys
 /bin/busybox mount -t devtmpfs devtmpfs /newroot/dev
-/bin/busybox mount -t tmpfs -o mode=1777 tmpfs /newroot/tmp
+# The host's /tmp stays visible (read-only): the shared folder or the
+# sources may live there. Writable scratch space is under /run.
 /bin/busybox mount -t tmpfs -o mode=0755 tmpfs /newroot/run
+/bin/busybox mkdir -p -m 1777 /newroot/run/tmp
+/bin/busybox mkdir -p -m 0700 /newroot/run/home /newroot/run/user/0
 /bin/busybox mkdir -p /newroot/dev/pts /newroot/dev/shm
 /bin/busybox mount -t devpts devpts /newroot/dev/pts
 /bin/busybox mount -t tmpfs tmpfs /newroot/dev/shm
+# Last, so that none of the mounts above hides it.
+/bin/busybox mkdir -p /newroot$rw 2>/dev/null
+/bin/busybox mount -t 9p -o $opts,rw work /newroot$rw || fail "mounting $rw failed"
 
 say "running $job/job.sh"
 /bin/busybox chroot /newroot /usr/bin/env -i \
-  PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin HOME=/tmp \
+  PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin \
+  HOME=/run/home TMPDIR=/run/tmp XDG_RUNTIME_DIR=/run/user/0 \
   /bin/sh -c "cd '$job' && /bin/sh ./job.sh > output 2>&1; echo \$? > rc.tmp && mv rc.tmp rc; sync"
 say "job finished"
 halt

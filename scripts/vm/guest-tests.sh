@@ -2,8 +2,6 @@
 # Runs inside the test VM: each test program in turn, then one summary line.
 # Usage: guest-tests.sh TESTPROGRAM...
 export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR=/tmp/runtime-root
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 0700 "$XDG_RUNTIME_DIR"
 passed=0
 failed=0
 for program in "$@"; do
