@@ -87,7 +87,31 @@ void SimHidDevice::injectInputReport(const SimReport &report)
 size_t SimHidDevice::queuedInputReports() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_input.size();
+    size_t count = 0;
+    for (const auto &entry : m_queues)
+        count += entry.second.reports.size();
+    return count;
+}
+
+size_t SimHidDevice::openHandles() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_queues.size();
+}
+
+bool SimHidDevice::inputQueueSize(uint64_t session, uint16_t *size) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!size || !isLive(session) || m_queues.empty())
+        return false;
+    *size = m_queues.rbegin()->second.requestedSize;
+    return true;
+}
+
+void SimHidDevice::setInitialInputQueueSize(uint16_t size)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_initialQueueSize = size;
 }
 
 uint64_t SimHidDevice::session() const
@@ -96,6 +120,8 @@ uint64_t SimHidDevice::session() const
     return m_session;
 }
 
+// Queues belong to the session they were opened in, so a removal drops
+// them all; the stale handles fail from then on.
 bool SimHidDevice::setPlugged(bool plugged)
 {
     {
@@ -103,7 +129,7 @@ bool SimHidDevice::setPlugged(bool plugged)
         if (m_plugged == plugged)
             return false;
         m_plugged = plugged;
-        m_input.clear();
+        m_queues.clear();
         if (plugged)
             ++m_session;
     }
@@ -111,7 +137,25 @@ bool SimHidDevice::setPlugged(bool plugged)
     return true;
 }
 
-HidIoResult SimHidDevice::hostWrite(uint64_t session, const uint8_t *data, size_t length, int timeoutMs)
+SimHidHandleKey SimHidDevice::openHandle()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SimHidHandleKey key;
+    key.session = m_session;
+    if (m_plugged) {
+        key.queue = ++m_lastQueue;
+        m_queues[key.queue].requestedSize = m_initialQueueSize;
+    }
+    return key;
+}
+
+void SimHidDevice::closeHandle(const SimHidHandleKey &key)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_queues.erase(key.queue);
+}
+
+HidIoResult SimHidDevice::hostWrite(const SimHidHandleKey &key, const uint8_t *data, size_t length, int timeoutMs)
 {
     const size_t reportLength = m_model->outputReportLength();
     if (!data || length == 0 || length > reportLength)
@@ -121,7 +165,7 @@ HidIoResult SimHidDevice::hostWrite(uint64_t session, const uint8_t *data, size_
     SimHidFaults faults;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!isLive(session))
+        if (!liveQueue(key))
             return HidIoResult::Failed;
         faults = m_faults;
     }
@@ -137,15 +181,16 @@ HidIoResult SimHidDevice::hostWrite(uint64_t session, const uint8_t *data, size_
     report.resize(reportLength, 0);  // short writes go out zero-padded
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!isLive(session))
+        if (!liveQueue(key))
             return HidIoResult::Failed;
         m_traffic.push_back({SimTrafficRecord::HostToDevice, report});
     }
 
+    // The device answers to every open handle, not only to the writer's.
     const std::vector<SimReport> answers = m_model->onOutputReport(report);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (isLive(session) && !m_faults.noAnswer) {
+        if (isLive(key.session) && !m_faults.noAnswer) {
             for (const SimReport &answer : answers)
                 queueInput(answerAsSent(answer, m_faults));
         }
@@ -154,7 +199,8 @@ HidIoResult SimHidDevice::hostWrite(uint64_t session, const uint8_t *data, size_
     return HidIoResult::Ok;
 }
 
-HidIoResult SimHidDevice::hostRead(uint64_t session, uint8_t *data, size_t capacity, int timeoutMs, size_t *received)
+HidIoResult SimHidDevice::hostRead(const SimHidHandleKey &key, uint8_t *data, size_t capacity, int timeoutMs,
+                                   size_t *received)
 {
     if (received)
         *received = 0;
@@ -164,15 +210,17 @@ HidIoResult SimHidDevice::hostRead(uint64_t session, uint8_t *data, size_t capac
     std::unique_lock<std::mutex> lock(m_mutex);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     const bool ready = m_inputArrived.wait_until(lock, deadline, [&] {
-        return !isLive(session) || !m_input.empty();
+        const HandleQueue *queue = liveQueue(key);
+        return !queue || !queue->reports.empty();
     });
-    if (!isLive(session))
+    HandleQueue *queue = liveQueue(key);
+    if (!queue)
         return HidIoResult::Failed;
     if (!ready)
         return HidIoResult::TimedOut;
 
-    const SimReport report = std::move(m_input.front());
-    m_input.pop_front();
+    const SimReport report = std::move(queue->reports.front());
+    queue->reports.pop_front();
     const size_t count = std::min(capacity, report.size());
     std::copy(report.begin(), report.begin() + count, data);
     if (received)
@@ -180,32 +228,33 @@ HidIoResult SimHidDevice::hostRead(uint64_t session, uint8_t *data, size_t capac
     return HidIoResult::Ok;
 }
 
-bool SimHidDevice::flushInput(uint64_t session)
+bool SimHidDevice::hostFlush(const SimHidHandleKey &key)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!isLive(session))
+    HandleQueue *queue = liveQueue(key);
+    if (!queue)
         return false;
-    m_input.clear();
+    queue->reports.clear();
     return true;
 }
 
-bool SimHidDevice::inputQueueSize(uint64_t session, uint16_t *size) const
+bool SimHidDevice::hostQueueSize(const SimHidHandleKey &key, uint16_t *size)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!size || !isLive(session))
+    HandleQueue *queue = liveQueue(key);
+    if (!size || !queue)
         return false;
-    *size = m_inputQueueSize;
+    *size = queue->requestedSize;
     return true;
 }
 
-bool SimHidDevice::setInputQueueSize(uint64_t session, uint16_t size)
+bool SimHidDevice::hostSetQueueSize(const SimHidHandleKey &key, uint16_t size)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!isLive(session) || size < MinInputQueueSize || size > MaxInputQueueSize)
+    HandleQueue *queue = liveQueue(key);
+    if (!queue)
         return false;
-    m_inputQueueSize = size;
-    while (m_input.size() > m_inputQueueSize)
-        m_input.pop_front();
+    queue->requestedSize = size;
     return true;
 }
 
@@ -214,10 +263,20 @@ bool SimHidDevice::isLive(uint64_t session) const
     return m_plugged && session == m_session;
 }
 
+SimHidDevice::HandleQueue *SimHidDevice::liveQueue(const SimHidHandleKey &key)
+{
+    if (!isLive(key.session))
+        return nullptr;
+    const auto it = m_queues.find(key.queue);
+    return it == m_queues.end() ? nullptr : &it->second;
+}
+
 void SimHidDevice::queueInput(const SimReport &report)
 {
     m_traffic.push_back({SimTrafficRecord::DeviceToHost, report});
-    m_input.push_back(report);
-    while (m_input.size() > m_inputQueueSize)
-        m_input.pop_front();  // a full queue loses its oldest report
+    for (auto &entry : m_queues) {
+        std::deque<SimReport> &reports = entry.second.reports;
+        if (reports.size() < InputQueueCapacity)
+            reports.push_back(report);  // a full queue loses the new report
+    }
 }

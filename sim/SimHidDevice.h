@@ -2,12 +2,14 @@
 #define SIMHIDDEVICE_H
 
 #include "HID/HidOsLayer.h"
+#include "HID/HidapiOsDevice.h"
 #include "SimAdapterModel.h"
 #include "SimReport.h"
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,8 +23,18 @@ struct SimHidFaults
     int latencyMs = 0;         // every report write takes this much longer (beyond its time-out: timed out, not delivered)
 };
 
-// One simulated HID interface: an adapter model behind an input queue, with
-// a record of the traffic. Thread-safe.
+// One open handle on a simulated device: the plug session it was opened in
+// and its own input queue.
+struct SimHidHandleKey
+{
+    uint64_t session = 0;
+    uint64_t queue = 0;  // 0: opened while unplugged, no queue
+};
+
+// One simulated HID interface: an adapter model with a record of the
+// traffic. Like hidraw, every open handle has its own input queue that gets
+// a copy of each input report arriving while it is open; a full queue drops
+// the new report. Thread-safe.
 class SimHidDevice
 {
 public:
@@ -39,29 +51,52 @@ public:
     // Host-to-device reports only, in order.
     std::vector<SimReport> sentReports() const;
     void clearTraffic();
-    // Queue an input report as if the device sent it on its own.
+    // Queue an input report as if the device sent it on its own: every
+    // handle open at that moment gets it; without one it is lost.
     void injectInputReport(const SimReport &report);
+    // Unread reports over all open handles (a report two handles hold
+    // counts twice).
     size_t queuedInputReports() const;
+    // Handles open in the current plug session.
+    size_t openHandles() const;
+    // The queue size recorded for the newest handle of `session` that is
+    // still open; false when there is none.
+    bool inputQueueSize(uint64_t session, uint16_t *size) const;
 
-    // Used by the simulated OS layer.
-    static constexpr uint16_t DefaultInputQueueSize = 32;
-    static constexpr uint16_t MinInputQueueSize = 2;
-    static constexpr uint16_t MaxInputQueueSize = 512;
+    // The size a new handle reports before anything is asked for: hidraw's,
+    // unless a test wants a HID stack that starts smaller. Only reported;
+    // the real capacity stays InputQueueCapacity.
+    void setInitialInputQueueSize(uint16_t size);
+    static constexpr uint16_t DefaultInputQueueSize = HidapiOsDevice::KernelQueueSize;
+    // hidraw's ring of 64 entries holds one less than that.
+    static constexpr size_t InputQueueCapacity = HidapiOsDevice::KernelQueueSize - 1;
 
     // Each plug starts a new session; handles opened in an earlier one fail.
     uint64_t session() const;
     // Returns whether the state changed.
     bool setPlugged(bool plugged);
 
-    HidIoResult hostWrite(uint64_t session, const uint8_t *data, size_t length, int timeoutMs);
-    HidIoResult hostRead(uint64_t session, uint8_t *data, size_t capacity, int timeoutMs, size_t *received);
-    bool flushInput(uint64_t session);
-    bool inputQueueSize(uint64_t session, uint16_t *size) const;
-    bool setInputQueueSize(uint64_t session, uint16_t size);
+    // Used by the simulated OS layer's handles.
+    SimHidHandleKey openHandle();
+    void closeHandle(const SimHidHandleKey &key);
+    HidIoResult hostWrite(const SimHidHandleKey &key, const uint8_t *data, size_t length, int timeoutMs);
+    HidIoResult hostRead(const SimHidHandleKey &key, uint8_t *data, size_t capacity, int timeoutMs, size_t *received);
+    bool hostFlush(const SimHidHandleKey &key);
+    bool hostQueueSize(const SimHidHandleKey &key, uint16_t *size);
+    // Recorded only, as hidraw's queue cannot be resized.
+    bool hostSetQueueSize(const SimHidHandleKey &key, uint16_t size);
 
 private:
-    bool isLive(uint64_t session) const;  // caller holds m_mutex
-    void queueInput(const SimReport &report);  // caller holds m_mutex
+    struct HandleQueue
+    {
+        std::deque<SimReport> reports;
+        uint16_t requestedSize = DefaultInputQueueSize;
+    };
+
+    // All three: caller holds m_mutex.
+    bool isLive(uint64_t session) const;
+    HandleQueue *liveQueue(const SimHidHandleKey &key);
+    void queueInput(const SimReport &report);
 
     const std::shared_ptr<SimAdapterModel> m_model;
     const std::string m_path;
@@ -72,8 +107,9 @@ private:
     bool m_plugged = true;
     uint64_t m_session = 1;
     SimHidFaults m_faults;
-    std::deque<SimReport> m_input;
-    uint16_t m_inputQueueSize = DefaultInputQueueSize;
+    uint16_t m_initialQueueSize = DefaultInputQueueSize;
+    uint64_t m_lastQueue = 0;
+    std::map<uint64_t, HandleQueue> m_queues;  // by queue number, i.e. in open order
     std::vector<SimTrafficRecord> m_traffic;
 };
 

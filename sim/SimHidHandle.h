@@ -2,18 +2,20 @@
 #define SIMHIDHANDLE_H
 
 #include "HID/HidOsLayer.h"
+#include "SimHidDevice.h"
 
 #include <memory>
 
-class SimHidDevice;
-
-// An open handle on a simulated device. It belongs to the plug session it
-// was opened in: once the device is unplugged it fails for good, as a
-// handle on a removed device does.
+// An open handle on a simulated device, with an input queue of its own. It
+// belongs to the plug session it was opened in: once the device is
+// unplugged it fails for good, as a handle on a removed device does.
 class SimHidHandle : public HidOsDevice
 {
 public:
     explicit SimHidHandle(std::shared_ptr<SimHidDevice> device);
+    ~SimHidHandle() override;
+    SimHidHandle(const SimHidHandle &) = delete;
+    SimHidHandle &operator=(const SimHidHandle &) = delete;
 
     HidReportLengths reportLengths() override;
     bool getInputQueueSize(uint16_t *size) override;
@@ -27,7 +29,7 @@ public:
 
 private:
     const std::shared_ptr<SimHidDevice> m_device;
-    const uint64_t m_session;
+    const SimHidHandleKey m_key;
 };
 
 #endif // SIMHIDHANDLE_H

@@ -21,7 +21,8 @@ public:
 
     // Plugged devices in plug order.
     std::vector<HidInterfaceInfo> enumerate() override;
-    // nullptr for an unknown path or an unplugged device.
+    // nullptr for an unknown path or an unplugged device. Each handle gets
+    // its own input queue.
     std::unique_ptr<HidOsDevice> open(const std::string &path) override;
     HidHotplugMonitor *createHotplugMonitor(QObject *parent) override;
 
@@ -31,7 +32,7 @@ public:
     // Removes it from the list; open handles fail from then on.
     void unplug(SimHidDevice *device);
     // Puts an unplugged device back (same path, same model, same place in
-    // the list, empty input queue); handles must be opened anew.
+    // the list); handles must be opened anew and start with empty queues.
     void replug(SimHidDevice *device);
     // Every device ever plugged, plugged or not, in plug order.
     std::vector<SimHidDevice *> devices() const;

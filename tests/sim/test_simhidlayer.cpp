@@ -1,5 +1,6 @@
-// The simulated HID layer: enumeration, handles, input queue, faults,
-// hot-plug notices and the adapters' report descriptors.
+// The simulated HID layer: enumeration, handles, their input queues (as
+// hidraw keeps them), faults, hot-plug notices and the adapters' report
+// descriptors.
 #include "SimTestSupport.h"
 #include "HID/HidHotplugMonitor.h"
 #include "HID/HidReportDescriptor.h"
@@ -29,8 +30,10 @@ private slots:
     void shortWritesArePaddedLongOnesRefused();
 
     void readTimeoutLeavesNothingPending();
-    void inputQueueDropsOldestWhenFull();
-    void flushDropsQueuedReports();
+    void fullInputQueueDropsNewest_data();
+    void fullInputQueueDropsNewest();
+    void everyOpenHandleGetsTheReports();
+    void flushEmptiesOnlyItsHandle();
 
     void noAnswerMakesReadsTimeOut();
     void wrongAnswerCorruptsFirstDataBytes();
@@ -177,36 +180,108 @@ void SimHidLayerTest::readTimeoutLeavesNothingPending()
     QCOMPARE(device->queuedInputReports(), size_t(0));
 }
 
-void SimHidLayerTest::inputQueueDropsOldestWhenFull()
+// The queue size asked for is only recorded (hidraw's queue cannot be
+// resized): whatever it says, 63 reports wait and later ones are lost.
+void SimHidLayerTest::fullInputQueueDropsNewest_data()
 {
-    SimBench bench;
-    SimHidDevice *device = bench.plugUsbAdapter();
-    std::unique_ptr<HidOsDevice> handle = bench.layer().open(device->path());
-    uint16_t size = 0;
-    QVERIFY(handle->getInputQueueSize(&size));
-    QCOMPARE(size, SimHidDevice::DefaultInputQueueSize);
-    QVERIFY(!handle->setInputQueueSize(1));
-    QVERIFY(!handle->setInputQueueSize(513));
-    QVERIFY(handle->setInputQueueSize(2));
-    QVERIFY(handle->getInputQueueSize(&size));
-    QCOMPARE(size, uint16_t(2));
-
-    for (uint8_t n = 1; n <= 3; ++n)
-        device->injectInputReport(SimReport{6, 0x60, n});
-    QCOMPARE(device->queuedInputReports(), size_t(2));
-    QCOMPARE(readReport(*handle, 0), QByteArray("\x06\x60\x02", 3));
-    QCOMPARE(readReport(*handle, 0), QByteArray("\x06\x60\x03", 3));
+    QTest::addColumn<int>("initial");    // -1: the device's own
+    QTest::addColumn<int>("requested");  // -1: nothing asked for
+    QTest::addColumn<int>("reported");
+    QTest::newRow("hidraw's size") << -1 << -1 << 64;
+    QTest::newRow("smaller asked for") << -1 << 2 << 2;
+    QTest::newRow("larger asked for") << -1 << 512 << 512;
+    QTest::newRow("beyond a Windows queue") << -1 << 513 << 513;
+    QTest::newRow("stack starting small") << 32 << -1 << 32;
 }
 
-void SimHidLayerTest::flushDropsQueuedReports()
+void SimHidLayerTest::fullInputQueueDropsNewest()
+{
+    QFETCH(int, initial);
+    QFETCH(int, requested);
+    QFETCH(int, reported);
+    SimBench bench;
+    SimHidDevice *device = bench.plugUsbAdapter();
+    if (initial >= 0)
+        device->setInitialInputQueueSize(uint16_t(initial));
+    std::unique_ptr<HidOsDevice> handle = bench.layer().open(device->path());
+    if (requested >= 0)
+        QVERIFY(handle->setInputQueueSize(uint16_t(requested)));
+    uint16_t size = 0;
+    QVERIFY(handle->getInputQueueSize(&size));
+    QCOMPARE(int(size), reported);
+    QVERIFY(device->inputQueueSize(device->session(), &size));
+    QCOMPARE(int(size), reported);
+
+    for (int n = 1; n <= 70; ++n)
+        device->injectInputReport(SimReport{6, 0x60, uint8_t(n)});
+    QCOMPARE(device->queuedInputReports(), size_t(63));
+    for (int n = 1; n <= 63; ++n)
+        QCOMPARE(readReport(*handle, 0), QByteArray("\x06\x60", 2) + char(n));
+    QCOMPARE(readReport(*handle, 0), QByteArray());
+
+    // Room again: the next report is kept.
+    device->injectInputReport(SimReport{6, 0x60, 71});
+    QCOMPARE(readReport(*handle, 0), QByteArray("\x06\x60\x47", 3));
+}
+
+// Like hidraw, each handle gets its own copy of every report arriving while
+// it is open, answers to another handle's command included.
+void SimHidLayerTest::everyOpenHandleGetsTheReports()
 {
     SimBench bench;
     SimHidDevice *device = bench.plugUsbAdapter();
-    std::unique_ptr<HidOsDevice> handle = bench.layer().open(device->path());
-    writeReport(*handle, toReport(ChipIdHighRead));
+    device->injectInputReport(SimReport{6, 0x60, 1});  // nobody listening: lost
+    QCOMPARE(device->queuedInputReports(), size_t(0));
+
+    std::unique_ptr<HidOsDevice> first = bench.layer().open(device->path());
+    QCOMPARE(writeReport(*first, toReport(ChipIdHighRead)), HidIoResult::Ok);
+    std::unique_ptr<HidOsDevice> second = bench.layer().open(device->path());
+    QCOMPARE(device->openHandles(), size_t(2));
+    device->injectInputReport(SimReport{6, 0x60, 2});
+    QCOMPARE(device->queuedInputReports(), size_t(3));
+
+    QCOMPARE(readReport(*first, 0).left(6), QByteArray("\x06\xF3\x07\x00\x01\x24", 6));
+    QCOMPARE(readReport(*first, 0), QByteArray("\x06\x60\x02", 3));
+    QCOMPARE(readReport(*second, 0), QByteArray("\x06\x60\x02", 3));  // the earlier answer was before its time
+    QCOMPARE(readReport(*second, 0), QByteArray());
+
+    QCOMPARE(writeReport(*second, toReport(ChipIdHighRead)), HidIoResult::Ok);
+    QCOMPARE(readReport(*first, 0).left(6), QByteArray("\x06\xF3\x07\x00\x01\x24", 6));
+    QCOMPARE(readReport(*second, 0).left(6), QByteArray("\x06\xF3\x07\x00\x01\x24", 6));
+
+    // A closed handle's queue goes with it.
+    device->injectInputReport(SimReport{6, 0x60, 3});
+    first.reset();
+    QCOMPARE(device->openHandles(), size_t(1));
     QCOMPARE(device->queuedInputReports(), size_t(1));
-    QVERIFY(handle->flushInputQueue());
-    QCOMPARE(readReport(*handle, 0), QByteArray());
+    QCOMPARE(readReport(*second, 0), QByteArray("\x06\x60\x03", 3));
+}
+
+void SimHidLayerTest::flushEmptiesOnlyItsHandle()
+{
+    SimBench bench;
+    SimHidDevice *device = bench.plugUsbAdapter();
+    std::unique_ptr<HidOsDevice> flushed = bench.layer().open(device->path());
+    std::unique_ptr<HidOsDevice> kept = bench.layer().open(device->path());
+    QVERIFY(flushed->setInputQueueSize(100));
+    writeReport(*flushed, toReport(ChipIdHighRead));
+    device->injectInputReport(SimReport{6, 0x60, 1});
+    QCOMPARE(device->queuedInputReports(), size_t(4));
+
+    QVERIFY(flushed->flushInputQueue());
+    QCOMPARE(readReport(*flushed, 0), QByteArray());
+    QCOMPARE(device->queuedInputReports(), size_t(2));
+    QCOMPARE(readReport(*kept, 0).left(2), QByteArray("\x06\xF3", 2));
+    QCOMPARE(readReport(*kept, 0), QByteArray("\x06\x60\x01", 3));
+
+    // The size asked for is the handle's own too.
+    uint16_t size = 0;
+    QVERIFY(kept->getInputQueueSize(&size));
+    QCOMPARE(size, SimHidDevice::DefaultInputQueueSize);
+    QVERIFY(flushed->getInputQueueSize(&size));
+    QCOMPARE(int(size), 100);
+    QVERIFY(device->inputQueueSize(device->session(), &size));  // the newest handle's
+    QCOMPARE(size, SimHidDevice::DefaultInputQueueSize);
 }
 
 void SimHidLayerTest::noAnswerMakesReadsTimeOut()
@@ -328,6 +403,7 @@ void SimHidLayerTest::unplugFailsOpenHandlesAndReplugRestores()
     QCOMPARE(bench.layer().enumerate().size(), size_t(1));
     QCOMPARE(bench.layer().enumerate()[0].path, path);
     QCOMPARE(device->queuedInputReports(), size_t(0));
+    QCOMPARE(device->openHandles(), size_t(0));
     QCOMPARE(writeReport(*handle, toReport(ChipIdHighRead)), HidIoResult::Failed);  // stale handle
 
     std::unique_ptr<HidOsDevice> reopened = bench.layer().open(path);
