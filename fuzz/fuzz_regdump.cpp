@@ -41,7 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (const std::optional<RegField> field = RegField::parse(text)) {
         if (field->range.lo() > field->range.hi() || field->range.hi() > RegBitRange::highestBit)
             __builtin_trap();
-        sink = sink + field->defaultValue() + quint32(field->range.inputPattern().size());
+        const quint32 value = field->range.insert(0, field->defaultValue(), RegWidth::Bits32);
+        if (field->range.extract(value) != (field->defaultValue() & field->range.mask())
+            || field->range.changed(value, value))
+            __builtin_trap();
+        sink = sink + value + quint32(field->range.inputPattern().size());
     }
     (void)sink;
     return 0;
