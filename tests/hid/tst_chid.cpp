@@ -86,6 +86,9 @@ void TestCHid::findCountsAndKeepsFirst()
     bench->plugUsbAdapter();
     SimHidDevice *first = bench->plugBridge();
     SimHidDevice *second = bench->plugBridge();
+    // A HID stack whose queues start small (hidraw's 64 is left alone).
+    first->setInitialInputQueueSize(32);
+    second->setInitialInputQueueSize(32);
     CHid hid;
 
     uint32_t count = 0;
@@ -96,12 +99,13 @@ void TestCHid::findCountsAndKeepsFirst()
     // The bridge's small input queue was raised; the search stopped before
     // the second one.
     QCOMPARE(int(inputQueueSizeOf(first)), 512);
-    QCOMPARE(int(inputQueueSizeOf(second)), int(SimHidDevice::DefaultInputQueueSize));
+    QCOMPARE(second->openHandles(), size_t(0));
 
     // Without a handle variable every bridge is counted (and closed again).
     QVERIFY(hid.Find(nullptr, &count));
     QCOMPARE(count, 2u);
-    QCOMPARE(int(inputQueueSizeOf(second)), 512);
+    QCOMPARE(first->openHandles(), size_t(1));
+    QCOMPARE(second->openHandles(), size_t(0));
 
     // The handle reaches the first bridge.
     const uint8_t packet[] = {VersionPacket};
@@ -120,6 +124,7 @@ void TestCHid::versionQueryRoundTrip()
     CHid hid;
     HidDevHandle handle = nullptr;
     QVERIFY(hid.Open(SomeWindow, handle));
+    QCOMPARE(int(inputQueueSizeOf(bridge)), int(SimHidDevice::DefaultInputQueueSize));  // not raised
 
     const uint8_t packet[] = {VersionPacket, 0xAB};
     QCOMPARE(hid.WriteReport(handle, packet, sizeof packet, 100), uint32_t(sizeof packet));
@@ -258,10 +263,10 @@ void TestCHid::preconditions()
     QFETCH(QString, message);
 
     SimHidDevice *bridge = bench->plugBridge();
-    bridge->injectInputReport(SimReport(65, 0));
     CHid hid;
     HidDevHandle handle = nullptr;
     QVERIFY(hid.Open(SomeWindow, handle));
+    bridge->injectInputReport(SimReport(65, 0));
     std::array<uint8_t, 64> data{};
     data[0] = VersionPacket;
 
