@@ -200,10 +200,12 @@ QWidget *PreviewWindow::buildRegisterRow()
 {
     auto *box = new QGroupBox("REG_ASST: register row");
     auto *layout = new QHBoxLayout(box);
-    const char *const captions[] = {"NAME：", "TYPE：", "ADDR：", "ATTR："};
-    for (const char *caption : captions) {
-        layout->addWidget(captionLabel(QString::fromUtf8(caption), true));
-        layout->addWidget(captionLabel("TODO", false));
+    // Caption and a sample value, as a register of a "dig" file shows them.
+    const char *const captions[][2] = {
+        {"NAME：", "RF_CTRL"}, {"TYPE：", "dig"}, {"ADDR：", "0x38"}, {"ATTR：", "RW"}};
+    for (const auto &caption : captions) {
+        layout->addWidget(captionLabel(QString::fromUtf8(caption[0]), true));
+        layout->addWidget(captionLabel(caption[1], false));
     }
     layout->addStretch(1);
     for (const SpriteButton &spec : registerButtons) {
