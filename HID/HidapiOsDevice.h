@@ -31,7 +31,8 @@ public:
     bool sendFeatureReport(const uint8_t *data, size_t length) override;
     bool getFeatureReport(uint8_t *data, size_t length) override;
 
-    // hidraw keeps a fixed queue of this many reports per open node.
+    // hidraw keeps a ring of this many slots per open node (one stays empty,
+    // so 63 reports fit; a report arriving at a full ring is dropped).
     static constexpr uint16_t KernelQueueSize = 64;
 
 private:
