@@ -296,7 +296,7 @@ void PreviewWindow::buildStatusBar()
     mode->setFont(font);
     mode->setStyleSheet("color: darkcyan;");
     mode->setFixedWidth(110);
-    auto *status = new QLabel("SPI connected");
+    auto *status = new QLabel("Device Connected");
     status->setFont(font);
     status->setStyleSheet("color: rgb(60, 179, 113);");
     status->setFixedWidth(420);
