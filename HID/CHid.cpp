@@ -17,7 +17,8 @@ constexpr uint16_t SmallInputQueue = 63;
 constexpr uint16_t RaisedInputQueue = 512;
 
 // A caller error is logged and turned into a failed call instead of
-// stopping the program.
+// stopping the program. Callers test for 255 only, so the transfers then
+// return that.
 bool precondition(bool holds, const char *text, const char *where)
 {
     if (!holds)
@@ -98,7 +99,7 @@ uint32_t CHid::ReadReport(HidDevHandle HidDevHandle, uint8_t *ucDataBuffer, uint
     if (!precondition(HidDevHandle != nullptr, "HidDevHandle != NULL", "CHid::ReadReport")
         || !precondition(ucDataBuffer != nullptr, "ucDataBuffer != NULL", "CHid::ReadReport")
         || !precondition(ucDataLength != 0, "ucDataLength != 0", "CHid::ReadReport"))
-        return 0;
+        return HID_TIMEOUT_RESULT;
 
     uint8_t report[BridgeReportLength] = {};
     size_t received = 0;
@@ -120,7 +121,7 @@ uint32_t CHid::WriteReport(HidDevHandle HidDevHandle, const uint8_t *ucTxBuffer,
     if (!precondition(HidDevHandle != nullptr, "HidDevHandle != NULL", "CHid::WriteReport")
         || !precondition(ucTxBuffer != nullptr, "ucTxBuffer != NULL", "CHid::WriteReport")
         || !precondition(ucTxLength != 0, "ucTxLength != 0", "CHid::WriteReport"))
-        return 0;
+        return HID_TIMEOUT_RESULT;
 
     if (ucTxLength > BridgeDataLength)
         qWarning("CHid::WriteReport: a report holds %u data bytes, %u given; the rest is not sent",

@@ -18,7 +18,8 @@ public:
     bool Open(NativeWindowHandle pWIN, uint32_t *count, HidDevHandle &HidDevHandle);
     bool Find(HidDevHandle *HidDevHandle, uint32_t *count = nullptr);
 
-    // Byte count of the transfer, or HID_TIMEOUT_RESULT (255) on time-out.
+    // Byte count of the transfer, or HID_TIMEOUT_RESULT (255) when it did not
+    // complete (time-out, device gone, or a refused call).
     uint32_t ReadReport(HidDevHandle HidDevHandle, uint8_t *ucDataBuffer, uint32_t ucDataLength, uint32_t timeout);
     uint32_t WriteReport(HidDevHandle HidDevHandle, const uint8_t *ucTxBuffer, uint32_t ucTxLength, uint32_t timeout);
     bool Close(HidDevHandle &HidDevHandle);

@@ -31,16 +31,8 @@ std::vector<HidInterfaceInfo> presentInterfaces()
 
 CHidDeviceTable::CHidDeviceTable()
 {
-    for (int slot = 0; slot < HID_MAX_SLOTS; ++slot) {
-        handles[slot] = nullptr;
-        opened[slot] = 0;
-        lost[slot] = false;
-    }
     for (int slot = 0; slot < HID_MAX_SLOTS; ++slot)
         resetSlot(slot);
-    openCount = 0;
-    std::memset(txBuffer, 0, sizeof txBuffer);
-    std::memset(rxBuffer, 0, sizeof rxBuffer);
 }
 
 CHidDeviceTable::~CHidDeviceTable()
@@ -76,6 +68,9 @@ void CHidDeviceTable::resetSlot(int slot)
     }
 }
 
+// The count drops whenever a marked slot is given up, also when its handle
+// had gone invalid: otherwise a stale count would keep transfers from being
+// redirected to the one device that is still open.
 void CHidDeviceTable::releaseSlot(int slot)
 {
     if (opened[slot] && openCount > 0)
@@ -124,6 +119,31 @@ void CHidDeviceTable::noteFailure(int slot)
         if (info.path == paths[slot])
             return;
     lost[slot] = true;
+}
+
+int CHidDeviceTable::transferCode(int slot, HidIoResult result)
+{
+    switch (result) {
+    case HidIoResult::Ok:
+        return HID_OK;
+    case HidIoResult::TimedOut:
+        return HID_TIMEOUT;
+    case HidIoResult::Failed:
+        break;
+    }
+    noteFailure(slot);
+    return HID_SYSTEM_ERROR;
+}
+
+// Feature reports of `length` bytes through txBuffer (send) or rxBuffer.
+// A handle that has gone invalid fails like the system call would.
+int CHidDeviceTable::featureTransfer(int slot, bool send, uint32_t length)
+{
+    if (!handleValid(slot))
+        return HID_SYSTEM_ERROR;
+    const bool done = send ? handles[slot]->sendFeatureReport(txBuffer, length)
+                           : handles[slot]->getFeatureReport(rxBuffer, length);
+    return transferCode(slot, done ? HidIoResult::Ok : HidIoResult::Failed);
 }
 
 int CHidDeviceTable::GetDeviceCount(uint16_t vid, uint16_t pid)
@@ -227,13 +247,7 @@ int CHidDeviceTable::WriteReport(const uint8_t *buffer, uint32_t length, int slo
 
     if (inputReportLength != 0)
         return interruptWrite(slot, length - 1);  // length 0 wraps round: too long
-
-    if (!handleValid(slot))
-        return HID_INVALID_HANDLE;
-    if (handles[slot]->sendFeatureReport(txBuffer, stored))
-        return HID_OK;
-    noteFailure(slot);
-    return HID_SYSTEM_ERROR;
+    return featureTransfer(slot, true, stored);
 }
 
 int CHidDeviceTable::interruptWrite(int slot, uint32_t n)
@@ -242,16 +256,7 @@ int CHidDeviceTable::interruptWrite(int slot, uint32_t n)
         return HID_BAD_LENGTH;
     if (!isOpenedLocked(slot))
         return HID_SLOT_NOT_OPEN;
-    switch (handles[slot]->writeReport(txBuffer, n, int(writeTimeout))) {
-    case HidIoResult::Ok:
-        return HID_OK;
-    case HidIoResult::TimedOut:
-        return HID_TIMEOUT;
-    case HidIoResult::Failed:
-        break;
-    }
-    noteFailure(slot);
-    return HID_SYSTEM_ERROR;
+    return transferCode(slot, handles[slot]->writeReport(txBuffer, n, int(writeTimeout)));
 }
 
 int CHidDeviceTable::ReadReport(uint8_t *buffer, uint32_t length, int slot)
@@ -269,17 +274,9 @@ int CHidDeviceTable::ReadReport(uint8_t *buffer, uint32_t length, int slot)
     std::memset(rxBuffer, 0, used);
     rxBuffer[0] = reportId;
 
-    int result;
-    if (outputReportLength != 0) {
-        result = interruptRead(slot, 1, std::min<uint32_t>(length - 1, sizeof rxBuffer));
-    } else if (!handleValid(slot)) {
-        result = HID_INVALID_HANDLE;
-    } else if (handles[slot]->getFeatureReport(rxBuffer, used)) {
-        result = HID_OK;
-    } else {
-        noteFailure(slot);
-        result = HID_SYSTEM_ERROR;
-    }
+    const int result = outputReportLength != 0
+            ? interruptRead(slot, 1, std::min<uint32_t>(length - 1, sizeof rxBuffer))
+            : featureTransfer(slot, false, used);
 
     std::memcpy(buffer, rxBuffer, used);
     return result;
@@ -294,16 +291,7 @@ int CHidDeviceTable::interruptRead(int slot, uint32_t count, uint32_t room)
     if (!isOpenedLocked(slot))
         return HID_SLOT_NOT_OPEN;
     size_t received = 0;
-    switch (handles[slot]->readReport(rxBuffer, wanted, int(readTimeout), &received)) {
-    case HidIoResult::Ok:
-        return HID_OK;
-    case HidIoResult::TimedOut:
-        return HID_TIMEOUT;
-    case HidIoResult::Failed:
-        break;
-    }
-    noteFailure(slot);
-    return HID_SYSTEM_ERROR;
+    return transferCode(slot, handles[slot]->readReport(rxBuffer, wanted, int(readTimeout), &received));
 }
 
 bool CHidDeviceTable::FlushQueue(int slot)

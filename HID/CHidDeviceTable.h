@@ -1,6 +1,7 @@
 #ifndef CHIDDEVICETABLE_H
 #define CHIDDEVICETABLE_H
 
+#include "HidOsLayer.h"
 #include "HidTypes.h"
 
 #include <cstdint>
@@ -42,11 +43,13 @@ private:
     int heldBy(const std::string &path) const;
     void takeCapabilities(HidOsDevice &device, uint16_t inputBuffers);
     void noteFailure(int slot);
+    int transferCode(int slot, HidIoResult result);
+    int featureTransfer(int slot, bool send, uint32_t length);
     int interruptWrite(int slot, uint32_t n);
     int interruptRead(int slot, uint32_t count, uint32_t room);
 
-    HidDevHandle handles[HID_MAX_SLOTS];
-    int32_t opened[HID_MAX_SLOTS];
+    HidDevHandle handles[HID_MAX_SLOTS] = {};
+    int32_t opened[HID_MAX_SLOTS] = {};
     uint32_t readTimeout = 30;
     uint32_t writeTimeout = 30;
     uint16_t inputReportLength = 0;
@@ -55,13 +58,13 @@ private:
     uint16_t numInputBuffers = 0;
     std::mutex lock;
     int32_t openCount = 0;
-    uint8_t txBuffer[512];
-    uint8_t rxBuffer[512];
+    uint8_t txBuffer[512] = {};
+    uint8_t rxBuffer[512] = {};
     // Path of each slot's device, to tell a vanished device from a failed
     // transfer and to keep one device in one slot.
     std::string paths[HID_MAX_SLOTS];
     // The device behind the handle has gone away: the handle is invalid.
-    bool lost[HID_MAX_SLOTS];
+    bool lost[HID_MAX_SLOTS] = {};
 };
 
 #endif // CHIDDEVICETABLE_H

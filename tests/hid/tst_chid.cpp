@@ -274,8 +274,8 @@ void TestCHid::preconditions()
     HidDevHandle used = withHandle ? handle : nullptr;
     uint8_t *buffer = withBuffer ? data.data() : nullptr;
     const uint32_t result = write ? hid.WriteReport(used, buffer, length, 20) : hid.ReadReport(used, buffer, length, 20);
-    QCOMPARE(result, 0u);
-    // Refused before any transfer.
+    // Refused before any transfer, with the one result callers take for failure.
+    QCOMPARE(result, HID_TIMEOUT_RESULT);
     QVERIFY(bridge->sentReports().empty());
     QCOMPARE(bridge->queuedInputReports(), size_t(1));
     hid.Close(handle);

@@ -64,6 +64,7 @@ private slots:
     void removedDevice();
     void closeAfterRemovalWithoutTransfer();
     void featureReportsWhenDeviceHasNoInterruptReports();
+    void featureReportsAfterRemoval();
 
 private:
     std::unique_ptr<SimBench> bench;
@@ -432,6 +433,26 @@ void TestHidDeviceTable::featureReportsWhenDeviceHasNoInterruptReports()
     // The device is still there, so the handle stays valid.
     QVERIFY(table.IsOpened(0));
     QCOMPARE(table.CloseDevice(0), int(HID_OK));
+}
+
+void TestHidDeviceTable::featureReportsAfterRemoval()
+{
+    const uint16_t pid = 0x7003;
+    SimHidDevice *device = bench->layer().plug(std::make_shared<EchoHidModel>(Vid, pid, 0, 0));
+    CHidDeviceTable table;
+    QCOMPARE(table.OpenDevice(0, Vid, pid, 0), int(HID_OK));
+    bench->layer().unplug(device);
+
+    // The first failure shows the device gone; later transfers on the dead
+    // handle fail in the same way, not with a code of their own.
+    std::array<uint8_t, 9> buffer{};
+    buffer[0] = 4;
+    QCOMPARE(table.WriteReport(buffer.data(), buffer.size(), 0), int(HID_SYSTEM_ERROR));
+    QCOMPARE(table.WriteReport(buffer.data(), buffer.size(), 0), int(HID_SYSTEM_ERROR));
+    QCOMPARE(table.ReadReport(buffer.data(), buffer.size(), 0), int(HID_SYSTEM_ERROR));
+    QCOMPARE(buffer, (std::array<uint8_t, 9>{4, 0, 0, 0, 0, 0, 0, 0, 0}));
+    QCOMPARE(table.CloseDevice(0), int(HID_INVALID_HANDLE));
+    QCOMPARE(table.openCountValue(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestHidDeviceTable)
