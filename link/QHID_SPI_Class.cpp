@@ -60,6 +60,13 @@ bool isPayloadValid(const uint8_t *data, int32_t len, int32_t limit)
     return len >= 0 && len <= limit && (len == 0 || data);
 }
 
+// A command needs its operation byte (data[0]) and at most `limit` bytes
+// after it.
+bool isCommandValid(const uint8_t *data, int32_t len, int32_t limit)
+{
+    return data && len >= 0 && len <= limit;
+}
+
 uint8_t workModeValue(int32_t mode)
 {
     switch (mode) {
@@ -228,7 +235,7 @@ bool QHID_SPI_Class::transferData(uint8_t *buf, int32_t len)
 // data[0] is the operation byte, data[1..len] the payload.
 bool QHID_SPI_Class::sendCommand(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len)
 {
-    if (!data || !isPayloadValid(data + 1, len, MaxCommandPayload))
+    if (!isCommandValid(data, len, MaxCommandPayload))
         return false;
     Packet packet = commandPacket(cmd, addr, data[0], len);
     std::copy_n(data + 1, len, packet.begin() + 7);
@@ -238,7 +245,7 @@ bool QHID_SPI_Class::sendCommand(uint8_t cmd, uint32_t addr, const uint8_t *data
 bool QHID_SPI_Class::sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len,
                                      uint8_t *rsp, int32_t rspLen)
 {
-    if (!data || !isPayloadValid(data + 1, len, MaxCommandPayload))
+    if (!isCommandValid(data, len, MaxCommandPayload))
         return false;
     Packet packet = commandPacket(cmd, addr, data[0], len);
     if (!writePacket(packet, commandReadTimeoutMs))

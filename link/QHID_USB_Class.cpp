@@ -95,6 +95,15 @@ bool QHID_USB_Class::readAnswer(ReportBuffer answer)
     return usbHid.ReadReport(answer, ReportBufferSize, static_cast<int>(adapterIndex)) == HID_OK;
 }
 
+// The adapter answers once it has run the command.
+bool QHID_USB_Class::writeThenReadAnswer(const ReportBuffer report, ReportBuffer answer)
+{
+    if (!writeReport(report))
+        return false;
+    QThread::msleep(answerDelayMs);
+    return readAnswer(answer);
+}
+
 bool QHID_USB_Class::writeData(const uint8_t *buf, int32_t len)
 {
     if (!isPayloadValid(buf, len, MaxReportLength))
@@ -108,15 +117,12 @@ bool QHID_USB_Class::transferData(uint8_t *buf, int32_t len)
 {
     if (!isPayloadValid(buf, len, MaxReportLength))
         return false;
-    ReportBuffer report;
-    prepareRawReport(buf, len, report);
     if (!usbHid.FlushQueue(static_cast<int>(adapterIndex)))
         return false;
-    if (!writeReport(report))
-        return false;
-    QThread::msleep(answerDelayMs);
+    ReportBuffer report;
+    prepareRawReport(buf, len, report);
     ReportBuffer answer;
-    if (!readAnswer(answer))
+    if (!writeThenReadAnswer(report, answer))
         return false;
     std::memcpy(buf, answer, static_cast<size_t>(len));
     return true;
@@ -140,11 +146,8 @@ bool QHID_USB_Class::sendCommandRead(uint8_t cmd, uint32_t, const uint8_t *data,
         return false;
     ReportBuffer report;
     prepareCommandReport(cmd, data, len, report);
-    if (!writeReport(report))
-        return false;
-    QThread::msleep(answerDelayMs);
     ReportBuffer answer;
-    if (!readAnswer(answer))
+    if (!writeThenReadAnswer(report, answer))
         return false;
     std::memcpy(rsp, answer, static_cast<size_t>(std::clamp(rspLen, 0, ReportBufferSize)));
     return true;
@@ -159,9 +162,18 @@ bool QHID_USB_Class::readData(uint8_t *buf, int32_t len)
     return true;
 }
 
-bool QHID_USB_Class::writeRegister(const uint8_t *payload, int32_t len)
+// Payload: write code, width, address, then the `width` value bytes in the
+// order given.
+bool QHID_USB_Class::writeRegister(int32_t regType, uint8_t addr, const uint8_t *valueBytes, uint8_t width)
 {
-    if (!sendCommand(writeRegisterCommand, 0, payload, len)) {
+    uint8_t code = 0;
+    if (!RegisterAccessCode::writeCode(regType, &code)) {
+        qDebug("reg type error");
+        return false;
+    }
+    uint8_t payload[3 + sizeof(uint32_t)] = {code, width, addr};
+    std::memcpy(payload + 3, valueBytes, width);
+    if (!sendCommand(writeRegisterCommand, 0, payload, 3 + width)) {
         qDebug("send data fail");
         return false;
     }
@@ -171,28 +183,16 @@ bool QHID_USB_Class::writeRegister(const uint8_t *payload, int32_t len)
 
 bool QHID_USB_Class::writeReg8(int32_t regType, uint32_t addr, const uint8_t *value)
 {
-    uint8_t code = 0;
-    if (!RegisterAccessCode::writeCode(regType, &code)) {
-        qDebug("reg type error");
-        return false;
-    }
-    const uint8_t payload[] = {code, 1, static_cast<uint8_t>(addr), *value};
-    return writeRegister(payload, sizeof payload);
+    return writeRegister(regType, static_cast<uint8_t>(addr), value, 1);
 }
 
 // The value goes out most significant byte first.
 bool QHID_USB_Class::writeReg32(int32_t regType, uint8_t addr, const uint32_t *value)
 {
-    uint8_t code = 0;
-    if (!RegisterAccessCode::writeCode(regType, &code)) {
-        qDebug("reg type error");
-        return false;
-    }
     const uint32_t v = *value;
-    const uint8_t payload[] = {code, 4, addr,
-                               static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
-                               static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-    return writeRegister(payload, sizeof payload);
+    const uint8_t bytes[] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+                             static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    return writeRegister(regType, addr, bytes, sizeof bytes);
 }
 
 // Fills `answer` (32 bytes) with a register read answer; false, with the

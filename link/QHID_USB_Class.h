@@ -46,8 +46,9 @@ private:
     void prepareCommandReport(uint8_t cmd, const uint8_t *data, int32_t len, ReportBuffer report);
     bool writeReport(const ReportBuffer report);
     bool readAnswer(ReportBuffer answer);
+    bool writeThenReadAnswer(const ReportBuffer report, ReportBuffer answer);
     bool readRegisterAnswer(int32_t regType, uint8_t addr, uint8_t width, uint8_t *answer);
-    bool writeRegister(const uint8_t *payload, int32_t len);
+    bool writeRegister(int32_t regType, uint8_t addr, const uint8_t *valueBytes, uint8_t width);
 };
 
 #endif // QHID_USB_CLASS_H
