@@ -208,11 +208,11 @@ QWidget *PreviewWindow::buildRegisterRow()
         layout->addWidget(captionLabel(caption[1], false));
     }
     layout->addStretch(1);
-    for (const SpriteButton &spec : registerButtons) {
+    for (const SpriteButton &entry : registerButtons) {
         auto *button = new QImgPushButton;
-        button->setText(spec.text);
-        button->setToolTip(spec.toolTip);
-        button->setImage(spec.sprite);
+        button->setText(entry.text);
+        button->setToolTip(entry.toolTip);
+        button->setImage(entry.sprite);
         layout->addWidget(button);
     }
     return box;
