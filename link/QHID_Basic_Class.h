@@ -48,7 +48,15 @@ public:
     virtual bool setWorkMode(int32_t mode) = 0;
     virtual bool checkChipId() = 0;
 
+    // Identifier of the chip family's first member.
+    static constexpr uint16_t ChipId = 0x2480;
+
 protected:
+    // Reads the chip identifier (register type 1, 0xFE high, 0xFF low byte).
+    bool readChipId(uint16_t *id);
+    // Room for `len` bytes, and the bytes themselves when there are any.
+    static bool isPayloadValid(const uint8_t *data, int32_t len, int32_t limit);
+
     CHid bridgeHid;
     CHidDeviceTable usbHid;
     NativeWindowHandle notifyWindow = 0;

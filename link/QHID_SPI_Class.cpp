@@ -47,18 +47,9 @@ constexpr unsigned long latchSettleMs = 20;
 
 constexpr uint8_t workModeRegister = 1;
 constexpr const char *firmwareVersion = "V2.5.8";
-constexpr uint16_t firstChipId = 0x2480;
+// The bridge also serves the family's two later members.
 constexpr uint16_t lastChipId = 0x2482;
-constexpr int32_t chipIdRegType = 1;
-constexpr uint8_t chipIdHighAddress = 0xFE;
-constexpr uint8_t chipIdLowAddress = 0xFF;
 constexpr int answerSize = 32;
-
-// Room for `len` bytes, and the bytes themselves when there are any.
-bool isPayloadValid(const uint8_t *data, int32_t len, int32_t limit)
-{
-    return len >= 0 && len <= limit && (len == 0 || data);
-}
 
 // A command needs its operation byte (data[0]) and at most `limit` bytes
 // after it.
@@ -359,10 +350,6 @@ bool QHID_SPI_Class::checkChipId()
 {
     if (!setWorkMode(0))
         return false;
-    uint8_t high = 0;
-    uint8_t low = 0;
-    if (!readReg8(chipIdRegType, chipIdHighAddress, &high) || !readReg8(chipIdRegType, chipIdLowAddress, &low))
-        return false;
-    const uint16_t id = uint16_t(high) << 8 | low;
-    return id >= firstChipId && id <= lastChipId;
+    uint16_t id = 0;
+    return readChipId(&id) && id >= ChipId && id <= lastChipId;
 }

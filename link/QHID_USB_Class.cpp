@@ -13,22 +13,12 @@ constexpr uint8_t reportId = 6;
 constexpr uint8_t writeRegisterCommand = 0xF2;
 constexpr uint8_t readRegisterCommand = 0xF3;
 constexpr uint8_t unusedByte = 0xFF;
-constexpr uint16_t chipId = 0x2480;
-constexpr uint8_t chipIdHighAddress = 0xFE;
-constexpr uint8_t chipIdLowAddress = 0xFF;
-constexpr int32_t chipIdRegType = 1;
 // The adapter needs this long to run a command before its answer is read.
 constexpr unsigned long answerDelayMs = 100;
 constexpr unsigned long registerWriteDelayMs = 10;
 constexpr unsigned long register32ReadDelayMs = 1;
 constexpr int answerValueOffset = 5;
 constexpr int answerSize = 32;
-
-// Room for `len` bytes, and the bytes themselves when there are any.
-bool isPayloadValid(const uint8_t *data, int32_t len, int32_t limit)
-{
-    return len >= 0 && len <= limit && (len == 0 || data);
-}
 } // namespace
 
 QHID_USB_Class::QHID_USB_Class() = default;
@@ -246,9 +236,6 @@ bool QHID_USB_Class::setWorkMode(int32_t) { return true; }
 
 bool QHID_USB_Class::checkChipId()
 {
-    uint8_t high = 0;
-    uint8_t low = 0;
-    if (!readReg8(chipIdRegType, chipIdHighAddress, &high) || !readReg8(chipIdRegType, chipIdLowAddress, &low))
-        return false;
-    return (uint16_t(high) << 8 | low) == chipId;
+    uint16_t id = 0;
+    return readChipId(&id) && id == ChipId;
 }

@@ -17,7 +17,6 @@ constexpr int32_t MaxWideFrameData = 4;   // data bytes after [0x55, 0x84, 4, ad
 constexpr uint8_t WideFrameWidth = 4;
 constexpr unsigned long WritePauseMs = 10;
 constexpr unsigned long Read32PauseMs = 1;
-constexpr uint16_t ExpectedChipId = 0x2480;
 }
 
 QUART_Class::QUART_Class(const QString &portName, qint32 baudRate, QSerialPort::DataBits dataBits,
@@ -94,7 +93,7 @@ bool QUART_Class::sendCommand(uint8_t cmd, uint32_t addr, const uint8_t *data, i
 {
     const bool wide = cmd == WideWriteCode;
     const int32_t maxData = wide ? MaxWideFrameData : MaxFrameData;
-    if (len < 0 || len > maxData || (len > 0 && data == nullptr))
+    if (!isPayloadValid(data, len, maxData))
         return false;
 
     uint8_t frame[FrameSize] = {};
@@ -112,8 +111,7 @@ bool QUART_Class::sendCommand(uint8_t cmd, uint32_t addr, const uint8_t *data, i
 bool QUART_Class::sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len,
                                   uint8_t *rsp, int32_t rspLen)
 {
-    if (!isOpen() || len < 0 || len > MaxFrameData || (len > 0 && data == nullptr)
-        || rspLen < 0 || (rspLen > 0 && rsp == nullptr))
+    if (!isOpen() || !isPayloadValid(data, len, MaxFrameData) || rspLen < 0 || (rspLen > 0 && rsp == nullptr))
         return false;
 
     discardReceived();
@@ -221,11 +219,8 @@ bool QUART_Class::setWorkMode(int32_t)
 
 bool QUART_Class::checkChipId()
 {
-    uint8_t high = 0;
-    uint8_t low = 0;
-    if (!readReg8(1, 0xFE, &high) || !readReg8(1, 0xFF, &low))
-        return false;
-    return (uint16_t(high) << 8 | low) == ExpectedChipId;
+    uint16_t id = 0;
+    return readChipId(&id) && id == ChipId;
 }
 
 bool QUART_Class::writeRegister(int32_t regType, uint32_t addr, uint32_t value, int32_t width)
