@@ -50,11 +50,20 @@ bool QUART_Class::isOpen()
     return serialPort->isOpen();
 }
 
+QString QUART_Class::portName() const
+{
+    return serialPort->portName();
+}
+
 bool QUART_Class::open()
 {
     if (serialPort->isOpen())
         return true;
-    return serialPort->open(QIODevice::ReadWrite);
+    const bool opened = serialPort->open(QIODevice::ReadWrite);
+    // Later reads and writes overwrite the port's error; keep the open's.
+    lastOpenError = opened ? QSerialPort::NoError : serialPort->error();
+    lastOpenErrorText = opened ? QString() : serialPort->errorString();
+    return opened;
 }
 
 bool QUART_Class::close()

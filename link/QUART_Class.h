@@ -25,6 +25,13 @@ public:
 
     // Tests shorten the waits so time-outs can be exercised quickly.
     void setTimeouts(int writeTimeoutMs, int answerTimeoutMs);
+    int writeTimeout() const { return writeTimeoutMs; }
+    int answerTimeout() const { return answerTimeoutMs; }
+
+    QString portName() const;
+    // Why the last open() failed (NoError after a successful one).
+    QSerialPort::SerialPortError openError() const { return lastOpenError; }
+    QString openErrorText() const { return lastOpenErrorText; }
 
     bool isOpen() override;
     bool open() override;
@@ -57,6 +64,8 @@ private:
 
     int writeTimeoutMs = DefaultWriteTimeoutMs;
     int answerTimeoutMs = DefaultAnswerTimeoutMs;
+    QSerialPort::SerialPortError lastOpenError = QSerialPort::NoError;
+    QString lastOpenErrorText;
 };
 
 #endif // QUART_CLASS_H
