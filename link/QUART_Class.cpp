@@ -22,6 +22,7 @@ constexpr unsigned long Read32PauseMs = 1;
 QUART_Class::QUART_Class(const QString &portName, qint32 baudRate, QSerialPort::DataBits dataBits,
                          QSerialPort::Parity parity, QSerialPort::StopBits stopBits,
                          QSerialPort::FlowControl flowControl)
+    : namedPort(portName)
 {
     serialPort = new QSerialPortPlus;
     serialPort->setPortName(portName);
@@ -48,11 +49,6 @@ void QUART_Class::setTimeouts(int writeTimeout, int answerTimeout)
 bool QUART_Class::isOpen()
 {
     return serialPort->isOpen();
-}
-
-QString QUART_Class::portName() const
-{
-    return serialPort->portName();
 }
 
 bool QUART_Class::open()

@@ -28,7 +28,8 @@ public:
     int writeTimeout() const { return writeTimeoutMs; }
     int answerTimeout() const { return answerTimeoutMs; }
 
-    QString portName() const;
+    // The name the link was made with (a path stays a path).
+    QString portName() const { return namedPort; }
     // Why the last open() failed (NoError after a successful one).
     QSerialPort::SerialPortError openError() const { return lastOpenError; }
     QString openErrorText() const { return lastOpenErrorText; }
@@ -64,6 +65,7 @@ private:
 
     int writeTimeoutMs = DefaultWriteTimeoutMs;
     int answerTimeoutMs = DefaultAnswerTimeoutMs;
+    QString namedPort;
     QSerialPort::SerialPortError lastOpenError = QSerialPort::NoError;
     QString lastOpenErrorText;
 };
