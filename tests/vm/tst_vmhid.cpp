@@ -40,7 +40,7 @@ void usbReadCommand(uint8_t *report, uint8_t sequence)
 
 } // namespace
 
-class VmHidTest : public QObject
+class TestVmHid : public QObject
 {
     Q_OBJECT
 
@@ -71,12 +71,12 @@ private:
     CHid bridge;
 };
 
-uint64_t VmHidTest::usbAnswers() const
+uint64_t TestVmHid::usbAnswers() const
 {
     return bench->usbAdapter(0).outputReportsAnswered() + bench->usbAdapter(1).outputReportsAnswered();
 }
 
-void VmHidTest::initTestCase()
+void TestVmHid::initTestCase()
 {
     SKIP_WITHOUT_UHID();
     bench = std::make_unique<UhidFrontEnd>(1, 2);
@@ -84,14 +84,14 @@ void VmHidTest::initTestCase()
     QVERIFY2(bench->plugAll(&error), error.c_str());
 }
 
-void VmHidTest::cleanupTestCase()
+void TestVmHid::cleanupTestCase()
 {
     if (bridgeHandle)
         bridge.Close(bridgeHandle);
     bench.reset();
 }
 
-void VmHidTest::enumerationListsTheAdapters()
+void TestVmHid::enumerationListsTheAdapters()
 {
     int bridges = 0;
     int usbAdapters = 0;
@@ -106,7 +106,7 @@ void VmHidTest::enumerationListsTheAdapters()
     QCOMPARE(usbAdapters, 2);
 }
 
-void VmHidTest::reportLengthsComeFromTheDescriptor_data()
+void TestVmHid::reportLengthsComeFromTheDescriptor_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("input");
@@ -116,7 +116,7 @@ void VmHidTest::reportLengthsComeFromTheDescriptor_data()
     QTest::newRow("usb adapter") << "usb" << 32 << 32;
 }
 
-void VmHidTest::reportLengthsComeFromTheDescriptor()
+void TestVmHid::reportLengthsComeFromTheDescriptor()
 {
     QFETCH(QString, kind);
     QFETCH(int, input);
@@ -129,7 +129,7 @@ void VmHidTest::reportLengthsComeFromTheDescriptor()
     QCOMPARE(int(lengths.output), output);
 }
 
-void VmHidTest::chidFindsAndOpensTheBridge()
+void TestVmHid::chidFindsAndOpensTheBridge()
 {
     uint32_t count = 0;
     QVERIFY(bridge.Open(NativeWindowHandle(1), &count, bridgeHandle));
@@ -144,7 +144,7 @@ void VmHidTest::chidFindsAndOpensTheBridge()
     QVERIFY2(text.contains("V2.5.8"), text.toHex().constData());
 }
 
-void VmHidTest::chidReadTimeoutLeavesNothingPending()
+void TestVmHid::chidReadTimeoutLeavesNothingPending()
 {
     QVERIFY(bridgeHandle);
     const uint64_t answeredBefore = bench->bridge(0).outputReportsAnswered();
@@ -165,7 +165,7 @@ void VmHidTest::chidReadTimeoutLeavesNothingPending()
     QCOMPARE(bridge.ReadReport(bridgeHandle, answer, 64, 30), HID_TIMEOUT_RESULT);
 }
 
-void VmHidTest::tableOpensSlotZeroAndOne()
+void TestVmHid::tableOpensSlotZeroAndOne()
 {
     CHidDeviceTable table;
     QCOMPARE(table.GetDeviceCount(HID_VENDOR_ID, HID_USB_ADAPTER_PRODUCT_ID), 2);
@@ -202,7 +202,7 @@ void VmHidTest::tableOpensSlotZeroAndOne()
     QCOMPARE(table.CloseDevice(1), int(HID_OK));
 }
 
-void VmHidTest::tableReadTimeoutLeavesNothingPending()
+void TestVmHid::tableReadTimeoutLeavesNothingPending()
 {
     CHidDeviceTable table;
     QCOMPARE(table.OpenDevice(0, HID_VENDOR_ID, HID_USB_ADAPTER_PRODUCT_ID, 0), int(HID_OK));
@@ -224,7 +224,7 @@ void VmHidTest::tableReadTimeoutLeavesNothingPending()
     QCOMPARE(table.CloseDevice(0), int(HID_OK));
 }
 
-void VmHidTest::tableRefusesReportsLongerThanTheBuffer()
+void TestVmHid::tableRefusesReportsLongerThanTheBuffer()
 {
     // The bridge's 65-byte input reports do not fit the USB link's buffer.
     CHidDeviceTable table;
@@ -235,7 +235,7 @@ void VmHidTest::tableRefusesReportsLongerThanTheBuffer()
     QCOMPARE(table.CloseDevice(0), int(HID_OK));
 }
 
-void VmHidTest::fullInputQueueKeepsTheOldestReports()
+void TestVmHid::fullInputQueueKeepsTheOldestReports()
 {
     // hidraw keeps unread reports in a ring of 64 slots per open file (63
     // usable) and drops the ones that arrive after that: the oldest answers
@@ -264,7 +264,7 @@ void VmHidTest::fullInputQueueKeepsTheOldestReports()
     QCOMPARE(table.CloseDevice(0), int(HID_OK));
 }
 
-void VmHidTest::everyOpenHandleGetsEachReport()
+void TestVmHid::everyOpenHandleGetsEachReport()
 {
     // hidraw hands each input report to every open file of the device: a
     // second handle on the USB adapter does not take answers from the first.
@@ -285,14 +285,14 @@ void VmHidTest::everyOpenHandleGetsEachReport()
     }
 }
 
-void VmHidTest::roundTripTimePerReport_data()
+void TestVmHid::roundTripTimePerReport_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("bridge") << "bridge";
     QTest::newRow("usb adapter") << "usb";
 }
 
-void VmHidTest::roundTripTimePerReport()
+void TestVmHid::roundTripTimePerReport()
 {
     QFETCH(QString, kind);
     constexpr int Rounds = 200;
@@ -328,5 +328,5 @@ void VmHidTest::roundTripTimePerReport()
           qPrintable(kind), microseconds, Rounds);
 }
 
-QTEST_GUILESS_MAIN(VmHidTest)
-#include "VmHidTest.moc"
+QTEST_GUILESS_MAIN(TestVmHid)
+#include "tst_vmhid.moc"

@@ -28,7 +28,7 @@ QString statusText(const MainWindow &window)
 
 } // namespace
 
-class VmHotplugTest : public QObject
+class TestVmHotplug : public QObject
 {
     Q_OBJECT
 
@@ -43,7 +43,7 @@ private:
     std::unique_ptr<MainWindow> window;
 };
 
-void VmHotplugTest::initTestCase()
+void TestVmHotplug::initTestCase()
 {
     SKIP_WITHOUT_UHID();
     QStandardPaths::setTestModeEnabled(true);
@@ -59,13 +59,13 @@ void VmHotplugTest::initTestCase()
     QCOMPARE(statusText(*window), QString("Device Connected"));
 }
 
-void VmHotplugTest::cleanupTestCase()
+void TestVmHotplug::cleanupTestCase()
 {
     window.reset();
     bench.reset();
 }
 
-void VmHotplugTest::bridgeUnplugAndReplugFollowTheWindow()
+void TestVmHotplug::bridgeUnplugAndReplugFollowTheWindow()
 {
     QSignalSpy changes(window.get(), &MainWindow::deviceChanged);
     QVERIFY(window->currentDevice()->isOpen());
@@ -88,7 +88,7 @@ void VmHotplugTest::bridgeUnplugAndReplugFollowTheWindow()
     QVERIFY(window->currentDevice()->checkChipId());
 }
 
-void VmHotplugTest::otherAdapterComingAndGoingKeepsTheLink()
+void TestVmHotplug::otherAdapterComingAndGoingKeepsTheLink()
 {
     // Any HID arrival or removal re-checks the link: the bridge still
     // answers, so the window stays connected.
@@ -102,5 +102,5 @@ void VmHotplugTest::otherAdapterComingAndGoingKeepsTheLink()
     QVERIFY(window->currentDevice()->isOpen());
 }
 
-QTEST_MAIN(VmHotplugTest)
-#include "VmHotplugTest.moc"
+QTEST_MAIN(TestVmHotplug)
+#include "tst_vmhotplug.moc"
