@@ -64,7 +64,10 @@ private:
     // Output reports both USB adapters have answered so far. Waiting for it
     // to grow puts the answer in the kernel's queue before the table's
     // 30 ms read starts, however slow the emulated machine is at the moment.
+    // Sampled only once settled: an answer the host has already read may
+    // still be uncounted.
     uint64_t usbAnswers() const;
+    bool usbAnswersSettled() const;
 
     std::unique_ptr<UhidFrontEnd> bench;
     HidDevHandle bridgeHandle = nullptr;
@@ -74,6 +77,11 @@ private:
 uint64_t TestVmHid::usbAnswers() const
 {
     return bench->usbAdapter(0).outputReportsAnswered() + bench->usbAdapter(1).outputReportsAnswered();
+}
+
+bool TestVmHid::usbAnswersSettled() const
+{
+    return UhidTestEnvironment::waitForAnswersCounted({&bench->usbAdapter(0), &bench->usbAdapter(1)});
 }
 
 void TestVmHid::initTestCase()
@@ -147,6 +155,8 @@ void TestVmHid::chidFindsAndOpensTheBridge()
 void TestVmHid::chidReadTimeoutLeavesNothingPending()
 {
     QVERIFY(bridgeHandle);
+    // The previous test's answer may still be uncounted.
+    QVERIFY(UhidTestEnvironment::waitForAnswersCounted({&bench->bridge(0)}));
     const uint64_t answeredBefore = bench->bridge(0).outputReportsAnswered();
     uint8_t answer[64] = {};
     QElapsedTimer timer;
@@ -161,6 +171,8 @@ void TestVmHid::chidReadTimeoutLeavesNothingPending()
     QCOMPARE(bridge.WriteReport(bridgeHandle, query.data(), 64, 100), 64u);
     QCOMPARE(bridge.ReadReport(bridgeHandle, answer, 64, 1000), uint32_t(ReadReportOk));
     QVERIFY(QByteArray(reinterpret_cast<const char *>(answer), 64).contains("V2.5.8"));
+    QTRY_COMPARE(bench->bridge(0).outputReportsAnswered(), answeredBefore + 1);
+    QVERIFY(UhidTestEnvironment::waitForAnswersCounted({&bench->bridge(0)}));
     QCOMPARE(bench->bridge(0).outputReportsAnswered(), answeredBefore + 1);
     QCOMPARE(bridge.ReadReport(bridgeHandle, answer, 64, 30), HID_TIMEOUT_RESULT);
 }
@@ -179,10 +191,12 @@ void TestVmHid::tableOpensSlotZeroAndOne()
 
     // Each slot reaches its own adapter, and both answer through the kernel.
     UhidDevice *adapters[] = {&bench->usbAdapter(0), &bench->usbAdapter(1)};
+    QVERIFY(usbAnswersSettled());
     uint64_t before[] = {adapters[0]->outputReportsAnswered(), adapters[1]->outputReportsAnswered()};
     for (int slot = 0; slot < 2; ++slot) {
         uint8_t report[33];
         usbReadCommand(report, uint8_t(0x40 + slot));
+        QVERIFY(usbAnswersSettled());
         const uint64_t answered = usbAnswers();
         QCOMPARE(table.WriteReport(report, 33, slot), int(HID_OK));
         QTRY_COMPARE(usbAnswers(), answered + 1);
@@ -194,6 +208,7 @@ void TestVmHid::tableOpensSlotZeroAndOne()
         QCOMPARE(int(answer[5]), 0x24);  // chip id high byte at 0xFE
     }
     // hidraw numbering decides which adapter is slot 0; each got one command.
+    QVERIFY(usbAnswersSettled());
     QCOMPARE(adapters[0]->outputReportsAnswered() - before[0], uint64_t(1));
     QCOMPARE(adapters[1]->outputReportsAnswered() - before[1], uint64_t(1));
 
@@ -215,6 +230,7 @@ void TestVmHid::tableReadTimeoutLeavesNothingPending()
 
     uint8_t report[33];
     usbReadCommand(report, 0x77);
+    QVERIFY(usbAnswersSettled());
     const uint64_t answered = usbAnswers();
     QCOMPARE(table.WriteReport(report, 33, 0), int(HID_OK));
     QTRY_COMPARE(usbAnswers(), answered + 1);
@@ -247,6 +263,7 @@ void TestVmHid::fullInputQueueKeepsTheOldestReports()
     // Every command is answered before the next goes out (uhid's own event
     // queue is short) and before any answer is read.
     for (int i = 0; i < Sent; ++i) {
+        QVERIFY(usbAnswersSettled());
         const uint64_t before = usbAnswers();
         uint8_t report[33];
         usbReadCommand(report, uint8_t(i));

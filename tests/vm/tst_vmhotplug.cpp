@@ -97,9 +97,11 @@ void TestVmHotplug::otherAdapterComingAndGoingKeepsTheLink()
     QTRY_VERIFY_WITH_TIMEOUT(changes.count() >= 1, HotplugWaitMs);
     QVERIFY2(bench->usbAdapter(0).plug(), bench->usbAdapter(0).lastError().c_str());
     QTRY_VERIFY_WITH_TIMEOUT(changes.count() >= 2, HotplugWaitMs);
-    QTest::qWait(200);
+    // Each change was handled as it came (direct connection): the link
+    // was re-checked and still answers.
     QCOMPARE(statusText(*window), QString("Device Connected"));
     QVERIFY(window->currentDevice()->isOpen());
+    QVERIFY(window->currentDevice()->checkChipId());
 }
 
 QTEST_MAIN(TestVmHotplug)
