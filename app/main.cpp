@@ -1,5 +1,5 @@
-#include "MainWindow.h"
-#include "StartupEnvironment.h"
+#include "app/MainWindow.h"
+#include "app/StartupEnvironment.h"
 
 #include <QApplication>
 
