@@ -96,8 +96,8 @@ QAction *TestMainWindowLinkState::action(MainWindow &window, const char *name)
 
 bool TestMainWindowLinkState::showsIcon(MainWindow &window, const char *resource)
 {
-    const QPixmap *shown = label(window, "linkIconLabel")->pixmap();
-    return shown && shown->toImage() == QPixmap(resource).toImage();
+    const QPixmap shown = label(window, "linkIconLabel")->pixmap(Qt::ReturnByValue);
+    return !shown.isNull() && shown.toImage() == QPixmap(resource).toImage();
 }
 
 void TestMainWindowLinkState::apply(Step step, MainWindow &window)
