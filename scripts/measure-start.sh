@@ -11,12 +11,23 @@ runs=${2:-10}
 title="Tarnlink_V2.0.0.5"
 
 home=$(mktemp -d)
-# Xvfb picks a free display itself and writes its number once it is ready.
-mkfifo "$home/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$home/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$home"' EXIT
-read -r -t 20 number <"$home/display" || { echo "Xvfb did not start" >&2; exit 1; }
+xvfb=""
+trap '[ -n "$xvfb" ] && kill $xvfb 2>/dev/null && wait $xvfb 2>/dev/null; rm -rf "$home"' EXIT
+# A display of its own, well away from the ones other tools use.
+for number in $(seq 300 399); do
+  [ -e "/tmp/.X$number-lock" ] && continue
+  Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do
+    kill -0 $xvfb 2>/dev/null || break
+    xwininfo -display ":$number" -root >/dev/null 2>&1 && kill -0 $xvfb 2>/dev/null && break 2
+    sleep 0.05
+  done
+  kill $xvfb 2>/dev/null || true
+  wait $xvfb 2>/dev/null || true
+  xvfb=""
+done
+[ -n "$xvfb" ] || { echo "no Xvfb display could be started" >&2; exit 1; }
 display=":$number"
 
 starts=()
