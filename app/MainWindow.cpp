@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "ElidedLabel.h"
 #include "QUartConfig.h"
 
 #include "HID/Hid"
@@ -148,16 +149,15 @@ void MainWindow::buildStatusBar()
     linkIconLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     linkIconLabel->setPixmap(QPixmap(":/image/usb_connected.png"));
 
-    linkInfoLabel = new QLabel(this);
+    linkInfoLabel = new ElidedLabel(this);
     linkInfoLabel->setObjectName("linkInfoLabel");
     linkInfoLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    linkInfoLabel->setMinimumWidth(0);
-    linkInfoLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusLabel->setToolTip(LinkInspector::lookedForText());
 
     ui->statusbar->addWidget(modeLabel, 1);
     ui->statusbar->addWidget(statusLabel, 1);
-    ui->statusbar->addWidget(linkInfoLabel, 1);
+    // Most of the room left goes to what answered; the icon needs little.
+    ui->statusbar->addWidget(linkInfoLabel, 8);
     ui->statusbar->addWidget(linkIconLabel, 1);
 }
 
@@ -217,21 +217,20 @@ void MainWindow::showDisconnected(const QString &reason)
 void MainWindow::showWhatAnswered(FirmwareCheck firmwareCheck)
 {
     LinkInspector inspector(*device);
-    QStringList found{inspector.adapterText()};
+    QString adapter = inspector.adapterText();
 
     auto *bridge = dynamic_cast<QHID_SPI_Class *>(device);
     const bool checkFirmware = linkMode == SpiMode && bridge && firmwareCheck == FirmwareCheck::CheckAndWarn;
     if (checkFirmware)
         bridgeFirmware = bridge->checkFirmwareVersion() ? Firmware::Expected : Firmware::Other;
     if (bridge && bridgeFirmware != Firmware::Unknown)
-        found << LinkInspector::firmwareText(bridgeFirmware == Firmware::Expected);
+        adapter += ", " + LinkInspector::firmwareText(bridgeFirmware == Firmware::Expected);
 
     // A page's sequence owns the link while it is busy.
-    if (device->isBusy())
-        found << "chip not read (device busy)";
-    else
-        found << LinkInspector::chipText(inspector.readChipId());
-    setLinkInfo(found.join(", "));
+    const QString chip = device->isBusy() ? QString("chip not read (device busy)")
+                                          : LinkInspector::chipText(inspector.readChipId());
+    // The chip first: when the line is cut short, the adapter's details go.
+    setLinkInfo(QString("%1 via %2").arg(chip, adapter));
 
     if (checkFirmware && bridgeFirmware == Firmware::Other)
         QMessageBox::warning(this, "warning", "SPI FW vesion error.");

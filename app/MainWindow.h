@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 class QLabel;
+class ElidedLabel;
 class QMdiSubWindow;
 class QSettings;
 class QHID_Basic_Class;
@@ -77,7 +78,7 @@ private:
     QLabel *statusLabel = nullptr;
     QLabel *linkIconLabel = nullptr;
     // What really answered, or why nothing did.
-    QLabel *linkInfoLabel = nullptr;
+    ElidedLabel *linkInfoLabel = nullptr;
     QSettings *settings = nullptr;
 #ifdef Q_OS_WIN
     void *devNotify = nullptr;

@@ -154,13 +154,13 @@ void TestMainWindowLinkState::lineNamesWhatAnswered_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("line");
     QTest::newRow("bridge with chip") << Target::Bridge << "Device Connected"
-                                      << "SPI bridge 10c4:0033, firmware V2.5.8, chip 0x2480";
+                                      << "chip 0x2480 via SPI bridge 10c4:0033, firmware V2.5.8";
     QTest::newRow("bridge, chip silent") << Target::DetachedBridge << "Device Connected"
-                                         << "SPI bridge 10c4:0033, firmware V2.5.8, no chip answer";
+                                         << "no chip answer via SPI bridge 10c4:0033, firmware V2.5.8";
     QTest::newRow("USB adapter") << Target::UsbAdapter << "Device Connected,Device ID:0"
-                                 << "USB adapter 10c4:82cd #0, chip 0x2480";
+                                 << "chip 0x2480 via USB adapter 10c4:82cd #0";
     QTest::newRow("serial port, nothing answers")
-        << Target::SilentSerial << "%1 Connected,115200,8,1,0,0" << "serial port %1, no chip answer";
+        << Target::SilentSerial << "%1 Connected,115200,8,1,0,0" << "no chip answer via serial port %1";
 }
 
 void TestMainWindowLinkState::lineNamesWhatAnswered()
