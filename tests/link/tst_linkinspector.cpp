@@ -180,8 +180,11 @@ private slots:
         QCOMPARE(device->answerTimeout(), QUART_Class::DefaultAnswerTimeoutMs);
         QCOMPARE(device->writeTimeout(), QUART_Class::DefaultWriteTimeoutMs);
 
+        // Reads after it have the link's full wait again.
         target.setFault(SimSerialTarget::Fault::None);
-        QCOMPARE(LinkInspector::chipText(inspector.readChipId()), QString("chip 0x2480"));
+        uint8_t high = 0;
+        QVERIFY(device->readReg8(1, 0xFE, &high));
+        QCOMPARE(high, uint8_t(0x24));
     }
 
     void lostLinkIsExplained_data()
