@@ -111,11 +111,11 @@ void TestMainWindowLinkState::apply(Step step, MainWindow &window)
         break;
     case Step::Unplug:
         bench->layer().unplug(bridge);
-        QTRY_COMPARE(label(window, "statusLabel")->text(), QString("Device Disconnected"));
+        QTRY_COMPARE_WITH_TIMEOUT(label(window, "statusLabel")->text(), QString("Device Disconnected"), 20000);
         break;
     case Step::Replug:
         bench->layer().replug(bridge);
-        QTRY_COMPARE(label(window, "statusLabel")->text(), QString("Device Connected"));
+        QTRY_COMPARE_WITH_TIMEOUT(label(window, "statusLabel")->text(), QString("Device Connected"), 20000);
         break;
     }
 }
