@@ -77,6 +77,8 @@ bool CHid::Find(HidDevHandle *HidDevHandle, uint32_t *count)
         // fail (and warn) on devices the user may not access.
         if (info.vendorId != HID_VENDOR_ID || info.productId != HID_BRIDGE_PRODUCT_ID)
             continue;
+        if (!wantedPath.empty() && info.path != wantedPath)
+            continue;
         std::unique_ptr<HidOsDevice> device = layer.open(info.path);
         if (!device)
             continue;

@@ -4,6 +4,7 @@
 #include "HidTypes.h"
 
 #include <cstdint>
+#include <string>
 
 // Access to the SPI bridge adapter (vendor 0x10C4, product 0x0033): finds the
 // first one, opens it and moves one 65-byte report (ID 0 + 64 data bytes) at
@@ -17,6 +18,9 @@ public:
     bool Open(NativeWindowHandle pWIN, HidDevHandle &HidDevHandle);
     bool Open(NativeWindowHandle pWIN, uint32_t *count, HidDevHandle &HidDevHandle);
     bool Find(HidDevHandle *HidDevHandle, uint32_t *count = nullptr);
+    // Find considers only the interface at `path` from then on; an empty
+    // path means any bridge again (the first one that opens).
+    void RestrictToPath(const std::string &path) { wantedPath = path; }
 
     // Byte count of the transfer, or HID_TIMEOUT_RESULT (255) when it did not
     // complete (time-out, device gone, or a refused call).
@@ -28,6 +32,7 @@ private:
     uint32_t enumIndex = 0;
     NativeWindowHandle pWIN = 0;
     HidDevHandle *handleOut = nullptr;
+    std::string wantedPath;
 };
 
 #endif // CHID_H

@@ -7,6 +7,7 @@
 
 #include <hidapi/hidapi.h>
 
+#include <QString>
 #include <QtGlobal>
 
 #include <cerrno>
@@ -94,6 +95,8 @@ std::vector<HidInterfaceInfo> HidapiOsLayer::enumerate()
         info.path = path;
         info.vendorId = entry->vendor_id;
         info.productId = entry->product_id;
+        if (entry->serial_number)
+            info.serialNumber = QString::fromWCharArray(entry->serial_number).toStdString();
         interfaces.push_back(info);
     }
     hid_free_enumeration(list);

@@ -141,6 +141,8 @@ QString LinkInspector::openFailureReason() const
 
 bool LinkInspector::adapterPresent() const
 {
+    if (linkKind == Kind::SerialPort)
+        return true;
     for (const HidInterfaceInfo &info : HidOsLayer::current().enumerate()) {
         if (info.vendorId == Vendor && info.productId == productId())
             return true;

@@ -38,6 +38,9 @@ public:
     // Why an open link no longer answers: adapter gone, or a silent chip.
     QString lostLinkReason() const;
 
+    // An adapter of the link's kind is listed (always true for a serial port).
+    bool adapterPresent() const;
+
     static QString chipText(const ChipAnswer &answer);
     static QString firmwareText(bool expectedVersion);
     // Every adapter the program looks for, one per link mode.
@@ -55,7 +58,6 @@ private:
     QString serialFailureReason() const;
     QString hidAdapterName() const;
     uint16_t productId() const;
-    bool adapterPresent() const;
 
     QHID_Basic_Class &device;
     Kind linkKind;

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 class QSerialPortPlus;
 
@@ -25,6 +26,11 @@ public:
     bool isBusy() const { return busy; }
     // Slot (and position among the matching adapters) the USB link opened.
     uint32_t openedAdapterIndex() const { return adapterIndex; }
+    // With several adapters of one kind plugged in, open() takes only the
+    // one at this HID path; empty (the default) takes the first that opens.
+    // Not used by the serial link.
+    void setAdapterPath(const std::string &path) { adapterPath = path; }
+    const std::string &chosenAdapterPath() const { return adapterPath; }
 
     virtual bool isOpen() = 0;
     virtual bool open() = 0;
@@ -63,6 +69,7 @@ protected:
     HidDevHandle bridgeHandle = nullptr;
     QSerialPortPlus *serialPort = nullptr;
     uint32_t adapterIndex = 0;
+    std::string adapterPath;
     uint32_t sequence = 0;
     std::atomic<bool> busy{false};
     bool bridgeOpen = false;

@@ -182,6 +182,7 @@ bool QHID_SPI_Class::open()
     // The HID layer requires the owner window; without it nothing is opened.
     if (notifyWindow == 0)
         return false;
+    bridgeHid.RestrictToPath(adapterPath);
     if (!bridgeHid.Open(notifyWindow, bridgeHandle))
         return false;
     bridgeOpen = true;
@@ -352,4 +353,23 @@ bool QHID_SPI_Class::checkChipId()
         return false;
     uint16_t id = 0;
     return readChipId(&id) && id >= ChipId && id <= lastChipId;
+}
+
+// Answers still queued are dropped without waiting, so a listing of several
+// bridges does not spend the control time-out on each.
+bool QHID_SPI_Class::readFirmwareText(std::string *text)
+{
+    Packet packet{};
+    constexpr int hidrawQueueLength = 64;
+    for (int i = 0; i < hidrawQueueLength && readPacket(packet, 0); ++i) {
+    }
+    packet.fill(0);
+    packet[0] = versionCommand;
+    if (!writePacket(packet, controlTimeoutMs))
+        return false;
+    packet.fill(0);
+    if (!readPacket(packet, controlTimeoutMs))
+        return false;
+    *text = std::string(packet.begin(), std::find(packet.begin(), packet.end(), uint8_t(0)));
+    return true;
 }

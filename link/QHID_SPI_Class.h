@@ -4,6 +4,7 @@
 #include "QHID_Basic_Class.h"
 
 #include <array>
+#include <string>
 
 // Link over the SPI bridge adapter (0x10C4/0x0033): 64-byte packets, each
 // one HID report with report ID 0. Read (7) and write (8) packets reach the
@@ -42,6 +43,9 @@ public:
     bool setPowerResult(bool ok, uint32_t codeA, uint32_t codeB);
     // True when the bridge's version text contains "V2.5.8".
     bool checkFirmwareVersion();
+    // The bridge's whole version text, for a listing of the adapters; false
+    // when the query or its answer did not get through.
+    bool readFirmwareText(std::string *text);
 
     static constexpr int PacketSize = 64;
     static constexpr int MaxCommandPayload = 55;

@@ -36,8 +36,29 @@ bool QHID_USB_Class::isOpen()
     return usbHid.IsOpened(static_cast<int>(adapterIndex));
 }
 
+// The table numbers its slots by position among the matching adapters.
+int QHID_USB_Class::positionOfChosenAdapter() const
+{
+    int position = 0;
+    for (const HidInterfaceInfo &info : HidOsLayer::current().enumerate()) {
+        if (info.vendorId != HID_VENDOR_ID || info.productId != HID_USB_ADAPTER_PRODUCT_ID)
+            continue;
+        if (info.path == adapterPath)
+            return position;
+        ++position;
+    }
+    return -1;
+}
+
 bool QHID_USB_Class::open()
 {
+    if (!adapterPath.empty()) {
+        const int slot = positionOfChosenAdapter();
+        if (slot < 0 || usbHid.OpenDevice(slot, HID_VENDOR_ID, HID_USB_ADAPTER_PRODUCT_ID, 0) != HID_OK)
+            return false;
+        adapterIndex = static_cast<uint32_t>(slot);
+        return true;
+    }
     const int count = usbHid.GetDeviceCount(HID_VENDOR_ID, HID_USB_ADAPTER_PRODUCT_ID);
     for (int slot = 0; slot < count; ++slot) {
         if (usbHid.OpenDevice(slot, HID_VENDOR_ID, HID_USB_ADAPTER_PRODUCT_ID, 0) == HID_OK) {

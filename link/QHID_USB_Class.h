@@ -42,6 +42,7 @@ public:
 private:
     using ReportBuffer = uint8_t[ReportBufferSize];
 
+    int positionOfChosenAdapter() const;
     void prepareRawReport(const uint8_t *buf, int32_t len, ReportBuffer report) const;
     void prepareCommandReport(uint8_t cmd, const uint8_t *data, int32_t len, ReportBuffer report);
     bool writeReport(const ReportBuffer report);

@@ -1,0 +1,71 @@
+#include "CliApp.h"
+
+#include "CliConnection.h"
+#include "CliContext.h"
+#include "CliHelp.h"
+#include "CliLinkChoice.h"
+#include "CliNumber.h"
+#include "CliOutput.h"
+#include "CliRequest.h"
+#include "CliRunner.h"
+#include "CliSimulation.h"
+
+#include <memory>
+
+namespace {
+bool simulationSetup(const CliRequest &request, const CliLinkChoice &choice, CliSimulation::Setup *setup,
+                     QString *error)
+{
+    if (!request.isSet("sim")) {
+        for (const char *option : {"sim-bridges", "sim-fault", "sim-latency"}) {
+            if (request.isSet(option)) {
+                *error = QString("--%1 needs --sim").arg(option);
+                return false;
+            }
+        }
+        return true;
+    }
+    if (request.isSet("sim-bridges")) {
+        const auto bridges = CliNumber::parse(request.value("sim-bridges"), 1000);
+        setup->bridges = bridges ? int(*bridges) : 0;
+    }
+    if (request.isSet("sim-latency")) {
+        const auto latency = CliNumber::parse(request.value("sim-latency"), 100000);
+        setup->latencyMs = latency ? int(*latency) : -1;
+    }
+    setup->faults = request.values("sim-fault");
+    setup->serialTarget = choice.link == CliLinkChoice::Link::Uart && choice.port.isEmpty();
+    *error = CliSimulation::checkSetup(*setup);
+    return error->isEmpty();
+}
+} // namespace
+
+int CliApp::run(const QStringList &arguments)
+{
+    const QStringList args = arguments.mid(1);
+    const CliRequest request = CliRequest::parse(args);
+    CliOutput output(args.contains("--json"), args.contains("--progress"));
+    if (!request.isValid()) {
+        output.usageError(request.errorText() + " (\"tarnlink-cli --help\" lists the commands)");
+        return exitNumber(CliExit::Usage);
+    }
+    if (request.wantsHelp() || !request.command()) {
+        output.plain(CliHelp::text(request.helpTopic()));
+        return exitNumber(CliExit::Success);
+    }
+
+    CliLinkChoice choice;
+    CliSimulation::Setup setup;
+    QString error;
+    if (!CliLinkChoice::fromRequest(request, &choice, &error) || !simulationSetup(request, choice, &setup, &error)) {
+        output.usageError(error);
+        return exitNumber(CliExit::Usage);
+    }
+    // The simulated HID layer must be in place before anything looks for adapters.
+    std::unique_ptr<CliSimulation> simulation;
+    if (request.isSet("sim"))
+        simulation = std::make_unique<CliSimulation>(setup);
+    CliConnection connection(choice, simulation ? simulation->serialPort() : QString());
+    const CliContext context{request, connection, output, simulation.get()};
+    return exitNumber(CliRunner::run(context));
+}

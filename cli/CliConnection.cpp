@@ -1,0 +1,91 @@
+#include "CliConnection.h"
+
+#include "CliLog.h"
+
+#include "link/AdapterScan.h"
+#include "link/LinkInspector.h"
+#include "link/QHID_SPI_Class.h"
+#include "link/QHID_USB_Class.h"
+#include "link/QUART_Class.h"
+
+CliConnection::CliConnection(const CliLinkChoice &choice, const QString &simulatedPort)
+    : linkChoice(choice), simulatedPort(simulatedPort)
+{
+}
+
+CliConnection::~CliConnection()
+{
+    if (linkDevice && linkDevice->isOpen())
+        linkDevice->close();
+}
+
+CliExit CliConnection::open(QString *reason)
+{
+    if (!attempted) {
+        attempted = true;
+        openResult = linkChoice.link == CliLinkChoice::Link::Uart ? openSerial(&openReason) : openHid(&openReason);
+        qCDebug(lcCli) << "link" << linkChoice.linkName() << "open:" << exitNumber(openResult) << openReason;
+    }
+    *reason = openReason;
+    return openResult;
+}
+
+CliExit CliConnection::openHid(QString *reason)
+{
+    const bool usb = linkChoice.link == CliLinkChoice::Link::Usb;
+    const AdapterEntry::Kind kind = usb ? AdapterEntry::Kind::UsbAdapter : AdapterEntry::Kind::SpiBridge;
+    if (usb) {
+        linkDevice = std::make_unique<QHID_USB_Class>();
+    } else {
+        linkDevice = std::make_unique<QHID_SPI_Class>();
+        // The HID layer wants an owner window; a console program has none.
+        linkDevice->setNotifyWindow(NativeWindowHandle(1));
+    }
+    if (!linkChoice.adapter.isEmpty()) {
+        AdapterEntry entry;
+        if (!AdapterScan::resolve(kind, linkChoice.adapter, &entry)) {
+            *reason = QString("no %1 \"%2\" present (\"tarnlink-cli list\" shows the adapters)")
+                          .arg(usb ? "USB adapter" : "SPI bridge", linkChoice.adapter);
+            return CliExit::NoAdapter;
+        }
+        chosenPath = entry.path;
+        linkDevice->setAdapterPath(entry.path.toStdString());
+    }
+    if (linkDevice->open())
+        return CliExit::Success;
+    *reason = LinkInspector(*linkDevice).openFailureReason();
+    return CliExit::NoAdapter;
+}
+
+CliExit CliConnection::openSerial(QString *reason)
+{
+    const QString port = linkChoice.port.isEmpty() ? simulatedPort : linkChoice.port;
+    if (port.isEmpty()) {
+        *reason = "the serial link needs --port DEV";
+        return CliExit::Usage;
+    }
+    linkDevice = std::make_unique<QUART_Class>(port, linkChoice.baudRate, linkChoice.dataBits, linkChoice.parity,
+                                               linkChoice.stopBits, linkChoice.flowControl);
+    if (linkDevice->open())
+        return CliExit::Success;
+    *reason = LinkInspector(*linkDevice).openFailureReason();
+    return CliExit::NoAdapter;
+}
+
+CliExit CliConnection::failureExit(QString *detail) const
+{
+    if (!linkDevice || linkChoice.link == CliLinkChoice::Link::Uart)
+        return CliExit::DeviceFailure;
+    const LinkInspector inspector(*linkDevice);
+    bool present = inspector.adapterPresent();
+    if (present && !chosenPath.isEmpty()) {
+        AdapterEntry entry;
+        present = AdapterScan::resolve(linkChoice.link == CliLinkChoice::Link::Usb ? AdapterEntry::Kind::UsbAdapter
+                                                                                   : AdapterEntry::Kind::SpiBridge,
+                                       chosenPath, &entry);
+    }
+    if (present)
+        return CliExit::DeviceFailure;
+    *detail = inspector.lostLinkReason();
+    return CliExit::Lost;
+}

@@ -1,0 +1,48 @@
+#ifndef CLICONNECTION_H
+#define CLICONNECTION_H
+
+#include "CliExit.h"
+#include "CliLinkChoice.h"
+
+#include <QString>
+
+#include <memory>
+
+class QHID_Basic_Class;
+
+// The one device object of a run (or of a whole batch): made for the chosen
+// link, opened on first use, closed at the end.
+class CliConnection
+{
+public:
+    // `simulatedPort`: the serial target's port under --sim, used when no
+    // --port is given.
+    CliConnection(const CliLinkChoice &choice, const QString &simulatedPort);
+    ~CliConnection();
+    CliConnection(const CliConnection &) = delete;
+    CliConnection &operator=(const CliConnection &) = delete;
+
+    // Opens the link once; later calls give the first outcome again.
+    // Success, NoAdapter (missing, no permission, port busy) or Usage.
+    CliExit open(QString *reason);
+    QHID_Basic_Class *device() const { return linkDevice.get(); }
+    const CliLinkChoice &choice() const { return linkChoice; }
+
+    // What a failed operation means: Lost when the adapter has gone away
+    // meanwhile, else a failure the device reported.
+    CliExit failureExit(QString *detail) const;
+
+private:
+    CliExit openHid(QString *reason);
+    CliExit openSerial(QString *reason);
+
+    CliLinkChoice linkChoice;
+    QString simulatedPort;
+    std::unique_ptr<QHID_Basic_Class> linkDevice;
+    bool attempted = false;
+    CliExit openResult = CliExit::Success;
+    QString openReason;
+    QString chosenPath;
+};
+
+#endif // CLICONNECTION_H

@@ -1,0 +1,18 @@
+#ifndef CLIEXIT_H
+#define CLIEXIT_H
+
+// Exit codes of tarnlink-cli; scripts rely on them, so the numbers stay.
+enum class CliExit {
+    Success = 0,
+    DeviceFailure = 1,  // the device reported a failure: job failed, CRC mismatch, read failed
+    Usage = 2,          // usage error or a bad file
+    NoAdapter = 3,      // no adapter, or no permission to open it
+    Lost = 4,           // time-out, or adapter lost in the middle of a job
+};
+
+inline int exitNumber(CliExit code)
+{
+    return static_cast<int>(code);
+}
+
+#endif // CLIEXIT_H

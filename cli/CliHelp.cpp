@@ -1,0 +1,76 @@
+#include "CliHelp.h"
+
+#include "CliCommandSpec.h"
+
+#include <QStringList>
+
+QString CliHelp::text(const QString &topic)
+{
+    if (topic.isEmpty())
+        return programText();
+    if (CliCommandSpec::find(topic))
+        return commandText(topic);
+    if (CliCommandSpec::isGroup(topic))
+        return groupText(topic);
+    return QString();
+}
+
+QString CliHelp::programText()
+{
+    QString text = "Usage: tarnlink-cli [connection options] [--json] COMMAND [ARGS] [options]\n"
+                   "Drives the Tarnlink adapters and the target chip from scripts.\n\nCommands:\n";
+    for (const CliCommandSpec &spec : CliCommandSpec::all())
+        text += QString("  %1%2\n").arg(spec.name.leftJustified(12)).arg(spec.summary);
+    text += "\n\"tarnlink-cli COMMAND --help\" explains one command.\n\n";
+    return text + commonOptionsText() + "\n" + exitCodesText();
+}
+
+QString CliHelp::groupText(const QString &group)
+{
+    QString text = QString("Usage: tarnlink-cli %1 SUBCOMMAND ...\n\n").arg(group);
+    for (const CliCommandSpec &spec : CliCommandSpec::all()) {
+        if (spec.name.startsWith(group + ' '))
+            text += QString("  tarnlink-cli %1\n      %2\n").arg(spec.usage, spec.summary);
+    }
+    return text + "\n" + exitCodesText();
+}
+
+QString CliHelp::commandText(const QString &name)
+{
+    const CliCommandSpec &spec = *CliCommandSpec::find(name);
+    QString text = QString("Usage: tarnlink-cli %1\n%2\n\n%3\n\n").arg(spec.usage, spec.summary, spec.details);
+    if (spec.needsDevice || name == "list")
+        text += commonOptionsText() + "\n";
+    return text + exitCodesText();
+}
+
+QString CliHelp::commonOptionsText()
+{
+    return "Connection options:\n"
+           "  --link spi|usb|uart     link to use (default spi: the SPI bridge)\n"
+           "  --adapter PATH-OR-INDEX which adapter of the link's kind: its HID node, or its\n"
+           "                          index as \"list\" shows it (default: the first that opens)\n"
+           "  --port DEV --baud N     serial port for --link uart (default 115200 baud), with\n"
+           "  --data-bits 5-8 --parity none|even|odd|space|mark --stop-bits 1|2\n"
+           "  --flow none|hardware|software\n"
+           "  --sim                   run against a simulated bench (SPI bridge, USB adapter,\n"
+           "                          chip; serial target for uart) that lives for this run\n"
+           "  --sim-bridges N         number of simulated bridges, each with its own chip\n"
+           "  --sim-fault NAME[:N]    switch a simulated fault on (on bridge N only): no-adapter,\n"
+           "                          access-denied, no-answer, no-chip\n"
+           "  --sim-latency MS        every simulated report write takes MS longer\n"
+           "Output options:\n"
+           "  --json                  one JSON object per result on standard output\n"
+           "  --progress              with --json, also one object per progress step\n"
+           "  --timeout SECONDS       limit for a whole job (default 300)\n";
+}
+
+QString CliHelp::exitCodesText()
+{
+    return "Exit codes:\n"
+           "  0  success\n"
+           "  1  the device reported a failure (job failed, CRC mismatch, read failed)\n"
+           "  2  usage error or bad file (the message names the file and the problem)\n"
+           "  3  no adapter, or no permission to open it\n"
+           "  4  time-out, or adapter lost in the middle of a job\n";
+}

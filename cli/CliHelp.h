@@ -1,0 +1,21 @@
+#ifndef CLIHELP_H
+#define CLIHELP_H
+
+#include <QString>
+
+// The --help texts: the program's, a command group's, or one command's.
+class CliHelp
+{
+public:
+    // Empty topic: the program's help. Unknown topic: empty string.
+    static QString text(const QString &topic);
+
+private:
+    static QString programText();
+    static QString commandText(const QString &name);
+    static QString groupText(const QString &group);
+    static QString commonOptionsText();
+    static QString exitCodesText();
+};
+
+#endif // CLIHELP_H

@@ -1,0 +1,78 @@
+#include "CliLinkChoice.h"
+
+#include "CliNumber.h"
+#include "CliRequest.h"
+
+#include <QHash>
+
+namespace {
+template<typename T>
+bool pick(const CliRequest &request, const QString &option, const QHash<QString, T> &table, T *value,
+          QString *error)
+{
+    if (!request.isSet(option))
+        return true;
+    const QString given = request.value(option);
+    if (!table.contains(given)) {
+        QStringList known = table.keys();
+        known.sort();
+        *error = QString("--%1 takes %2, not \"%3\"").arg(option, known.join("|"), given);
+        return false;
+    }
+    *value = table.value(given);
+    return true;
+}
+} // namespace
+
+bool CliLinkChoice::fromRequest(const CliRequest &request, CliLinkChoice *choice, QString *error)
+{
+    static const QHash<QString, Link> links{{"spi", Link::Spi}, {"usb", Link::Usb}, {"uart", Link::Uart}};
+    static const QHash<QString, QSerialPort::DataBits> dataBits{
+        {"5", QSerialPort::Data5}, {"6", QSerialPort::Data6}, {"7", QSerialPort::Data7}, {"8", QSerialPort::Data8}};
+    static const QHash<QString, QSerialPort::Parity> parities{
+        {"none", QSerialPort::NoParity}, {"even", QSerialPort::EvenParity}, {"odd", QSerialPort::OddParity},
+        {"space", QSerialPort::SpaceParity}, {"mark", QSerialPort::MarkParity}};
+    static const QHash<QString, QSerialPort::StopBits> stopBits{{"1", QSerialPort::OneStop},
+                                                                {"2", QSerialPort::TwoStop}};
+    static const QHash<QString, QSerialPort::FlowControl> flows{{"none", QSerialPort::NoFlowControl},
+                                                                {"hardware", QSerialPort::HardwareControl},
+                                                                {"software", QSerialPort::SoftwareControl}};
+    CliLinkChoice result;
+    if (!pick(request, "link", links, &result.link, error) || !pick(request, "data-bits", dataBits, &result.dataBits, error)
+        || !pick(request, "parity", parities, &result.parity, error)
+        || !pick(request, "stop-bits", stopBits, &result.stopBits, error)
+        || !pick(request, "flow", flows, &result.flowControl, error))
+        return false;
+    result.adapter = request.value("adapter");
+    result.port = request.value("port");
+    if (request.isSet("baud")) {
+        const auto baud = CliNumber::parse(request.value("baud"), 0x7FFFFFFF);
+        if (!baud || *baud == 0) {
+            *error = QString("--baud takes a positive number, not \"%1\"").arg(request.value("baud"));
+            return false;
+        }
+        result.baudRate = qint32(*baud);
+    }
+    const bool serialOptions = request.isSet("port") || request.isSet("baud") || request.isSet("data-bits")
+                               || request.isSet("parity") || request.isSet("stop-bits") || request.isSet("flow");
+    if (serialOptions && result.link != Link::Uart) {
+        *error = "--port, --baud and the other serial options need --link uart";
+        return false;
+    }
+    if (request.isSet("adapter") && result.link == Link::Uart) {
+        *error = "--adapter chooses a HID adapter; the serial link takes --port";
+        return false;
+    }
+    *choice = result;
+    return true;
+}
+
+QString CliLinkChoice::linkName() const
+{
+    switch (link) {
+    case Link::Usb: return "usb";
+    case Link::Uart: return "uart";
+    case Link::Spi: break;
+    }
+    return "spi";
+}

@@ -1,0 +1,28 @@
+#ifndef CLILINKCHOICE_H
+#define CLILINKCHOICE_H
+
+#include <QSerialPort>
+#include <QString>
+
+class CliRequest;
+
+// Which link and adapter the connection options ask for.
+struct CliLinkChoice
+{
+    enum class Link { Spi, Usb, Uart };
+
+    Link link = Link::Spi;
+    QString adapter;  // path or index; empty: the first that opens
+    QString port;
+    qint32 baudRate = 115200;
+    QSerialPort::DataBits dataBits = QSerialPort::Data8;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+    QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
+
+    // False with a message naming the bad option.
+    static bool fromRequest(const CliRequest &request, CliLinkChoice *choice, QString *error);
+    QString linkName() const;
+};
+
+#endif // CLILINKCHOICE_H

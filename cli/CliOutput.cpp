@@ -1,0 +1,91 @@
+#include "CliOutput.h"
+
+#include <QJsonDocument>
+#include <QMutexLocker>
+
+#include <unistd.h>
+
+namespace {
+constexpr int BarWidth = 30;
+} // namespace
+
+CliOutput::CliOutput(bool json, bool jsonProgress, FILE *out, FILE *err)
+    : json(json), jsonProgress(json && jsonProgress), bar(!json && isatty(fileno(err))), out(out), err(err)
+{
+}
+
+void CliOutput::writeLine(FILE *stream, const QString &line)
+{
+    const QByteArray bytes = line.toLocal8Bit() + '\n';
+    fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    fflush(stream);
+}
+
+void CliOutput::result(const CliResult &result)
+{
+    endProgress();
+    QMutexLocker guard(&lock);
+    if (json) {
+        writeLine(out, QString::fromUtf8(QJsonDocument(result.toJson()).toJson(QJsonDocument::Compact)));
+        return;
+    }
+    if (oneLine) {
+        const QString text = result.ok() ? result.text : QString("error: %1").arg(result.error);
+        writeLine(out, QString(text).replace('\n', "; "));
+        return;
+    }
+    if (result.ok()) {
+        if (!result.text.isEmpty())
+            writeLine(out, result.text);
+    } else {
+        writeLine(err, QString("tarnlink-cli: %1: %2").arg(result.command, result.error));
+    }
+}
+
+void CliOutput::progress(int percent, const QString &who)
+{
+    QMutexLocker guard(&lock);
+    if (jsonProgress) {
+        QJsonObject object{{"progress", percent}};
+        if (!who.isEmpty())
+            object.insert("adapter", who);
+        writeLine(out, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+        return;
+    }
+    if (!bar)
+        return;
+    const int filled = qBound(0, percent, 100) * BarWidth / 100;
+    const QString line = QString("\r[%1%2] %3% %4")
+                             .arg(QString(filled, '#'), QString(BarWidth - filled, ' '))
+                             .arg(percent, 3)
+                             .arg(who);
+    const QByteArray bytes = line.toLocal8Bit();
+    fwrite(bytes.constData(), 1, size_t(bytes.size()), err);
+    fflush(err);
+    barDrawn = true;
+}
+
+void CliOutput::endProgress()
+{
+    QMutexLocker guard(&lock);
+    if (!barDrawn)
+        return;
+    fputc('\n', err);
+    fflush(err);
+    barDrawn = false;
+}
+
+void CliOutput::usageError(const QString &message)
+{
+    QMutexLocker guard(&lock);
+    if (json)
+        writeLine(out, QString::fromUtf8(QJsonDocument(CliResult::failure(QString(), CliExit::Usage, message).toJson())
+                                             .toJson(QJsonDocument::Compact)));
+    writeLine(err, QString("tarnlink-cli: %1").arg(message));
+}
+
+void CliOutput::plain(const QString &text)
+{
+    QMutexLocker guard(&lock);
+    writeLine(out, text);
+}

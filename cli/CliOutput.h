@@ -1,0 +1,48 @@
+#ifndef CLIOUTPUT_H
+#define CLIOUTPUT_H
+
+#include "CliResult.h"
+
+#include <QMutex>
+#include <QString>
+
+#include <cstdio>
+
+// Where results and progress go. Human text by default; with --json one
+// compact JSON object per line on standard output. The progress bar is drawn
+// on standard error only when that is a terminal. Thread-safe: gang jobs
+// report from their own threads.
+class CliOutput
+{
+public:
+    CliOutput(bool json, bool jsonProgress, FILE *out = stdout, FILE *err = stderr);
+
+    bool isJson() const { return json; }
+    // In a batch every result is one line, failures included.
+    void setOneLinePerResult(bool on) { oneLine = on; }
+
+    void result(const CliResult &result);
+    // Percent of a job; `who` names the adapter when several run at once.
+    void progress(int percent, const QString &who);
+    // Ends a bar that is drawn, so the next output starts on a new line.
+    void endProgress();
+    // A usage or file problem found before any command ran.
+    void usageError(const QString &message);
+    void plain(const QString &text);
+
+    bool barWanted() const { return bar; }
+
+private:
+    void writeLine(FILE *stream, const QString &line);
+
+    QMutex lock;
+    const bool json;
+    const bool jsonProgress;
+    const bool bar;
+    bool oneLine = false;
+    bool barDrawn = false;
+    FILE *out;
+    FILE *err;
+};
+
+#endif // CLIOUTPUT_H

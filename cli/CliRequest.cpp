@@ -1,0 +1,107 @@
+#include "CliRequest.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace {
+struct OptionDef
+{
+    const char *name;
+    const char *valueName;  // nullptr for a flag
+};
+
+// Every option the program knows; which command takes which is checked
+// after parsing, so a misplaced option gets a message naming it.
+const OptionDef optionDefs[] = {
+    {"link", "spi|usb|uart"}, {"adapter", "PATH-OR-INDEX"}, {"port", "DEV"}, {"baud", "N"},
+    {"data-bits", "5-8"}, {"parity", "none|even|odd|space|mark"}, {"stop-bits", "1|2"},
+    {"flow", "none|hardware|software"}, {"sim", nullptr}, {"sim-bridges", "N"},
+    {"sim-fault", "NAME[:BRIDGE]"}, {"sim-latency", "MS"}, {"timeout", "SECONDS"},
+    {"json", nullptr}, {"progress", nullptr},
+    {"width", "8|32"}, {"yes", nullptr}, {"all", nullptr}, {"dry-run", nullptr}, {"keep-going", nullptr},
+};
+
+QCommandLineParser &prepare(QCommandLineParser &parser)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const OptionDef &def : optionDefs) {
+        if (def.valueName)
+            parser.addOption(QCommandLineOption(def.name, QString(), def.valueName));
+        else
+            parser.addOption(QCommandLineOption(def.name));
+    }
+    parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
+    return parser;
+}
+} // namespace
+
+const QStringList &CliRequest::connectionOptions()
+{
+    static const QStringList names{"link", "adapter", "port", "baud", "data-bits", "parity", "stop-bits", "flow",
+                                   "sim", "sim-bridges", "sim-fault", "sim-latency"};
+    return names;
+}
+
+const QStringList &CliRequest::outputOptions()
+{
+    static const QStringList names{"json", "progress", "timeout"};
+    return names;
+}
+
+CliRequest CliRequest::parse(const QStringList &arguments, bool batchLine)
+{
+    CliRequest request;
+    QCommandLineParser parser;
+    prepare(parser);
+    if (!parser.parse(QStringList{"tarnlink-cli"} + arguments)) {
+        request.error = parser.errorText();
+        return request;
+    }
+    QStringList words = parser.positionalArguments();
+    request.helpWanted = parser.isSet("help");
+    if (!words.isEmpty() && words.first() == "help") {
+        request.helpWanted = true;
+        words.removeFirst();
+    }
+
+    if (!words.isEmpty()) {
+        QString name = words.takeFirst();
+        if (CliCommandSpec::isGroup(name) && !words.isEmpty() && CliCommandSpec::find(name + ' ' + words.first()))
+            name += ' ' + words.takeFirst();
+        request.topic = name;
+        request.spec = CliCommandSpec::find(name);
+        if (!request.spec && !(request.helpWanted && CliCommandSpec::isGroup(name))) {
+            request.error = CliCommandSpec::isGroup(name) ? QString("\"%1\" needs a subcommand").arg(name)
+                                                          : QString("unknown command \"%1\"").arg(name);
+            return request;
+        }
+    }
+    if (request.helpWanted)
+        return request;
+    if (!request.spec) {
+        request.error = "no command given";
+        return request;
+    }
+
+    request.args = words;
+    const CliCommandSpec &spec = *request.spec;
+    if (words.size() < spec.minArgs || words.size() > spec.maxArgs) {
+        request.error = QString("%1: wrong number of arguments (usage: tarnlink-cli %2)").arg(spec.name, spec.usage);
+        return request;
+    }
+    for (const QString &name : parser.optionNames()) {
+        const QString option = name.size() == 1 ? QString("help") : name;
+        const bool connection = connectionOptions().contains(option);
+        const bool wholeRun = connection || option == "json" || option == "progress";
+        if (batchLine && wholeRun) {
+            request.error = QString("--%1 belongs to the batch command, not to a batch line").arg(option);
+            return request;
+        }
+        if (!connection && !outputOptions().contains(option) && !spec.options.contains(option)) {
+            request.error = QString("%1 does not take --%2").arg(spec.name, option);
+            return request;
+        }
+        request.optionValues.insert(option, parser.values(option));
+    }
+    return request;
+}

@@ -1,0 +1,45 @@
+#ifndef CLIREQUEST_H
+#define CLIREQUEST_H
+
+#include "CliCommandSpec.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+// One command line (or one batch line) taken apart: the command, its
+// arguments and the options given. Knows nothing of devices.
+class CliRequest
+{
+public:
+    // `arguments` without the program name. In a batch line the connection
+    // options are refused: they belong to the batch as a whole.
+    static CliRequest parse(const QStringList &arguments, bool batchLine = false);
+
+    bool isValid() const { return error.isEmpty(); }
+    QString errorText() const { return error; }
+    // --help given, or the command "help"; helpTopic() names what to explain.
+    bool wantsHelp() const { return helpWanted; }
+    QString helpTopic() const { return topic; }
+
+    const CliCommandSpec *command() const { return spec; }
+    const QStringList &arguments() const { return args; }
+    bool isSet(const QString &option) const { return optionValues.contains(option); }
+    QString value(const QString &option) const { return optionValues.value(option).value(0); }
+    QStringList values(const QString &option) const { return optionValues.value(option); }
+
+    // Options that choose and open the connection.
+    static const QStringList &connectionOptions();
+    // Options of the output, valid everywhere.
+    static const QStringList &outputOptions();
+
+private:
+    QString error;
+    bool helpWanted = false;
+    QString topic;
+    const CliCommandSpec *spec = nullptr;
+    QStringList args;
+    QHash<QString, QStringList> optionValues;
+};
+
+#endif // CLIREQUEST_H

@@ -1,0 +1,19 @@
+#include "CliRunner.h"
+
+#include "BatchCommand.h"
+#include "CliContext.h"
+#include "CliRequest.h"
+#include "ListCommand.h"
+#include "RegCommand.h"
+
+CliExit CliRunner::run(const CliContext &context)
+{
+    const QString name = context.request.command()->name;
+    if (name == "list")
+        return ListCommand::run(context);
+    if (name.startsWith("reg "))
+        return RegCommand::run(context);
+    if (name == "batch")
+        return BatchCommand::run(context);
+    return CliExit::Usage;
+}

@@ -1,0 +1,119 @@
+#include "CliSimulation.h"
+
+#include "CliLog.h"
+
+namespace {
+const char *const NoAdapter = "no-adapter";
+const char *const AccessDenied = "access-denied";
+const char *const NoAnswer = "no-answer";
+const char *const NoChip = "no-chip";
+
+// "NAME:2" -> NAME and 2; "NAME" -> NAME and -1 (every bridge).
+QString splitFault(const QString &text, int *bridge, bool *ok)
+{
+    const int colon = text.indexOf(':');
+    *bridge = -1;
+    *ok = true;
+    if (colon < 0)
+        return text;
+    *bridge = text.mid(colon + 1).toInt(ok);
+    return text.left(colon);
+}
+} // namespace
+
+const QStringList &CliSimulation::faultNames()
+{
+    static const QStringList names{NoAdapter, AccessDenied, NoAnswer, NoChip};
+    return names;
+}
+
+QString CliSimulation::checkSetup(const Setup &setup)
+{
+    if (setup.bridges < 1 || setup.bridges > 16)
+        return "--sim-bridges takes 1 to 16";
+    if (setup.latencyMs < 0 || setup.latencyMs > 10000)
+        return "--sim-latency takes 0 to 10000 ms";
+    for (const QString &fault : setup.faults) {
+        int bridge = -1;
+        bool ok = false;
+        const QString name = splitFault(fault, &bridge, &ok);
+        if (!faultNames().contains(name))
+            return QString("unknown --sim-fault \"%1\" (known: %2)").arg(name, faultNames().join(", "));
+        if (!ok || bridge < -1 || bridge >= setup.bridges)
+            return QString("--sim-fault %1: no simulated bridge with that number").arg(fault);
+    }
+    return QString();
+}
+
+CliSimulation::CliSimulation(const Setup &setup)
+{
+    if (!setup.faults.contains(NoAdapter))
+        plugAdapters(setup);
+    for (const QString &fault : setup.faults) {
+        int bridge = -1;
+        bool ok = false;
+        const QString name = splitFault(fault, &bridge, &ok);
+        applyFault(name, bridge);
+    }
+    if (setup.latencyMs > 0) {
+        for (SimHidDevice *device : simBench.layer().devices()) {
+            SimHidFaults faults = device->faults();
+            faults.latencyMs = setup.latencyMs;
+            device->setFaults(faults);
+        }
+    }
+    if (setup.serialTarget) {
+        serial = std::make_unique<SimSerialTarget>(simBench.chip());
+        if (!serial->start())
+            qCWarning(lcCli, "simulated serial target: no pseudo-terminal available");
+        if (setup.faults.contains(NoAnswer))
+            serial->setFault(SimSerialTarget::Fault::NoAnswer);
+    }
+}
+
+void CliSimulation::plugAdapters(const Setup &setup)
+{
+    bridges.push_back(simBench.plugBridge());
+    for (int i = 1; i < setup.bridges; ++i) {
+        ownChips.emplace_back();
+        bridges.push_back(simBench.layer().plug(std::make_shared<SimSpiBridge>(ownChips.back())));
+    }
+    usbAdapter = simBench.plugUsbAdapter();
+}
+
+SimChip &CliSimulation::bridgeChip(int index)
+{
+    return index == 0 ? simBench.chip() : ownChips.at(size_t(index - 1));
+}
+
+QString CliSimulation::serialPort() const
+{
+    return serial && serial->isRunning() ? QString::fromStdString(serial->portPath()) : QString();
+}
+
+void CliSimulation::applyFault(const QString &name, int bridge)
+{
+    if (name == NoAdapter)
+        return;
+    if (name == NoChip) {
+        for (int i = 0; i < bridgeCount(); ++i) {
+            if (bridge < 0 || bridge == i)
+                bridgeChip(i).setDetached(true);
+        }
+        return;
+    }
+    for (int i = 0; i < bridgeCount(); ++i) {
+        if (bridge < 0 || bridge == i)
+            applyHidFault(bridges[size_t(i)], name);
+    }
+    if (bridge < 0 && usbAdapter)
+        applyHidFault(usbAdapter, name);
+}
+
+void CliSimulation::applyHidFault(SimHidDevice *device, const QString &name)
+{
+    SimHidFaults faults = device->faults();
+    faults.accessDenied = faults.accessDenied || name == AccessDenied;
+    faults.noAnswer = faults.noAnswer || name == NoAnswer;
+    device->setFaults(faults);
+}

@@ -1,0 +1,37 @@
+#ifndef REGCOMMAND_H
+#define REGCOMMAND_H
+
+#include "CliExit.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+struct CliContext;
+struct CliResult;
+
+// "reg read" and "reg write": one chip register on the open link.
+class RegCommand
+{
+public:
+    static CliExit run(const CliContext &context);
+
+    // "1"/"sfr", "2"/"dig", "3"/"ana" -> 1, 2, 3.
+    static std::optional<int> registerType(const QString &text);
+    static QString typeName(int regType);
+
+private:
+    struct Target
+    {
+        int regType = 0;
+        uint32_t address = 0;
+        int width = 8;
+    };
+    static bool parseTarget(const CliContext &context, Target *target, QString *error);
+    static CliExit report(const CliContext &context, const CliResult &result);
+    static CliExit readRegister(const CliContext &context, const Target &target);
+    static CliExit writeRegister(const CliContext &context, const Target &target, uint32_t value);
+};
+
+#endif // REGCOMMAND_H

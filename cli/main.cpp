@@ -1,0 +1,14 @@
+#include "CliApp.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+int main(int argc, char *argv[])
+{
+    // Debug lines would mix with the output a script reads; QT_LOGGING_RULES
+    // still turns them on.
+    QLoggingCategory::setFilterRules("*.debug=false");
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("tarnlink-cli");
+    return CliApp::run(QCoreApplication::arguments());
+}

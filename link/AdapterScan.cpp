@@ -1,0 +1,87 @@
+#include "AdapterScan.h"
+
+#include "LinkInspector.h"
+#include "QHID_SPI_Class.h"
+
+#include "HID/HidOsLayer.h"
+
+namespace {
+uint16_t productOf(AdapterEntry::Kind kind)
+{
+    return kind == AdapterEntry::Kind::UsbAdapter ? LinkInspector::UsbAdapterProduct
+                                                  : LinkInspector::SpiBridgeProduct;
+}
+} // namespace
+
+QString AdapterEntry::kindText() const
+{
+    return kind == Kind::UsbAdapter ? QString("USB adapter") : QString("SPI bridge");
+}
+
+QString AdapterEntry::usbIdText() const
+{
+    return QString("%1:%2").arg(vendorId, 4, 16, QChar('0')).arg(productId, 4, 16, QChar('0'));
+}
+
+QVector<AdapterEntry> AdapterScan::ofKind(AdapterEntry::Kind kind)
+{
+    HidOsLayer &layer = HidOsLayer::current();
+    QVector<AdapterEntry> entries;
+    for (const HidInterfaceInfo &info : layer.enumerate()) {
+        if (info.vendorId != LinkInspector::Vendor || info.productId != productOf(kind))
+            continue;
+        AdapterEntry entry;
+        entry.kind = kind;
+        entry.index = entries.size();
+        entry.path = QString::fromStdString(info.path);
+        entry.vendorId = info.vendorId;
+        entry.productId = info.productId;
+        entry.serialNumber = QString::fromStdString(info.serialNumber);
+        entry.accessDenied = layer.isAccessDenied(info.path);
+        entries << entry;
+    }
+    return entries;
+}
+
+QVector<AdapterEntry> AdapterScan::present(bool queryFirmware)
+{
+    QVector<AdapterEntry> entries = ofKind(AdapterEntry::Kind::SpiBridge);
+    if (queryFirmware) {
+        for (AdapterEntry &entry : entries)
+            readFirmware(entry);
+    }
+    entries << ofKind(AdapterEntry::Kind::UsbAdapter);
+    return entries;
+}
+
+void AdapterScan::readFirmware(AdapterEntry &entry)
+{
+    if (entry.accessDenied)
+        return;
+    QHID_SPI_Class bridge;
+    // The HID layer wants an owner window; nothing here has one.
+    bridge.setNotifyWindow(NativeWindowHandle(1));
+    bridge.setAdapterPath(entry.path.toStdString());
+    if (!bridge.open()) {
+        entry.firmwareText = "could not be opened";
+        return;
+    }
+    std::string text;
+    entry.firmwareRead = bridge.readFirmwareText(&text);
+    entry.firmwareText = entry.firmwareRead ? QString::fromLatin1(text.c_str()) : QString("no answer");
+    bridge.close();
+}
+
+bool AdapterScan::resolve(AdapterEntry::Kind kind, const QString &pathOrIndex, AdapterEntry *entry)
+{
+    const QVector<AdapterEntry> entries = ofKind(kind);
+    bool isIndex = false;
+    const int index = pathOrIndex.toInt(&isIndex, 10);
+    for (const AdapterEntry &candidate : entries) {
+        if ((isIndex && candidate.index == index) || (!isIndex && candidate.path == pathOrIndex)) {
+            *entry = candidate;
+            return true;
+        }
+    }
+    return false;
+}
