@@ -1,0 +1,34 @@
+#ifndef CLIPROCESS_H
+#define CLIPROCESS_H
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// One run of the real tarnlink-cli executable.
+struct CliRun
+{
+    int exitCode = -1;
+    bool finished = false;
+    QByteArray out;
+    QByteArray err;
+
+    QString outText() const { return QString::fromLocal8Bit(out).trimmed(); }
+    QString errText() const { return QString::fromLocal8Bit(err).trimmed(); }
+    // Every line of standard output as a JSON object (an unparsable line
+    // gives an empty object, so a comparison fails on it).
+    QList<QJsonObject> jsonLines() const;
+};
+
+class CliProcess
+{
+public:
+    static QString program();
+    static CliRun run(const QStringList &arguments, const QByteArray &input = QByteArray(),
+                      const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+};
+
+#endif // CLIPROCESS_H
