@@ -1,4 +1,5 @@
 // Tarnlink with simulated adapters plugged in: the whole tool without hardware.
+#include "app/AppLog.h"
 #include "app/MainWindow.h"
 #include "sim/SimBench.h"
 #include "sim/SimSerialTarget.h"
@@ -25,5 +26,6 @@ int main(int argc, char *argv[])
     MainWindow window;
     window.setWindowTitle(window.windowTitle() + " [simulated adapters]");
     window.show();
+    qCDebug(lcApp, "main window shown");
     return app.exec();
 }
