@@ -49,9 +49,10 @@ fi
 
 root=$(mktemp -d "$work/root.XXXXXX")
 cleanup() {
-  umount "$root/dev/pts" 2>/dev/null || true
-  umount "$root/proc" 2>/dev/null || true
-  rm -rf --one-file-system "$root"
+  # Lazy: a program that lingers must not keep the copy from going away.
+  umount -l "$root/dev/pts" 2>/dev/null || true
+  umount -l "$root/proc" 2>/dev/null || true
+  rm -rf --one-file-system "$root" || echo "clean-root: could not remove $root" >&2
 }
 trap cleanup EXIT
 tar -C "$root" -xf "$base"
@@ -63,10 +64,10 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/"
 package=/tmp/$(basename "$deb")
 
-in_root() {
-  chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-    LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
-}
+# chroot execs env, which execs the command: one process, one pid.
+in_root_command=(chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root
+                 LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive)
+in_root() { "${in_root_command[@]}" "$@"; }
 fail() { echo "clean-root: FAILED: $*" >&2; exit 1; }
 
 echo "clean-root: installing $(basename "$deb")"
@@ -93,7 +94,7 @@ fi
 # still be running then. Waits up to 120 s (a loaded machine, a cold cache).
 starts_offscreen() {
   local program=$1 log=$root/tmp/$1.log pid waited=0
-  in_root QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="tarnlink.app.debug=true" \
+  "${in_root_command[@]}" QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="tarnlink.app.debug=true" \
     XDG_RUNTIME_DIR=/run/user/0 "$program" > "$log" 2>&1 &
   pid=$!
   until grep -q "main window shown" "$log"; do
