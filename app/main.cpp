@@ -1,5 +1,5 @@
-#include "AppLog.h"
-#include "MainWindow.h"
+#include "app/AppLog.h"
+#include "app/MainWindow.h"
 
 #include <QApplication>
 

@@ -52,7 +52,7 @@ private:
 
 } // namespace
 
-class VmUdevRuleTest : public QObject
+class TestVmUdevRule : public QObject
 {
     Q_OBJECT
 
@@ -74,7 +74,7 @@ private:
     std::map<QString, QStringList> tagsWithRule;
 };
 
-void VmUdevRuleTest::initTestCase()
+void TestVmUdevRule::initTestCase()
 {
     SKIP_WITHOUT_UHID();
     if (QStandardPaths::findExecutable("udevadm").isEmpty())
@@ -97,20 +97,20 @@ void VmUdevRuleTest::initTestCase()
                                                   QString::fromStdString(entry.second->lastError())));
 }
 
-void VmUdevRuleTest::cleanupTestCase()
+void TestVmUdevRule::cleanupTestCase()
 {
     QFile::remove(runtimeRules + '/' + ruleName);
     devices.clear();
 }
 
-UhidDevice &VmUdevRuleTest::plugged(const QString &name)
+UhidDevice &TestVmUdevRule::plugged(const QString &name)
 {
     return *devices.at(name);
 }
 
 // Rules under /run/udev/rules.d hide those of the same name under
 // /usr/lib/udev/rules.d (an installed package's copy).
-bool VmUdevRuleTest::installRule(const QByteArray &content)
+bool TestVmUdevRule::installRule(const QByteArray &content)
 {
     QFile file(runtimeRules + '/' + ruleName);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
@@ -120,7 +120,7 @@ bool VmUdevRuleTest::installRule(const QByteArray &content)
 // The tags udev gives each named device's hidraw node, as `udevadm test`
 // computes them. One udevadm per device, all at once: each takes seconds in
 // the emulated VM. A failed run yields the tag "<udevadm failed>".
-std::map<QString, QStringList> VmUdevRuleTest::udevTags(const QStringList &names)
+std::map<QString, QStringList> TestVmUdevRule::udevTags(const QStringList &names)
 {
     std::map<QString, std::unique_ptr<QProcess>> runs;
     for (const QString &name : names) {
@@ -146,7 +146,7 @@ std::map<QString, QStringList> VmUdevRuleTest::udevTags(const QStringList &names
 
 // Without the rule (an empty file in its place) nothing else tags the
 // adapters: the tag seen with it comes from the rule.
-void VmUdevRuleTest::adaptersHaveNoAccessWithoutTheRule()
+void TestVmUdevRule::adaptersHaveNoAccessWithoutTheRule()
 {
     QVERIFY(installRule(QByteArray()));
     for (const auto &[name, tags] : udevTags({"bridge", "usb adapter"})) {
@@ -155,7 +155,7 @@ void VmUdevRuleTest::adaptersHaveNoAccessWithoutTheRule()
     }
 }
 
-void VmUdevRuleTest::ruleTagsExactlyTheAdapters_data()
+void TestVmUdevRule::ruleTagsExactlyTheAdapters_data()
 {
     QTest::addColumn<QString>("device");
     QTest::addColumn<bool>("userAccess");
@@ -166,7 +166,7 @@ void VmUdevRuleTest::ruleTagsExactlyTheAdapters_data()
     QTest::newRow("unrelated") << "unrelated" << false;
 }
 
-void VmUdevRuleTest::ruleTagsExactlyTheAdapters()
+void TestVmUdevRule::ruleTagsExactlyTheAdapters()
 {
     QFETCH(QString, device);
     QFETCH(bool, userAccess);
@@ -184,5 +184,5 @@ void VmUdevRuleTest::ruleTagsExactlyTheAdapters()
     QVERIFY2(tags.contains("uaccess") == userAccess, qPrintable(tags.join(':')));
 }
 
-QTEST_GUILESS_MAIN(VmUdevRuleTest)
-#include "VmUdevRuleTest.moc"
+QTEST_GUILESS_MAIN(TestVmUdevRule)
+#include "tst_vmudevrule.moc"
