@@ -116,7 +116,7 @@ starts_offscreen tarnlink-demo
 
 echo "clean-root: purging tarnlink"
 in_root apt-get purge -y -q tarnlink
-in_root dpkg-query -W -f='${Status}\n' tarnlink 2>/dev/null | grep -q "installed" \
+in_root dpkg-query -W -f='${Status}\n' tarnlink 2>/dev/null | grep -q "install ok installed" \
   && fail "tarnlink still installed after purge"
 left=0
 while read -r path; do
