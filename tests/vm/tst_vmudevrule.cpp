@@ -181,7 +181,7 @@ void TestVmUdevRule::ruleTagsExactlyTheAdapters()
     }
     const QStringList tags = tagsWithRule.at(device);
     QVERIFY2(!tags.contains("<udevadm failed>"), "udevadm test failed");
-    QVERIFY2(tags.contains("uaccess") == userAccess, qPrintable(tags.join(':')));
+    QVERIFY2(tags.contains("uaccess") == userAccess, qPrintable("TAGS=" + tags.join(QLatin1Char(':'))));
 }
 
 QTEST_GUILESS_MAIN(TestVmUdevRule)
