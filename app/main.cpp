@@ -1,10 +1,12 @@
 #include "app/AppLog.h"
 #include "app/MainWindow.h"
+#include "app/StartupEnvironment.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    StartupEnvironment::skipUnusedGlIntegration();
     QApplication app(argc, argv);
     // Ties the windows to the installed tarnlink.desktop (icon and name in
     // task bars and docks, Wayland included).

@@ -34,7 +34,7 @@ started=$(date +%s)
 
 if [ ! -f "$base" ]; then
   command -v debootstrap >/dev/null \
-    || { echo "clean-root: debootstrap is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
+    || { echo "clean-root: debootstrap is missing (scripts/install-deps.sh test installs it)" >&2; exit 1; }
   fresh=$(mktemp -d "$work/debootstrap.XXXXXX")
   echo "clean-root: debootstrap bookworm (minbase) from $mirror"
   if ! debootstrap --variant=minbase bookworm "$fresh/root" "$mirror" > "$fresh/log" 2>&1; then

@@ -8,6 +8,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" test
 deb=$("$root/scripts/make-deb.sh" "$build" | tail -n 1)
 "$root/scripts/check-deb-clean-root.sh" "$deb" "$build/clean-root"

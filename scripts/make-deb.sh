@@ -23,7 +23,7 @@ if [ "$build_first" -eq 1 ]; then
 fi
 for tool in cpack dpkg-shlibdeps lintian desktop-file-validate; do
   command -v "$tool" >/dev/null \
-    || { echo "make-deb: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
+    || { echo "make-deb: $tool is missing (scripts/install-deps.sh test installs it)" >&2; exit 1; }
 done
 build=$(cd "$build" && pwd)
 mkdir -p "$out"
