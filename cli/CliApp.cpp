@@ -10,7 +10,6 @@
 #include "CliRunner.h"
 #include "CliSimulation.h"
 
-#include <memory>
 
 namespace {
 bool simulationSetup(const CliRequest &request, const CliLinkChoice &choice, CliSimulation::Setup *setup,
@@ -40,11 +39,15 @@ bool simulationSetup(const CliRequest &request, const CliLinkChoice &choice, Cli
 }
 } // namespace
 
+CliApp::CliApp(FILE *out, FILE *err) : out(out), err(err) {}
+
+CliApp::~CliApp() = default;
+
 int CliApp::run(const QStringList &arguments)
 {
     const QStringList args = arguments.mid(1);
     const CliRequest request = CliRequest::parse(args);
-    CliOutput output(args.contains("--json"), args.contains("--progress"));
+    CliOutput output(args.contains("--json"), args.contains("--progress"), out, err);
     if (!request.isValid()) {
         output.usageError(request.errorText() + " (\"tarnlink-cli --help\" lists the commands)");
         return exitNumber(CliExit::Usage);
@@ -62,10 +65,10 @@ int CliApp::run(const QStringList &arguments)
         return exitNumber(CliExit::Usage);
     }
     // The simulated HID layer must be in place before anything looks for adapters.
-    std::unique_ptr<CliSimulation> simulation;
+    bench.reset();
     if (request.isSet("sim"))
-        simulation = std::make_unique<CliSimulation>(setup);
-    CliConnection connection(choice, simulation ? simulation->serialPort() : QString());
-    const CliContext context{request, connection, output, simulation.get()};
+        bench = std::make_unique<CliSimulation>(setup);
+    CliConnection connection(choice, bench ? bench->serialPort() : QString());
+    const CliContext context{request, connection, output, bench.get()};
     return exitNumber(CliRunner::run(context));
 }

@@ -3,13 +3,28 @@
 
 #include <QStringList>
 
+#include <cstdio>
+#include <memory>
+
+class CliSimulation;
+
 // One run of tarnlink-cli: takes the command line apart, builds the
 // simulated bench when asked, opens the connection on demand and runs the
-// command. Returns the process exit code.
+// command. The bench outlives the run, so a test can look at the chips.
 class CliApp
 {
 public:
-    static int run(const QStringList &arguments);
+    CliApp(FILE *out = stdout, FILE *err = stderr);
+    ~CliApp();
+
+    // `arguments` with the program name first; returns the exit code.
+    int run(const QStringList &arguments);
+    CliSimulation *simulation() const { return bench.get(); }
+
+private:
+    FILE *out;
+    FILE *err;
+    std::unique_ptr<CliSimulation> bench;
 };
 
 #endif // CLIAPP_H

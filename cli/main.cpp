@@ -10,5 +10,6 @@ int main(int argc, char *argv[])
     QLoggingCategory::setFilterRules("*.debug=false");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("tarnlink-cli");
-    return CliApp::run(QCoreApplication::arguments());
+    CliApp cli;
+    return cli.run(QCoreApplication::arguments());
 }
