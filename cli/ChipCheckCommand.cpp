@@ -1,0 +1,80 @@
+#include "ChipCheckCommand.h"
+
+#include "CliConnection.h"
+#include "CliContext.h"
+#include "CliOutput.h"
+#include "CliRequest.h"
+#include "CliResult.h"
+
+#include "download/DownloadChecks.h"
+#include "link/DeviceBusyHold.h"
+#include "link/QHID_Basic_Class.h"
+
+#include <QJsonObject>
+
+namespace {
+
+CliExit report(const CliContext &context, const CliResult &result)
+{
+    context.output.result(result);
+    return result.exit;
+}
+} // namespace
+
+CliExit ChipCheckCommand::run(const CliContext &context)
+{
+    const QString name = context.request.command()->name;
+    if (context.connection.choice().link != CliLinkChoice::Link::Spi)
+        return report(context, CliResult::failure(name, CliExit::Usage,
+                                                  QString("%1 runs over the SPI bridge only (--link spi)").arg(name)));
+    QString reason;
+    const CliExit opened = context.connection.open(&reason);
+    if (opened != CliExit::Success)
+        return report(context, CliResult::failure(name, opened, reason));
+    return name == "crc-check" ? crcCheck(context) : mbist(context);
+}
+
+CliExit ChipCheckCommand::crcCheck(const CliContext &context)
+{
+    QHID_Basic_Class *device = context.connection.device();
+    DownloadChecks::CrcStatus crc;
+    QString failure;
+    {
+        const DeviceBusyHold busy(device);
+        failure = DownloadChecks(device).readCrcCheck(&crc);
+    }
+    if (!failure.isEmpty()) {
+        const CliExit exit = context.connection.failureExit(&failure);
+        return report(context, CliResult::failure("crc-check", exit, failure));
+    }
+    const QString allValue = DownloadChecks::allValueText(crc.flags);
+    const QJsonObject fields{{"done", crc.done()}, {"pass", crc.passed()}, {"flags", crc.flags},
+                             {"allValue", allValue}};
+    QString text = QString("CRC check: %1").arg(!crc.done() ? "not done" : crc.passed() ? "pass" : "fail");
+    if (!allValue.isEmpty())
+        text += "; " + allValue;
+    if (!crc.done() || !crc.passed())
+        return report(context, CliResult::failure("crc-check", CliExit::DeviceFailure, text, fields));
+    return report(context, CliResult::success("crc-check", text, fields));
+}
+
+CliExit ChipCheckCommand::mbist(const CliContext &context)
+{
+    QHID_Basic_Class *device = context.connection.device();
+    DownloadChecks::MbistStatus status;
+    QString failure;
+    {
+        const DeviceBusyHold busy(device);
+        failure = DownloadChecks(device).readMbistCheck(&status.bits);
+    }
+    if (!failure.isEmpty()) {
+        const CliExit exit = context.connection.failureExit(&failure);
+        return report(context, CliResult::failure("mbist", exit, failure));
+    }
+    const QJsonObject fields{{"done", status.done()}, {"pass", status.passed()}, {"fail", status.failed()},
+                             {"status", status.bits}};
+    const QString text = QString("MBIST: %1").arg(!status.done() ? "not done" : status.passed() ? "pass" : "fail");
+    if (!status.done() || !status.passed() || status.failed())
+        return report(context, CliResult::failure("mbist", CliExit::DeviceFailure, text, fields));
+    return report(context, CliResult::success("mbist", text, fields));
+}

@@ -1,0 +1,296 @@
+#include "DownloadCommand.h"
+
+#include "CliConnection.h"
+#include "CliContext.h"
+#include "CliNumber.h"
+#include "CliOutput.h"
+#include "CliRequest.h"
+#include "CliResult.h"
+#include "DownloadJobRun.h"
+
+#include "download/DownloadChecks.h"
+#include "download/DownloadJobConfig.h"
+#include "download/DownloadStaging.h"
+#include "download/OtpImage.h"
+#include "link/AdapterScan.h"
+#include "link/LinkInspector.h"
+#include "link/QHID_SPI_Class.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTimer>
+
+namespace {
+constexpr int DefaultTimeoutSeconds = 300;
+// A job asked to stop ends at its next block; this long is allowed for that.
+constexpr int StopGraceMs = 30000;
+const char *const SingleStagingName = "~download.bin";
+const char *const RefusedText = "otp writes one-time memory that cannot be written again: nothing was written; "
+                                "add --yes to write";
+
+QString gangStagingName(int index)
+{
+    return QString("~download-%1.bin").arg(index);
+}
+
+// After a failed job on a bridge of a gang: gone from the system means lost.
+CliExit boardFailureExit(const QString &path, QString *detail)
+{
+    AdapterEntry entry;
+    if (AdapterScan::resolve(AdapterEntry::Kind::SpiBridge, path, &entry))
+        return CliExit::DeviceFailure;
+    *detail += QString(" (SPI bridge %1 unplugged)").arg(path);
+    return CliExit::Lost;
+}
+} // namespace
+
+int DownloadCommand::timeoutSeconds(const CliContext &context)
+{
+    if (!context.request.isSet("timeout"))
+        return DefaultTimeoutSeconds;
+    const auto seconds = CliNumber::parse(context.request.value("timeout"), 24 * 3600);
+    return seconds && *seconds > 0 ? int(*seconds) : -1;
+}
+
+bool DownloadCommand::loadImage(const QString &path, bool otp, Image *image, QString *error)
+{
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.exists()) {
+        *error = QString("image file %1: no such file").arg(path);
+        return false;
+    }
+    if (!info.isFile()) {
+        *error = QString("image file %1: not a regular file").arg(path);
+        return false;
+    }
+    const qint64 limit = otp ? OtpImage::MaxImageSize : DownloadStaging::PaddingBufferSize;
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QString("image file %1: cannot be read (%2)").arg(path, file.errorString());
+        return false;
+    }
+    image->bytes = file.read(limit + 1);
+    image->path = path;
+    const qint64 size = image->bytes.size();
+    if (size == 0) {
+        *error = QString("image file %1: empty").arg(path);
+        return false;
+    }
+    if (size > limit) {
+        *error = QString("image file %1: larger than %2 bytes").arg(path).arg(limit);
+        return false;
+    }
+    if (!otp && DownloadStaging::paddedLength(size, DownloadJobConfig::DefaultBlockSize)
+                    > DownloadJobConfig::DefaultFlashSize) {
+        *error = QString("image file %1: %2 bytes do not fit the %3-byte flash")
+                     .arg(path).arg(size).arg(DownloadJobConfig::DefaultFlashSize);
+        return false;
+    }
+    const OtpImage otpImage(image->bytes);
+    if (otp && otpImage.overlapsCrcArea()) {
+        *error = QString("image file %1: %2 bytes reach the CRC area at 0x%3 of the OTP")
+                     .arg(path).arg(size).arg(OtpImage::CrcCoverage, 4, 16, QChar('0'));
+        return false;
+    }
+    image->otpCrc = otpImage.crc();
+    return true;
+}
+
+QJsonObject DownloadCommand::imageFields(const Image &image, bool otp)
+{
+    QJsonObject fields{{"image", image.path}, {"size", image.bytes.size()}};
+    if (otp)
+        fields.insert("crc32", CliNumber::hex(image.otpCrc, 32));
+    return fields;
+}
+
+CliExit DownloadCommand::run(const CliContext &context)
+{
+    const QString name = context.request.command()->name;
+    const bool otp = name == "otp";
+    QString error;
+    Image image;
+    if (timeoutSeconds(context) < 0)
+        error = QString("--timeout takes a number of seconds, not \"%1\"").arg(context.request.value("timeout"));
+    else if (context.connection.choice().link != CliLinkChoice::Link::Spi)
+        error = QString("%1 runs over the SPI bridge only (--link spi)").arg(name);
+    else if (context.request.isSet("all") && context.request.isSet("adapter"))
+        error = "--all programs every bridge; leave out --adapter";
+    else
+        loadImage(context.request.arguments().at(0), otp, &image, &error);
+    if (!error.isEmpty()) {
+        context.output.result(CliResult::failure(name, CliExit::Usage, error));
+        return CliExit::Usage;
+    }
+    return context.request.isSet("all") ? runGang(context, image, otp) : runSingle(context, image, otp);
+}
+
+bool DownloadCommand::otpAllowed(const CliContext &context, QHID_Basic_Class *device, const QString &label,
+                                 QJsonObject *fields)
+{
+    bool blank = false;
+    const QString failure = DownloadChecks(device).readOtpBlank(&blank);
+    if (failure.isEmpty())
+        fields->insert("blank", blank);
+    const QString blankText = failure.isEmpty() ? (blank ? "yes" : "no, it was written before") : "unknown: " + failure;
+    if (!context.output.isJson())
+        context.output.plain(QString("otp%1: %2, %3 bytes, CRC-32/MPEG-2 %4, chip blank: %5")
+                                 .arg(label.isEmpty() ? QString() : " " + label, fields->value("image").toString())
+                                 .arg(fields->value("size").toInt())
+                                 .arg(fields->value("crc32").toString(), blankText));
+    fields->insert("written", false);
+    return context.request.isSet("yes");
+}
+
+void DownloadCommand::runJobs(const CliContext &context, const std::vector<DownloadJobRun *> &runs)
+{
+    QEventLoop loop;
+    const auto allEnded = [&runs] {
+        for (DownloadJobRun *run : runs) {
+            if (!run->hasEnded())
+                return false;
+        }
+        return true;
+    };
+    for (DownloadJobRun *run : runs) {
+        QObject::connect(run, &DownloadJobRun::progressed, &loop,
+                         [&context](int percent, const QString &label) { context.output.progress(percent, label); });
+        QObject::connect(run, &DownloadJobRun::ended, &loop, [&] {
+            if (allEnded())
+                loop.quit();
+        });
+    }
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(timeoutSeconds(context) * 1000);
+    for (DownloadJobRun *run : runs)
+        run->start();
+    loop.exec();
+
+    if (!allEnded()) {
+        for (DownloadJobRun *run : runs)
+            run->requestStop();
+        deadline.start(StopGraceMs);
+        loop.exec();
+    }
+    for (DownloadJobRun *run : runs) {
+        if (run->hasEnded())
+            run->finish(StopGraceMs);
+    }
+    context.output.endProgress();
+}
+
+CliResult DownloadCommand::jobResult(const QString &command, const DownloadJobRun &run, QJsonObject fields,
+                                     int timeout, const std::function<CliExit(QString *)> &failureExit)
+{
+    fields.insert("log", QJsonArray::fromStringList(run.log()));
+    const QString where = run.label().isEmpty() ? QString() : QString(" on %1").arg(run.label());
+    if (!run.hasEnded())
+        return CliResult::failure(command, CliExit::Lost,
+                                  QString("no result within %1 s%2; the job was stopped").arg(timeout).arg(where),
+                                  fields);
+    if (!run.succeeded()) {
+        QString detail = run.failureText() + where;
+        const CliExit exit = failureExit(&detail);
+        return CliResult::failure(command, exit, detail, fields);
+    }
+    if (fields.contains("written"))
+        fields.insert("written", true);
+    return CliResult::success(command, QString("%1 successful%2: %3, %4 bytes")
+                                           .arg(command, where, fields.value("image").toString())
+                                           .arg(fields.value("size").toInt()),
+                              fields);
+}
+
+CliExit DownloadCommand::runSingle(const CliContext &context, const Image &image, bool otp)
+{
+    const QString command = context.request.command()->name;
+    QJsonObject fields = imageFields(image, otp);
+    QString reason;
+    const CliExit opened = context.connection.open(&reason);
+    if (opened != CliExit::Success) {
+        context.output.result(CliResult::failure(command, opened, reason, fields));
+        return opened;
+    }
+    QHID_Basic_Class *device = context.connection.device();
+    if (otp && !otpAllowed(context, device, QString(), &fields)) {
+        const CliResult refused = CliResult::failure(command, CliExit::Usage, RefusedText, fields);
+        context.output.result(refused);
+        return refused.exit;
+    }
+    DownloadJobConfig::publish(DownloadJobConfig::forImage(image.path, otp));
+    DownloadJobRun run(device, otp ? DownloadJobRun::Job::Otp : DownloadJobRun::Job::Flash, QString(),
+                       SingleStagingName);
+    runJobs(context, {&run});
+    const CliResult result = jobResult(command, run, fields, timeoutSeconds(context),
+                                       [&context](QString *detail) { return context.connection.failureExit(detail); });
+    context.output.result(result);
+    return result.exit;
+}
+
+CliExit DownloadCommand::runGang(const CliContext &context, const Image &image, bool otp)
+{
+    const QString command = context.request.command()->name;
+    const QVector<AdapterEntry> bridges = AdapterScan::ofKind(AdapterEntry::Kind::SpiBridge);
+    if (bridges.isEmpty()) {
+        QHID_SPI_Class unopened;
+        context.output.result(CliResult::failure(command, CliExit::NoAdapter,
+                                                 LinkInspector(unopened).openFailureReason(), imageFields(image, otp)));
+        return CliExit::NoAdapter;
+    }
+
+    std::vector<Board> boards(size_t(bridges.size()));
+    std::vector<DownloadJobRun *> runs;
+    std::vector<QJsonObject> fields(boards.size(), imageFields(image, otp));
+    bool refused = false;
+    for (size_t i = 0; i < boards.size(); ++i) {
+        Board &board = boards[i];
+        board.path = bridges[int(i)].path;
+        fields[i].insert("adapter", board.path);
+        board.link = std::make_unique<QHID_SPI_Class>();
+        board.link->setNotifyWindow(NativeWindowHandle(1));
+        board.link->setAdapterPath(board.path.toStdString());
+        if (!board.link->open()) {
+            board.openExit = CliExit::NoAdapter;
+            board.openReason = LinkInspector(*board.link).openFailureReason();
+            continue;
+        }
+        if (otp && !otpAllowed(context, board.link.get(), board.path, &fields[i])) {
+            refused = true;
+            continue;
+        }
+        board.run = std::make_unique<DownloadJobRun>(board.link.get(),
+                                                     otp ? DownloadJobRun::Job::Otp : DownloadJobRun::Job::Flash,
+                                                     board.path, gangStagingName(int(i)));
+        runs.push_back(board.run.get());
+    }
+    if (!refused) {
+        DownloadJobConfig::publish(DownloadJobConfig::forImage(image.path, otp));
+        runJobs(context, runs);
+    }
+
+    CliExit exit = CliExit::Success;
+    for (size_t i = 0; i < boards.size(); ++i) {
+        Board &board = boards[i];
+        CliResult result;
+        if (board.openExit != CliExit::Success)
+            result = CliResult::failure(command, board.openExit, board.openReason, fields[i]);
+        else if (refused)
+            result = CliResult::failure(command, CliExit::Usage, RefusedText, fields[i]);
+        else
+            result = jobResult(command, *board.run, fields[i], timeoutSeconds(context),
+                               [&board](QString *detail) { return boardFailureExit(board.path, detail); });
+        context.output.result(result);
+        if (exit == CliExit::Success)
+            exit = result.exit;
+        board.run.reset();
+        if (board.link->isOpen())
+            board.link->close();
+    }
+    return exit;
+}

@@ -1,0 +1,60 @@
+#ifndef DOWNLOADCOMMAND_H
+#define DOWNLOADCOMMAND_H
+
+#include "CliExit.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DownloadJobRun;
+class QHID_Basic_Class;
+class QHID_SPI_Class;
+struct CliContext;
+struct CliResult;
+class QJsonObject;
+
+// "flash IMAGE" and "otp IMAGE": the download engine's jobs on the open
+// bridge, or with --all on every bridge at once (one engine and thread per
+// bridge; one result per bridge; a failing board does not stop the others).
+class DownloadCommand
+{
+public:
+    static CliExit run(const CliContext &context);
+
+private:
+    struct Image
+    {
+        QString path;
+        QByteArray bytes;
+        uint32_t otpCrc = 0;
+    };
+    // One bridge of a gang: its own link, opened by path.
+    struct Board
+    {
+        QString path;
+        std::unique_ptr<QHID_SPI_Class> link;
+        CliExit openExit = CliExit::Success;
+        QString openReason;
+        std::unique_ptr<DownloadJobRun> run;
+    };
+
+    static bool loadImage(const QString &path, bool otp, Image *image, QString *error);
+    static QJsonObject imageFields(const Image &image, bool otp);
+    static CliExit runSingle(const CliContext &context, const Image &image, bool otp);
+    static CliExit runGang(const CliContext &context, const Image &image, bool otp);
+    // OTP without --yes: what would be written and whether the chip is blank.
+    static bool otpAllowed(const CliContext &context, QHID_Basic_Class *device, const QString &label,
+                           QJsonObject *fields);
+    static void runJobs(const CliContext &context, const std::vector<DownloadJobRun *> &runs);
+    // The result of a run; `failureExit` tells a lost adapter from a failure
+    // the device reported.
+    static CliResult jobResult(const QString &command, const DownloadJobRun &run, QJsonObject fields, int timeout,
+                               const std::function<CliExit(QString *)> &failureExit);
+    static int timeoutSeconds(const CliContext &context);
+};
+
+#endif // DOWNLOADCOMMAND_H

@@ -1,0 +1,20 @@
+#ifndef RFCOMMAND_H
+#define RFCOMMAND_H
+
+#include "CliExit.h"
+
+struct CliContext;
+
+// "rf ber" and "rf kmod RATE": the RF test engine's procedures on the open
+// link, with their results.
+class RfCommand
+{
+public:
+    static CliExit run(const CliContext &context);
+
+private:
+    static CliExit ber(const CliContext &context);
+    static CliExit kmod(const CliContext &context);
+};
+
+#endif // RFCOMMAND_H
