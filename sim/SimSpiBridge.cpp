@@ -61,6 +61,14 @@ void SimSpiBridge::setMbistFails(bool fails)
     m_mbistFails = fails;
 }
 
+void SimSpiBridge::setCrcAnswer(uint8_t status, uint8_t flags)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_crcAnswerSet = true;
+    m_crcStatus = status;
+    m_crcFlags = flags;
+}
+
 uint8_t SimSpiBridge::powerState() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -300,8 +308,8 @@ void SimSpiBridge::writeBridgeRegs(uint32_t addr, const uint8_t *data, int len)
         if (reg != StatusReg)
             continue;
         if (data[i] == CrcRequest) {
-            m_regs[StatusReg] = m_chip.otpCrcStatus();
-            m_regs[AllValueReg] = m_chip.otpAllValueFlags();
+            m_regs[StatusReg] = m_crcAnswerSet ? m_crcStatus : m_chip.otpCrcStatus();
+            m_regs[AllValueReg] = m_crcAnswerSet ? m_crcFlags : m_chip.otpAllValueFlags();
         } else if (data[i] == MbistRequest) {
             m_regs[StatusReg] = m_mbistFails ? MbistDoneFail : MbistDonePass;
         }

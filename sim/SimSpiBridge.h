@@ -61,6 +61,9 @@ public:
     uint8_t bridgeReg(uint8_t addr) const;
     void setBridgeReg(uint8_t addr, uint8_t value);
     void setMbistFails(bool fails);
+    // A CRC request answered with these values instead of the chip's own
+    // (status in register 0, all-value flags in register 12).
+    void setCrcAnswer(uint8_t status, uint8_t flags);
     // State of the last power packet (byte 1 = 0): byte 2; 0 before any.
     uint8_t powerState() const;
     // Download reports seen since the bridge was made.
@@ -123,6 +126,9 @@ private:
     std::string m_firmwareText = DefaultFirmwareText;
     bool m_powerRefused = false;
     bool m_mbistFails = false;
+    bool m_crcAnswerSet = false;
+    uint8_t m_crcStatus = 0;
+    uint8_t m_crcFlags = 0;
     uint8_t m_powerState = 0;
     int m_downloadStarts = 0;
     int m_downloadFinishes = 0;

@@ -11,6 +11,12 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
+
+inline QByteArray toBytesOf(const std::vector<uint8_t> &bytes)
+{
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
+}
 
 // What a job reported, in order.
 struct JobRecord
