@@ -6,6 +6,7 @@
 class QLabel;
 class QMdiSubWindow;
 class QSettings;
+class QTimer;
 class QHID_Basic_Class;
 class HidHotplugMonitor;
 class QUartConfig;
@@ -64,6 +65,11 @@ private:
     QString disconnectedText() const;
     void showDisconnected();
     void warnOnWrongFirmware();
+    // True (after a warning) when a page or job holds the device.
+    bool refuseWhileBusy();
+    // A hot-plug refresh that came while the device was busy runs once it
+    // is free again: a probe between a job's packets would corrupt the job.
+    void refreshWhenFree();
 
     Ui::MainWindow *ui;
     QLabel *modeLabel = nullptr;
@@ -79,6 +85,7 @@ private:
     QUartConfig *uartConfig = nullptr;
     int linkMode = SpiMode;
     bool fullFeature = false;
+    QTimer *deferredRefresh = nullptr;
 };
 
 #endif // MAINWINDOW_H
