@@ -12,7 +12,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QThread>
+
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 constexpr int ReportLatencyMs = 1;
@@ -23,6 +27,21 @@ struct Floor
     int pausesMs;
     int total() const { return reports * ReportLatencyMs + pausesMs; }
 };
+
+// What a sleep really takes on this machine: a loaded one wakes late, and
+// both the simulated latency and the job's pauses are sleeps.
+double measuredSleepMs(int ms, int rounds, bool engineSleep)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < rounds; ++i) {
+        if (engineSleep)
+            QThread::msleep(ms);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    return double(timer.nsecsElapsed()) / 1e6 / rounds;
+}
 
 // Flash: power, erase, start, 521 blocks, finish, two end packets; pauses
 // 200 ms after the erase and 4 ms before the first block.
@@ -54,7 +73,7 @@ QString writeImage(const QTemporaryDir &dir, int size, int dataLength)
 }
 
 // Runs one job on a fresh bench; returns its time in ms, -1 on failure.
-qint64 timeJob(const QString &imagePath, bool otp)
+qint64 timeJob(const QString &imagePath, bool otp, int latencyMs = ReportLatencyMs)
 {
     SimBench sim;
     SimHidDevice *bridge = sim.plugBridge();
@@ -63,7 +82,7 @@ qint64 timeJob(const QString &imagePath, bool otp)
     if (!link.open())
         return -1;
     SimHidFaults faults;
-    faults.latencyMs = ReportLatencyMs;
+    faults.latencyMs = latencyMs;
     bridge->setFaults(faults);
 
     DownloadJobConfig::publish(DownloadJobConfig::forImage(imagePath, otp));
@@ -96,9 +115,34 @@ int main(int argc, char **argv)
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
 
-    report("flash 32 KiB, 1 ms/report", timeJob(writeImage(dir, 32768, 32768), false), flashFloor(32768));
+    const QString flashImage = writeImage(dir, 32768, 32768);
     // The OTP's last 12 bytes hold the CRC, so an 8 KiB image is blank there.
-    report("OTP 8 KiB, 1 ms/report", timeJob(writeImage(dir, 8192, 8180), true), otpFloor(8192));
+    const QString otpImage = writeImage(dir, 8192, 8180);
+    const Floor flash = flashFloor(32768);
+    const Floor otp = otpFloor(8192);
+    const qint64 flashMs = timeJob(flashImage, false);
+    const qint64 otpMs = timeJob(otpImage, true);
+    report("flash 32 KiB, 1 ms/report", flashMs, flash);
+    report("OTP 8 KiB, 1 ms/report", otpMs, otp);
+
+    // The same floors with this machine's real sleep lengths, and the jobs
+    // without any report latency (the engine's and the simulator's own cost).
+    const double report1 = measuredSleepMs(1, 300, false);
+    const double pause2 = measuredSleepMs(2, 200, true);
+    const double pause4 = measuredSleepMs(4, 20, true);
+    const double pause10 = measuredSleepMs(10, 10, true);
+    const double pause200 = measuredSleepMs(200, 2, true);
+    const int words = 2048;
+    const double flashReal = flash.reports * report1 + pause200 + pause4;
+    const double otpReal = otp.reports * report1 + words * pause2 + pause10 + pause4;
+    std::printf("sleeps here: 1 ms -> %.3f ms, 2 ms -> %.3f ms\n", report1, pause2);
+    std::printf("%-28s floor with real sleeps %7.0f ms  ratio %.3f\n", "flash 32 KiB", flashReal,
+                flashMs / flashReal);
+    std::printf("%-28s floor with real sleeps %7.0f ms  ratio %.3f\n", "OTP 8 KiB", otpReal, otpMs / otpReal);
+    std::printf("%-28s %6lld ms (pauses %d ms)\n", "flash 32 KiB, no latency",
+                static_cast<long long>(timeJob(flashImage, false, 0)), flash.pausesMs);
+    std::printf("%-28s %6lld ms (pauses %d ms)\n", "OTP 8 KiB, no latency",
+                static_cast<long long>(timeJob(otpImage, true, 0)), otp.pausesMs);
 
     QDir::setCurrent(previous);
     return 0;
