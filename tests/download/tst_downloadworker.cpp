@@ -265,6 +265,8 @@ void TestDownloadWorker::flashJobFailures_data()
         << "check image file fail." << 0 << 2;
     QTest::newRow("power refused") << "power-once" << 0
         << QStringList({"Set VCC&VPP status.", "set VCC&VPP status fail."}) << "set VCC&VPP status fail." << 1 << 3;
+    QTest::newRow("power answer garbled") << "wrong-answer" << 0
+        << QStringList({"Set VCC&VPP status.", "set VCC&VPP status fail."}) << "set VCC&VPP status fail." << 1 << 3;
     QTest::newRow("erase stalls") << "stall" << 1
         << QStringList({"@eraseFlash@", "erase target flash fail."}) << "erase target flash fail." << 3 << 4;
     QTest::newRow("start stalls") << "stall" << 2
@@ -304,6 +306,8 @@ void TestDownloadWorker::flashJobFailures()
         bench.bridge().injectFault(SimSpiBridge::Fault::Unplug, atReport);
     else if (fault == "no-answer")
         bench.bridge().injectFault(SimSpiBridge::Fault::NoAnswer, atReport);
+    else if (fault == "wrong-answer")
+        bench.bridge().injectFault(SimSpiBridge::Fault::WrongAnswer, atReport);
 
     const int reportsBefore = bench.bridge().reportsReceived();
     const JobRecord record = bench.runFlashJob(path);
