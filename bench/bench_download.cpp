@@ -96,6 +96,21 @@ qint64 timeJob(const QString &imagePath, bool otp, int latencyMs = ReportLatency
     return ok ? elapsed : -1;
 }
 
+// The OTP job's first step alone: the link's version query.
+qint64 timeFirmwareCheck()
+{
+    SimBench sim;
+    sim.plugBridge();
+    QHID_SPI_Class link;
+    link.setNotifyWindow(0x1234);
+    if (!link.open())
+        return -1;
+    QElapsedTimer timer;
+    timer.start();
+    const bool ok = link.checkFirmwareVersion();
+    return ok ? timer.elapsed() : -1;
+}
+
 void report(const char *name, qint64 elapsedMs, const Floor &floor)
 {
     if (elapsedMs < 0) {
@@ -143,6 +158,9 @@ int main(int argc, char **argv)
                 static_cast<long long>(timeJob(flashImage, false, 0)), flash.pausesMs);
     std::printf("%-28s %6lld ms (pauses %d ms)\n", "OTP 8 KiB, no latency",
                 static_cast<long long>(timeJob(otpImage, true, 0)), otp.pausesMs);
+
+    std::printf("%-28s %6lld ms (one query and answer)\n", "SPI firmware version check",
+                static_cast<long long>(timeFirmwareCheck()));
 
     QDir::setCurrent(previous);
     return 0;

@@ -1,6 +1,10 @@
 // One flash job through the kernel's HID stack (a uhid bridge driven by the
 // simulated bridge model): the chip's flash ends up holding the image. The
 // job's time is printed against its floor (pauses plus one report per ms).
+// The image is kept to 1 KiB: a hidraw write to a uhid device returns once
+// the report is queued for the front-end, and that queue holds 32 reports,
+// so a longer stream outruns a front-end slowed by the emulated CPU (a real
+// bridge holds the host back instead).
 #include "UhidTestEnvironment.h"
 
 #include "download/DownloadJobConfig.h"
@@ -33,12 +37,12 @@ void TestVmDownload::flashJobThroughKernel()
     QVERIFY2(bench.plugAll(&error), error.c_str());
     QHID_SPI_Class spi;
     spi.setNotifyWindow(NativeWindowHandle(1));
-    QTRY_VERIFY_WITH_TIMEOUT(spi.open(), 10000);
+    QVERIFY(spi.open());
 
     QTemporaryDir scratch;
     const QString previousDir = QDir::currentPath();
     QDir::setCurrent(scratch.path());
-    QByteArray image(32768, '\0');
+    QByteArray image(1024, '\0');
     for (int i = 0; i < image.size(); ++i)
         image[i] = char(i * 13 % 251);
     QFile file(scratch.filePath("image.bin"));
@@ -59,9 +63,9 @@ void TestVmDownload::flashJobThroughKernel()
     QVERIFY2(ends.at(0).at(0).toBool(), qPrintable(ends.at(0).at(1).toString()));
     const std::vector<uint8_t> flash = bench.chip().memory(0, uint32_t(image.size()));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(flash.data()), int(flash.size())), image);
-    // 527 reports and 204 ms of pauses.
-    const int floorMs = 527 + 204;
-    qInfo("flash 32 KiB through the kernel: %lld ms, floor %d ms, ratio %.3f", static_cast<long long>(elapsed),
+    // Power, erase, start, 17 blocks, finish and two end packets; 204 ms of pauses.
+    const int floorMs = 23 + 204;
+    qInfo("flash 1 KiB through the kernel: %lld ms, floor %d ms, ratio %.3f", static_cast<long long>(elapsed),
           floorMs, double(elapsed) / floorMs);
     spi.close();
 }
