@@ -10,11 +10,14 @@
 #include "link/QHID_SPI_Class.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QLoggingCategory>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -81,18 +84,36 @@ double timeGang(int bridges, const QString &imagePath)
     }
     return ms;
 }
+
+// Best of three: the machine is shared, and a late wake-up only adds time.
+double bestOfThree(int bridges, const QString &imagePath)
+{
+    double best = -1;
+    for (int i = 0; i < 3; ++i) {
+        const double ms = timeGang(bridges, imagePath);
+        if (ms < 0)
+            return -1;
+        best = best < 0 ? ms : std::min(best, ms);
+    }
+    return best;
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    QLoggingCategory::setFilterRules("*.debug=false");
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
     const QString image = writeImage(dir);
-    const double alone = timeGang(1, image);
-    std::printf("flash job, %d KiB, %d ms per report write\n", ImageSize / 1024, ReportLatencyMs);
-    std::printf("  1 bridge : %8.1f ms (the floor)\n", alone);
+    // Power, erase, start, the blocks, finish and two end packets; 204 ms of pauses.
+    const int protocolMs = ((ImageSize + 62) / 63 + 6) * ReportLatencyMs + 204;
+    const double alone = bestOfThree(1, image);
+    std::printf("flash job, %d KiB, %d ms per report write; protocol floor of one bridge %d ms\n",
+                ImageSize / 1024, ReportLatencyMs, protocolMs);
+    std::printf("  1 bridge : %8.1f ms (%.2f x its protocol floor)\n", alone, alone / protocolMs);
     for (int bridges : {2, 4}) {
-        const double ms = timeGang(bridges, image);
+        const double ms = bestOfThree(bridges, image);
         if (ms < 0 || alone < 0) {
             std::printf("  %d bridges: a job failed or a chip does not hold the image\n", bridges);
             return 1;

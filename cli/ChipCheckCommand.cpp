@@ -47,7 +47,7 @@ CliExit ChipCheckCommand::crcCheck(const CliContext &context)
         const CliExit exit = context.connection.failureExit(&failure);
         return report(context, CliResult::failure("crc-check", exit, failure));
     }
-    const QString allValue = DownloadChecks::allValueText(crc.flags);
+    const QString allValue = DownloadChecks::allValueText(crc.flags).trimmed();
     const QJsonObject fields{{"done", crc.done()}, {"pass", crc.passed()}, {"flags", crc.flags},
                              {"allValue", allValue}};
     QString text = QString("CRC check: %1").arg(!crc.done() ? "not done" : crc.passed() ? "pass" : "fail");

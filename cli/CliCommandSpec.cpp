@@ -21,6 +21,27 @@ QVector<CliCommandSpec> makeCommands()
                      "Write one chip register.",
                      "TYPE, ADDR and --width as for reg read; VALUE in hex with 0x or decimal and\n"
                      "within the width."});
+    commands.append({"flash", 1, 1, {"all"}, true, "flash IMAGE [--all]",
+                     "Program an image into the chip's flash (SPI bridge).",
+                     "Runs the download page's flash job: stages the image padded with 0xff to\n"
+                     "whole blocks, powers the target, erases, streams the image and returns\n"
+                     "the supply to idle. --all programs every bridge present at once, one job\n"
+                     "and thread per bridge, and reports one result per bridge; a failing board\n"
+                     "does not stop the others. The exit code is the first failing bridge's."});
+    commands.append({"otp", 1, 1, {"all", "yes"}, true, "otp IMAGE --yes [--all]",
+                     "Program an image into the chip's one-time memory (SPI bridge).",
+                     "First prints what it will write (size and the CRC-32/MPEG-2 the chip will\n"
+                     "hold, also in the JSON result) and whether the chip reads blank. Without\n"
+                     "--yes nothing is written (exit 2). A chip written before is only checked.\n"
+                     "--all as for flash."});
+    commands.append({"crc-check", 0, 0, {}, true, "crc-check",
+                     "Check the CRC of the chip's one-time memory (SPI bridge).",
+                     "Prints whether the check is done and passed, and the all-value flags.\n"
+                     "Exit 1 when the CRC does not match."});
+    commands.append({"mbist", 0, 0, {}, true, "mbist",
+                     "Run the chip's memory self-test (SPI bridge).",
+                     "Prints done, pass and fail of the memory built-in self-test. Exit 1 unless\n"
+                     "it passed."});
     commands.append({"batch", 0, 1, {"keep-going"}, true, "batch [FILE] [--keep-going]",
                      "Run commands from a file or standard input over one connection.",
                      "One command per line as on the command line, without the program name\n"

@@ -86,6 +86,6 @@ CliExit CliConnection::failureExit(QString *detail) const
     }
     if (present)
         return CliExit::DeviceFailure;
-    *detail = inspector.lostLinkReason();
+    *detail += QString(" (%1)").arg(inspector.lostLinkReason());
     return CliExit::Lost;
 }

@@ -2,7 +2,9 @@
 
 #include "BatchCommand.h"
 #include "CliContext.h"
+#include "ChipCheckCommand.h"
 #include "CliRequest.h"
+#include "DownloadCommand.h"
 #include "ListCommand.h"
 #include "RegCommand.h"
 
@@ -13,6 +15,10 @@ CliExit CliRunner::run(const CliContext &context)
         return ListCommand::run(context);
     if (name.startsWith("reg "))
         return RegCommand::run(context);
+    if (name == "flash" || name == "otp")
+        return DownloadCommand::run(context);
+    if (name == "crc-check" || name == "mbist")
+        return ChipCheckCommand::run(context);
     if (name == "batch")
         return BatchCommand::run(context);
     return CliExit::Usage;

@@ -7,6 +7,13 @@ const char *const NoAdapter = "no-adapter";
 const char *const AccessDenied = "access-denied";
 const char *const NoAnswer = "no-answer";
 const char *const NoChip = "no-chip";
+const char *const PowerRefused = "power-refused";
+const char *const WriteFailsMidJob = "write-fails-mid-job";
+const char *const UnplugMidJob = "unplug-mid-job";
+const char *const MbistFails = "mbist-fails";
+// Output reports before a mid-job fault: past the open's power packet and a
+// job's first steps, inside its data.
+constexpr int MidJobReport = 10;
 
 // "NAME:2" -> NAME and 2; "NAME" -> NAME and -1 (every bridge).
 QString splitFault(const QString &text, int *bridge, bool *ok)
@@ -23,7 +30,8 @@ QString splitFault(const QString &text, int *bridge, bool *ok)
 
 const QStringList &CliSimulation::faultNames()
 {
-    static const QStringList names{NoAdapter, AccessDenied, NoAnswer, NoChip};
+    static const QStringList names{NoAdapter,    AccessDenied,     NoAnswer,     NoChip,
+                                   PowerRefused, WriteFailsMidJob, UnplugMidJob, MbistFails};
     return names;
 }
 
@@ -76,7 +84,7 @@ void CliSimulation::plugAdapters(const Setup &setup)
     bridges.push_back(simBench.plugBridge());
     for (int i = 1; i < setup.bridges; ++i) {
         ownChips.emplace_back();
-        bridges.push_back(simBench.layer().plug(std::make_shared<SimSpiBridge>(ownChips.back())));
+        bridges.push_back(simBench.plugBridgeOn(ownChips.back()));
     }
     usbAdapter = simBench.plugUsbAdapter();
 }
@@ -103,11 +111,25 @@ void CliSimulation::applyFault(const QString &name, int bridge)
         return;
     }
     for (int i = 0; i < bridgeCount(); ++i) {
-        if (bridge < 0 || bridge == i)
-            applyHidFault(bridges[size_t(i)], name);
+        if (bridge >= 0 && bridge != i)
+            continue;
+        applyHidFault(bridges[size_t(i)], name);
+        applyBridgeFault(static_cast<SimSpiBridge &>(bridges[size_t(i)]->model()), name);
     }
     if (bridge < 0 && usbAdapter)
         applyHidFault(usbAdapter, name);
+}
+
+void CliSimulation::applyBridgeFault(SimSpiBridge &model, const QString &name)
+{
+    if (name == PowerRefused)
+        model.setPowerRefused(true);
+    else if (name == MbistFails)
+        model.setMbistFails(true);
+    else if (name == WriteFailsMidJob)
+        model.injectFault(SimSpiBridge::Fault::WriteFails, MidJobReport);
+    else if (name == UnplugMidJob)
+        model.injectFault(SimSpiBridge::Fault::Unplug, MidJobReport);
 }
 
 void CliSimulation::applyHidFault(SimHidDevice *device, const QString &name)

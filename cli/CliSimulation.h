@@ -44,6 +44,7 @@ private:
     void plugAdapters(const Setup &setup);
     void applyFault(const QString &name, int bridge);
     void applyHidFault(SimHidDevice *device, const QString &name);
+    void applyBridgeFault(SimSpiBridge &model, const QString &name);
 
     SimBench simBench;
     std::deque<SimChip> ownChips;

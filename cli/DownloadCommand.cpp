@@ -190,7 +190,7 @@ CliResult DownloadCommand::jobResult(const QString &command, const DownloadJobRu
 {
     fields.insert("log", QJsonArray::fromStringList(run.log()));
     const QString where = run.label().isEmpty() ? QString() : QString(" on %1").arg(run.label());
-    if (!run.hasEnded())
+    if (!run.hasEnded() || run.wasStopped())
         return CliResult::failure(command, CliExit::Lost,
                                   QString("no result within %1 s%2; the job was stopped").arg(timeout).arg(where),
                                   fields);

@@ -39,8 +39,10 @@ void DownloadJobRun::start()
 
 void DownloadJobRun::requestStop()
 {
-    if (worker && !done)
-        worker->requestStop();
+    if (!worker || done)
+        return;
+    stopped = true;
+    worker->requestStop();
 }
 
 bool DownloadJobRun::finish(unsigned long ms)

@@ -32,6 +32,8 @@ public:
     bool finish(unsigned long ms);
 
     bool hasEnded() const { return done; }
+    // requestStop() came before the job ended on its own.
+    bool wasStopped() const { return stopped; }
     bool succeeded() const { return ok; }
     QString failureText() const { return failure; }
     QStringList log() const { return lines; }
@@ -53,6 +55,7 @@ private:
     QThread *thread = nullptr;
     QHID_Worker *worker = nullptr;
     bool done = false;
+    bool stopped = false;
     bool ok = false;
     QString failure;
     QStringList lines;

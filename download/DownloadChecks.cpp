@@ -16,6 +16,8 @@ constexpr uint8_t MbistWorkMode = 0x04;
 constexpr uint8_t OtpKey1 = 0xA5;
 constexpr uint8_t OtpKey2 = 0xC3;
 constexpr unsigned long SettleMs = 10;
+constexpr uint8_t AllValueMask = 0x0F;
+constexpr uint8_t AllValueBlank = 0x08;
 } // namespace
 
 DownloadChecks::DownloadChecks(QHID_Basic_Class *device)
@@ -50,6 +52,15 @@ QString DownloadChecks::readMbistCheck(uint8_t *status)
     const uint8_t mode = MbistWorkMode;
     if (!device->writeBridgeReg(WorkModeReg, &mode) || !requestAndRead(MbistRequest, StatusReg, status))
         return "Read Mbist status failed.";
+    return QString();
+}
+
+QString DownloadChecks::readOtpBlank(bool *blank)
+{
+    uint8_t flags = 0;
+    if (!requestAndRead(CrcRequest, AllValueReg, &flags))
+        return "Read CRC all value failed.";
+    *blank = (flags & AllValueMask) == AllValueBlank;
     return QString();
 }
 

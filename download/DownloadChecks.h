@@ -21,12 +21,26 @@ public:
         uint8_t status = 0;  // bit 2 done, bit 3 pass
         uint8_t flags = 0;   // all-value flags
         bool statusRead = false;
+
+        bool done() const { return status & 0x04; }
+        bool passed() const { return status & 0x08; }
+    };
+    struct MbistStatus
+    {
+        uint8_t bits = 0;  // bit 7 done, bit 6 pass, bit 5 fail
+
+        bool done() const { return bits & 0x80; }
+        bool passed() const { return bits & 0x40; }
+        bool failed() const { return bits & 0x20; }
     };
     // Download mode, CRC status, all-value flags. On failure `result`
     // holds what was read before it.
     QString readCrcCheck(CrcStatus *result);
     // Download mode, MBIST start, status (bit 7 done, bit 6 pass, bit 5 fail).
     QString readMbistCheck(uint8_t *status);
+    // CRC request, then the all-value flags: blank when the OTP reads all
+    // 0xFF and nothing else.
+    QString readOtpBlank(bool *blank);
 
     QString writeRegister(uint32_t address, uint32_t value);
     QString readRegister(uint32_t address, uint8_t *value);

@@ -8,7 +8,6 @@
 #include <QStandardPaths>
 
 namespace {
-const char *const StagedName = "~download.bin";
 const char *const TempFolder = "temp";
 
 // Makes the folder of `path` when it is missing; false when that fails.
@@ -29,22 +28,27 @@ qint64 DownloadStaging::paddedLength(qint64 imageLength, int32_t blockSize)
 
 QString DownloadStaging::primaryPath()
 {
-    return QDir::currentPath() + "/" + TempFolder + "/" + StagedName;
+    return primaryPathFor(DefaultName);
 }
 
-QStringList DownloadStaging::candidatePaths()
+QString DownloadStaging::primaryPathFor(const QString &name)
 {
-    QStringList paths{primaryPath()};
+    return QDir::currentPath() + "/" + TempFolder + "/" + name;
+}
+
+QStringList DownloadStaging::candidatePaths() const
+{
+    QStringList paths{primaryPathFor(stagedName)};
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (!cache.isEmpty())
-        paths << cache + "/" + TempFolder + "/" + StagedName;
-    paths << QDir::tempPath() + "/tarnlink-" + TempFolder + "/" + StagedName;
+        paths << cache + "/" + TempFolder + "/" + stagedName;
+    paths << QDir::tempPath() + "/tarnlink-" + TempFolder + "/" + stagedName;
     return paths;
 }
 
 DownloadStaging::Result DownloadStaging::stagePadded(const QString &imagePath, int32_t blockSize)
 {
-    stagedPath = primaryPath();
+    stagedPath = primaryPathFor(stagedName);
     if (!QFileInfo(imagePath).isFile())
         return ImageMissing;
 
@@ -82,7 +86,7 @@ DownloadStaging::Result DownloadStaging::stagePadded(const QString &imagePath, i
 
 DownloadStaging::Result DownloadStaging::stageCopy(const QString &imagePath)
 {
-    stagedPath = primaryPath();
+    stagedPath = primaryPathFor(stagedName);
     if (!QFileInfo(imagePath).isFile())
         return ImageMissing;
     QFile image(imagePath);

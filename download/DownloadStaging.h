@@ -37,15 +37,23 @@ public:
     // Where the last stage call put (or tried to put) the copy.
     QString path() const { return stagedPath; }
 
+    // Jobs running side by side (gang programming) each stage under a name
+    // of their own; the default is DefaultName.
+    void setStagedName(const QString &name) { stagedName = name; }
+    static constexpr const char *DefaultName = "~download.bin";
+
+    // The first choice for the default name.
     static QString primaryPath();
     // The step's own detail line for a result; empty for Staged.
     static QString detailText(Result result);
 
 private:
-    // Candidate folders in order of preference.
-    static QStringList candidatePaths();
+    // Candidate places in order of preference.
+    QStringList candidatePaths() const;
+    static QString primaryPathFor(const QString &name);
 
     QString stagedPath;
+    QString stagedName = DefaultName;
 };
 
 #endif // DOWNLOADSTAGING_H

@@ -271,9 +271,9 @@ void QHID_Download::on_pushButton_crcCheck_clicked()
     DownloadChecks::CrcStatus crc;
     const QString failure = DownloadChecks(device).readCrcCheck(&crc);
     if (crc.statusRead) {
-        ui->checkBox_crcDone->setChecked(crc.status & 0x04);
-        ui->checkBox_crcPass->setChecked(crc.status & 0x08);
-        ui->checkBox_crcFail->setChecked(!(crc.status & 0x08));
+        ui->checkBox_crcDone->setChecked(crc.done());
+        ui->checkBox_crcPass->setChecked(crc.passed());
+        ui->checkBox_crcFail->setChecked(!crc.passed());
     }
     if (!failure.isEmpty()) {
         debugLog(failure);
@@ -291,14 +291,14 @@ void QHID_Download::on_pushButton_mbistCheck_clicked()
     if (!mayUseDevice(true))
         return;
     device->setBusy(true);
-    uint8_t status = 0;
-    const QString failure = DownloadChecks(device).readMbistCheck(&status);
+    DownloadChecks::MbistStatus status;
+    const QString failure = DownloadChecks(device).readMbistCheck(&status.bits);
     if (!failure.isEmpty()) {
         debugLog(failure);
     } else {
-        ui->checkBox_mbistDone->setChecked(status & 0x80);
-        ui->checkBox_mbistPass->setChecked(status & 0x40);
-        ui->checkBox_mbistFail->setChecked(status & 0x20);
+        ui->checkBox_mbistDone->setChecked(status.done());
+        ui->checkBox_mbistPass->setChecked(status.passed());
+        ui->checkBox_mbistFail->setChecked(status.failed());
         debugLog("Read Mbist status done.");
     }
     device->setBusy(false);

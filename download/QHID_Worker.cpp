@@ -1,5 +1,6 @@
 #include "QHID_Worker.h"
 
+#include "DownloadChecks.h"
 #include "DownloadLog.h"
 #include "DownloadStaging.h"
 #include "OtpImage.h"
@@ -33,15 +34,11 @@ constexpr uint8_t StatusReg = 0;
 constexpr uint8_t WorkModeReg = 1;
 constexpr uint8_t OtpKeyReg1 = 2;
 constexpr uint8_t OtpKeyReg2 = 3;
-constexpr uint8_t AllValueReg = 12;
 constexpr uint8_t StatusCrcRequest = 0x02;
 constexpr uint8_t DownloadModeValue = 0x02;
 constexpr uint8_t OtpKey1 = 0xA5;
 constexpr uint8_t OtpKey2 = 0xC3;
 constexpr uint8_t CrcPassBit = 0x08;
-constexpr uint8_t AllValueMask = 0x0F;
-constexpr uint8_t AllValueBlank = 0x08;
-constexpr unsigned long AllValueSettleMs = 10;
 constexpr unsigned long WordPauseMs = 2;
 constexpr unsigned long EnableToWordMs = 4;
 
@@ -185,6 +182,7 @@ bool QHID_Worker::checkDownloadImageFile(const QString &path, QString *stagingPa
 {
     emit message("@checkDownloadImageFile@");
     DownloadStaging staging;
+    staging.setStagedName(stagingName);
     const DownloadStaging::Result result = staging.stagePadded(path, blockSize);
     *stagingPath = staging.path();
     if (result == DownloadStaging::Staged)
@@ -298,7 +296,8 @@ bool QHID_Worker::runOtpSteps(const DownloadJobConfig &config, QFile &staged)
     ++progressBase;
 
     emit message("Check chip whether write before...");
-    if (!isChipBlank()) {
+    bool blank = false;
+    if (!DownloadChecks(device).readOtpBlank(&blank).isEmpty() || !blank) {
         // Never written twice: a programmed chip is only checked.
         if (!device->setWorkMode(1))
             return fail("switch to download mode fail.");
@@ -346,6 +345,7 @@ bool QHID_Worker::checkDownloadImageFile(const QString &path, QString *stagingPa
 {
     emit message("@checkDownloadImageFile@");
     DownloadStaging staging;
+    staging.setStagedName(stagingName);
     const DownloadStaging::Result result = staging.stageCopy(path);
     *stagingPath = staging.path();
     if (result != DownloadStaging::Staged) {
@@ -367,18 +367,6 @@ bool QHID_Worker::checkDownloadImageFile(const QString &path, QString *stagingPa
         return false;
     }
     return true;
-}
-
-bool QHID_Worker::isChipBlank()
-{
-    const uint8_t request = StatusCrcRequest;
-    if (!device->writeBridgeReg(StatusReg, &request))
-        return false;
-    QThread::msleep(AllValueSettleMs);
-    uint8_t flags = 0;
-    if (!device->readBridgeReg(AllValueReg, &flags))
-        return false;
-    return (flags & AllValueMask) == AllValueBlank;
 }
 
 bool QHID_Worker::OTPoperateEnable()

@@ -2,6 +2,7 @@
 #define QHID_WORKER_H
 
 #include "DownloadJobConfig.h"
+#include "DownloadStaging.h"
 
 #include <QObject>
 #include <QString>
@@ -25,6 +26,8 @@ public:
     // Thread-safe: the running job ends at its next block or word, as a
     // failure ("job stopped."); a flash job still returns the supply to idle.
     void requestStop();
+    // File name of the staged copy; jobs that run side by side need one each.
+    void setStagingName(const QString &name) { stagingName = name; }
 
 signals:
     void complete(int percents);
@@ -53,7 +56,6 @@ private:
 
     bool runOtpSteps(const DownloadJobConfig &config, QFile &staged);
     bool checkDownloadImageFile(const QString &path, QString *stagingPath);
-    bool isChipBlank();
     bool OTPoperateEnable();
     bool downloadOTP(QFile &file);
     bool checkCrc();
@@ -61,6 +63,7 @@ private:
     QHID_Basic_Class *device;
     int32_t progressBase = 0;
     QString failureText;
+    QString stagingName = DownloadStaging::DefaultName;
     std::atomic<bool> stopFlag{false};
 };
 

@@ -27,8 +27,19 @@ SimHidDevice *SimBench::plugBridge()
     if (m_bridgeInUse)
         m_bridge = std::make_shared<SimSpiBridge>(m_chip);
     m_bridgeInUse = true;
-    SimHidDevice *device = m_layer.plug(m_bridge);
-    m_bridge->setUnplugHandler([this, device] { m_layer.unplug(device); });
+    return plugBridgeModel(m_bridge);
+}
+
+SimHidDevice *SimBench::plugBridgeOn(SimChip &chip)
+{
+    return plugBridgeModel(std::make_shared<SimSpiBridge>(chip));
+}
+
+// A bridge's Unplug fault removes its own device.
+SimHidDevice *SimBench::plugBridgeModel(const std::shared_ptr<SimSpiBridge> &model)
+{
+    SimHidDevice *device = m_layer.plug(model);
+    model->setUnplugHandler([this, device] { m_layer.unplug(device); });
     return device;
 }
 

@@ -24,6 +24,9 @@ public:
     SimHidOsLayer &layer();
 
     SimHidDevice *plugBridge();
+    // A bridge wired to a chip of its own (one board of a gang programmer);
+    // the chip must outlive the bench.
+    SimHidDevice *plugBridgeOn(SimChip &chip);
     SimHidDevice *plugUsbAdapter();
     // The model of the last bridge plugged; before the first plug, the model
     // the first plugBridge() will use (so it can be set up beforehand).
@@ -32,6 +35,8 @@ public:
     SimUsbAdapter &usbAdapterModel();
 
 private:
+    SimHidDevice *plugBridgeModel(const std::shared_ptr<SimSpiBridge> &model);
+
     SimChip m_chip;
     SimHidOsLayer m_layer;
     std::shared_ptr<SimSpiBridge> m_bridge;

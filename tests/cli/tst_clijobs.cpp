@@ -296,9 +296,9 @@ void TestCliJobs::badImageFiles_data()
     QTest::newRow("missing") << "flash" << "" << QByteArray() << "no such file";
     QTest::newRow("folder") << "flash" << "." << QByteArray() << "not a regular file";
     QTest::newRow("empty") << "flash" << "empty.bin" << QByteArray() << "empty";
-    QTest::newRow("over flash size") << "flash" << "big.bin" << pattern(32769, 0) << "do not fit the 32768-byte flash";
+    QTest::newRow("over flash size") << "flash" << "big.bin" << pattern(32769, 0) << "32769 bytes do not fit the 32768-byte flash";
     QTest::newRow("otp reaches crc") << "otp" << "otpbig.bin" << pattern(OtpCrcCoverage + 1, 0)
-                                     << "reach the CRC area at 0x1ff4";
+                                     << "8181 bytes reach the CRC area at 0x1ff4";
     QTest::newRow("otp missing") << "otp" << "" << QByteArray() << "no such file";
 }
 
@@ -313,7 +313,10 @@ void TestCliJobs::badImageFiles()
         path = dir.path();
     else if (!name.isEmpty())
         path = image(name, content);
-    const CliRun run = CliProcess::run({"--sim", command, path, "--yes"});
+    QStringList arguments{"--sim", command, path};
+    if (command == "otp")
+        arguments << "--yes";
+    const CliRun run = CliProcess::run(arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.errText().contains(QString("image file %1: %2").arg(path, problem)), qPrintable(run.errText()));
 }
