@@ -39,6 +39,7 @@ public:
     RegWidth width() const { return m_width; }
     int regType() const { return m_access.regType(); }
     RegAccess &access() { return m_access; }
+    const RegAccess &access() const { return m_access; }
 
     int count() const { return m_entries.size(); }
     const RegEntry &entry(int row) const { return m_entries.at(row); }
