@@ -1,3 +1,3 @@
-#include "regs/RegsLog.h"
+#include "RegsLog.h"
 
 Q_LOGGING_CATEGORY(lcRegs, "tarnlink.regs")
