@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 namespace {
@@ -346,10 +347,15 @@ void RegPageCore::followAccess(int row)
         finishCommand(row);
 }
 
+// The record role is never drawn; announcing its change would make the
+// list lay out every entry again.
 void RegPageCore::mirrorRecord(int row)
 {
-    if (QListWidgetItem *item = m_w.regListWidget->item(row))
-        item->setData(recordRole, m_bank.entry(row).valueRecord);
+    QListWidgetItem *item = m_w.regListWidget->item(row);
+    if (!item)
+        return;
+    const QSignalBlocker quiet(m_w.regListWidget->model());
+    item->setData(recordRole, m_bank.entry(row).valueRecord);
 }
 
 void RegPageCore::showFailure(RegAccessResult result)
