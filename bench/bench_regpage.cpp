@@ -7,17 +7,15 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
-#include <QTableWidget>
-#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -47,9 +45,28 @@ void report(const char *what, double ms, double budgetMs)
     std::printf("%-34s %9.3f ms   %6.3f x budget (%g ms)\n", what, ms, ms / budgetMs, budgetMs);
 }
 
-double msSince(const QElapsedTimer &timer)
+// Processor time of this thread: on a machine shared with other builds the
+// wall clock mostly measures the others.
+class CpuTimer
 {
-    return timer.nsecsElapsed() / 1e6;
+public:
+    void start() { m_start = now(); }
+    void restart() { start(); }
+    double ms() const { return (now() - m_start) / 1e6; }
+
+private:
+    static qint64 now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+    qint64 m_start = 0;
+};
+
+double msSince(const CpuTimer &timer)
+{
+    return timer.ms();
 }
 } // namespace
 
@@ -70,7 +87,7 @@ int main(int argc, char *argv[])
     const QString path = writeDefinitionFile(dir.filePath("bench_ana.ini"), registers, fields);
     std::printf("%d registers x %d fields\n", registers, fields);
 
-    QElapsedTimer timer;
+    CpuTimer timer;
     timer.start();
     QRegWidget page(path);
     page.show();
@@ -78,13 +95,6 @@ int main(int argc, char *argv[])
     report("open page (constructed, shown)", msSince(timer), 1000);
 
     auto *list = page.findChild<QListWidget *>(QStringLiteral("regListWidget"));
-    if (qEnvironmentVariableIsSet("EXP_FIXED")) {
-        auto *t = page.findChild<QTableWidget *>(QStringLiteral("regTableWidget"));
-        t->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-        t->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    }
-    if (qEnvironmentVariableIsSet("EXP_UNIFORM"))
-        list->setUniformItemSizes(true);
     std::vector<double> switches;
     std::vector<double> shows;
     for (int row = 0; row < registers; ++row) {

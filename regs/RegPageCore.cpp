@@ -363,23 +363,16 @@ void RegPageCore::showFailure(RegAccessResult result)
     QMessageBox::warning(m_page, RegAccess::messageTitle(result), RegAccess::messageText(result));
 }
 
+// Style sheets are applied only when they change: each one re-polishes the box.
 void RegPageCore::markBox(QLineEdit *box, Mark mark)
 {
     QFont font;
-    switch (mark) {
-    case Mark::None:
-        box->setFont(QFont());
-        box->setStyleSheet(borderRule);
-        return;
-    case Mark::Unchanged:
-        font.setWeight(weightNormal);
-        box->setFont(font);
-        box->setStyleSheet(QStringLiteral("color: black;") + borderRule);
-        return;
-    case Mark::Changed:
-        font.setWeight(weightBold);
-        box->setFont(font);
-        box->setStyleSheet(QStringLiteral("color: red;") + borderRule);
-        return;
+    QString sheet = borderRule;
+    if (mark != Mark::None) {
+        font.setWeight(mark == Mark::Changed ? weightBold : weightNormal);
+        sheet.prepend(mark == Mark::Changed ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
     }
+    box->setFont(font);
+    if (box->styleSheet() != sheet)
+        box->setStyleSheet(sheet);
 }
