@@ -235,6 +235,9 @@ void RegPageCore::dump()
 
 void RegPageCore::setUpWidgets()
 {
+    // Sub-windows draw no background, and the pages of the other tabs lie
+    // maximized underneath.
+    m_page->setAutoFillBackground(true);
     for (const Sprite &sprite : sprites)
         (m_w.*sprite.button)->setImage(QString::fromLatin1(sprite.image));
     QTableWidget *table = m_w.regTableWidget;

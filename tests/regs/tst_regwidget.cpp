@@ -189,6 +189,7 @@ private slots:
         QCOMPARE(headers, (QStringList{"NAME", "FIELD", "VALUE(HEX)", "DESCRIPTION"}));
         QVERIFY(table()->horizontalHeader()->stretchLastSection());
         QCOMPARE(child("border2")->geometry(), QRect(10, 460, 845, 2));
+        QVERIFY(page->autoFillBackground());  // pages of other tabs lie underneath
         QVERIFY(eightBit ? bool(page->findChild<qbinlineedit8 *>("binHexLineEdit"))
                          : bool(page->findChild<QBinLineEdit *>("binHexLineEdit")));
         const int slot = page->metaObject()->indexOfSlot(eightBit ? "onBinLineEditValueChanged(uint8_t)"
