@@ -270,6 +270,50 @@ private slots:
         QCOMPARE(bool(qobject_cast<QRegWidget *>(bar()->pageAt(0))), !eightBit);
     }
 
+    void mouseSignals()
+    {
+        bar()->addPushButtonClicked(anaFile);
+        QList<QPoint> moved;  // a spy cannot record a reference argument
+        connect(bar(), &QTabBarPlus::mouseMovedWithLeftButtonPressed, this, [&](QPoint &offset) { moved << offset; });
+        QSignalSpy rightClicked(bar(), &QTabBarPlus::mouseRightClicked);
+        QSignalSpy emptyDoubleClicked(bar(), qOverload<>(&QTabBarPlus::mouseLeftButtonDoubleClicked));
+        const QPoint empty(QTabBarPlus::tabWidth + 60, 16);  // right of the add button
+        QVERIFY(bar()->tabAt(empty) < 0);
+
+        QTest::mousePress(bar(), Qt::LeftButton, {}, empty);
+        QMouseEvent move(QEvent::MouseMove, empty + QPoint(7, 3), bar()->mapToGlobal(empty + QPoint(7, 3)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar(), &move);
+        QTest::mouseRelease(bar(), Qt::LeftButton, {}, empty + QPoint(7, 3));
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(moved.at(0), QPoint(7, 3));
+        QMouseEvent later(QEvent::MouseMove, empty, bar()->mapToGlobal(empty), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar(), &later);
+        QCOMPARE(moved.count(), 1);  // the release ended the drag
+
+        QTest::mouseClick(bar(), Qt::RightButton, {}, empty);
+        QCOMPARE(rightClicked.count(), 1);
+        QCOMPARE(rightClicked.at(0).at(0).value<QWidget *>(), static_cast<QWidget *>(bar()));
+        QTest::mouseClick(bar(), Qt::RightButton, {}, bar()->tabRect(0).center());
+        QCOMPARE(rightClicked.count(), 1);
+
+        QTest::mouseDClick(bar(), Qt::LeftButton, {}, empty);
+        QCOMPARE(emptyDoubleClicked.count(), 1);
+        QVERIFY(dialogs->textAnswers.isEmpty());
+    }
+
+    void closingTheBarClosesEveryTab()
+    {
+        bar()->addPushButtonClicked(anaFile);
+        bar()->addPushButtonClicked(dig8File);
+        QPointer<QWidget> first = bar()->pageAt(0);
+        QCOMPARE(bar()->indexOfPage(bar()->pageAt(1)), 1);
+        QCOMPARE(bar()->pageAt(5), nullptr);
+        bar()->close();
+        QCOMPARE(bar()->count(), 0);
+        QVERIFY(first.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(workspace->mdiArea()->subWindowList().isEmpty(), 10000);
+    }
+
     void deviceChangeKeepsEveryTab()
     {
         bar()->addPushButtonClicked(anaFile);
