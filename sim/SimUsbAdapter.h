@@ -42,7 +42,7 @@ public:
     // Fault: register commands (read or write) naming this register stall,
     // so the host's report write fails. A type of 0 switches the fault off.
     void setStalledRegister(int regType, uint8_t addr);
-    bool stallsOutputReport(const SimReport &report) const override;
+    bool takesOutputReport(const SimReport &report) override;
 
 protected:
     struct Command
