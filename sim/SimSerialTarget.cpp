@@ -138,16 +138,16 @@ void SimSerialTarget::serve()
 void SimSerialTarget::handleFrame(const Frame &frame)
 {
     const SimSerialModel::Answer answer = serialModel->onFrame(frame);
-    const bool due = answer.delayMs <= 0 || pauseUnlessStopping(answer.delayMs);
-    if (due && !answer.bytes.empty())
-        sendBytes(answer.bytes);
-    // Recorded once applied and answered, so a waiter sees the chip already
-    // changed.
+    // Recorded once applied, so a waiter sees the chip already changed, and
+    // before the answer goes out, so a host holding the answer sees the frame.
     {
         std::lock_guard<std::mutex> lock(mutex);
         frames.push_back(frame);
     }
     changed.notify_all();
+    const bool due = answer.delayMs <= 0 || pauseUnlessStopping(answer.delayMs);
+    if (due && !answer.bytes.empty())
+        sendBytes(answer.bytes);
 }
 
 void SimSerialTarget::sendBytes(const std::vector<uint8_t> &bytes)

@@ -41,7 +41,8 @@ public:
     // Device path of the terminal side, e.g. /dev/pts/4.
     std::string portPath() const;
 
-    // Frames in the order received, each recorded once answered.
+    // Frames in the order received, each recorded once applied to the chip
+    // and before its answer is sent.
     std::vector<Frame> receivedFrames() const;
     void clearReceivedFrames();
     bool waitForFrames(std::size_t count, int timeoutMs) const;
