@@ -42,6 +42,17 @@ QVector<CliCommandSpec> makeCommands()
                      "Run the chip's memory self-test (SPI bridge).",
                      "Prints done, pass and fail of the memory built-in self-test. Exit 1 unless\n"
                      "it passed."});
+    commands.append({"reg dump", 1, 2, {}, true, "reg dump DEFINITION-FILE [OUT]",
+                     "Read every register of a definition file and write a dump file.",
+                     "Reads each register the definition file lists, in its order, and writes\n"
+                     "\"name,value\" lines (the register page's dump format) to OUT, or to\n"
+                     "standard output without OUT. The file is written only when every register\n"
+                     "was read. The register type comes from the file name (sfr, dig, ana)."});
+    commands.append({"reg load", 2, 2, {"dry-run"}, true, "reg load DEFINITION-FILE DUMP-FILE [--dry-run]",
+                     "Write the values of a dump file to the chip.",
+                     "Each line of DUMP-FILE that names a register of the definition file gives\n"
+                     "its value; the registers are written in line order, stopping at the first\n"
+                     "failure. --dry-run prints what would be written and writes nothing."});
     commands.append({"batch", 0, 1, {"keep-going"}, true, "batch [FILE] [--keep-going]",
                      "Run commands from a file or standard input over one connection.",
                      "One command per line as on the command line, without the program name\n"

@@ -7,12 +7,15 @@
 #include "DownloadCommand.h"
 #include "ListCommand.h"
 #include "RegCommand.h"
+#include "RegFileCommand.h"
 
 CliExit CliRunner::run(const CliContext &context)
 {
     const QString name = context.request.command()->name;
     if (name == "list")
         return ListCommand::run(context);
+    if (name == "reg dump" || name == "reg load")
+        return RegFileCommand::run(context);
     if (name.startsWith("reg "))
         return RegCommand::run(context);
     if (name == "flash" || name == "otp")

@@ -75,7 +75,7 @@ CliSimulation::CliSimulation(const Setup &setup)
         if (!serial->start())
             qCWarning(lcCli, "simulated serial target: no pseudo-terminal available");
         if (setup.faults.contains(NoAnswer))
-            serial->setFault(SimSerialTarget::Fault::NoAnswer);
+            serial->model().setFault(SimSerialModel::Fault::NoAnswer);
     }
 }
 

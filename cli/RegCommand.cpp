@@ -7,13 +7,11 @@
 #include "CliRequest.h"
 #include "CliResult.h"
 
-#include "link/QHID_Basic_Class.h"
+#include "regs/RegAccess.h"
 
 #include <QJsonObject>
 
 namespace {
-constexpr int32_t RegisterWorkMode = 0;
-
 uint32_t widthMaximum(int width)
 {
     return width == 8 ? 0xFFu : 0xFFFFFFFFu;
@@ -76,15 +74,17 @@ CliExit RegCommand::run(const CliContext &context)
     QString error;
     if (!parseTarget(context, &target, &error))
         return report(context, CliResult::failure(name, CliExit::Usage, error));
+    uint32_t value = 0;
     if (name == "reg read")
-        return readRegister(context, target);
+        return access(context, target, false, &value);
     const QString valueText = context.request.arguments().at(2);
-    const auto value = CliNumber::parse(valueText, widthMaximum(target.width));
-    if (!value)
+    const auto parsed = CliNumber::parse(valueText, widthMaximum(target.width));
+    if (!parsed)
         return report(context, CliResult::failure(name, CliExit::Usage,
                                                   QString("value \"%1\" is not a number that fits %2 bits")
                                                       .arg(valueText).arg(target.width)));
-    return writeRegister(context, target, *value);
+    value = *parsed;
+    return access(context, target, true, &value);
 }
 
 CliExit RegCommand::report(const CliContext &context, const CliResult &result)
@@ -93,58 +93,34 @@ CliExit RegCommand::report(const CliContext &context, const CliResult &result)
     return result.exit;
 }
 
-CliExit RegCommand::readRegister(const CliContext &context, const Target &target)
+// The register engine's guarded access: connected, not busy, work mode 0,
+// then the read or write, as the register pages do it.
+CliExit RegCommand::access(const CliContext &context, const Target &target, bool write, uint32_t *value)
 {
+    const QString command = write ? "reg write" : "reg read";
     QJsonObject fields{{"type", typeName(target.regType)}, {"address", int(target.address)}, {"width", target.width}};
+    if (write)
+        fields.insert("value", qint64(*value));
     QString reason;
     const CliExit opened = context.connection.open(&reason);
     if (opened != CliExit::Success)
-        return report(context, CliResult::failure("reg read", opened, reason, fields));
+        return report(context, CliResult::failure(command, opened, reason, fields));
 
-    QHID_Basic_Class *device = context.connection.device();
-    uint32_t value = 0;
-    bool ok = device->setWorkMode(RegisterWorkMode);
-    if (ok && target.width == 8) {
-        uint8_t byte = 0;
-        ok = device->readReg8(target.regType, target.address, &byte);
-        value = byte;
-    } else if (ok) {
-        ok = device->readReg32(target.regType, uint8_t(target.address), &value);
-    }
-    if (!ok) {
-        QString detail = QString("reading %1 register %2 failed").arg(typeName(target.regType),
-                                                                    CliNumber::hex(target.address, 8));
+    RegAccess registers(target.width == 32 ? RegWidth::Bits32 : RegWidth::Bits8, target.regType);
+    registers.setDevice(context.connection.device());
+    const RegAccessResult result = write ? registers.write(target.address, *value)
+                                         : registers.read(target.address, value);
+    if (result != RegAccessResult::Ok) {
+        QString detail = QString("%1 %2 register %3 failed: %4")
+                             .arg(write ? "writing" : "reading", typeName(target.regType),
+                                  CliNumber::hex(target.address, 8), RegAccess::messageText(result));
         const CliExit exit = context.connection.failureExit(&detail);
-        return report(context, CliResult::failure("reg read", exit, detail, fields));
+        return report(context, CliResult::failure(command, exit, detail, fields));
     }
-    const QString hex = CliNumber::hex(value, target.width);
-    fields.insert("value", qint64(value));
+    if (write)
+        return report(context, CliResult::success(command, "ok", fields));
+    const QString hex = CliNumber::hex(*value, target.width);
+    fields.insert("value", qint64(*value));
     fields.insert("hex", hex);
-    return report(context, CliResult::success("reg read", hex, fields));
-}
-
-CliExit RegCommand::writeRegister(const CliContext &context, const Target &target, uint32_t value)
-{
-    QJsonObject fields{{"type", typeName(target.regType)}, {"address", int(target.address)},
-                       {"width", target.width}, {"value", qint64(value)}};
-    QString reason;
-    const CliExit opened = context.connection.open(&reason);
-    if (opened != CliExit::Success)
-        return report(context, CliResult::failure("reg write", opened, reason, fields));
-
-    QHID_Basic_Class *device = context.connection.device();
-    bool ok = device->setWorkMode(RegisterWorkMode);
-    if (ok && target.width == 8) {
-        const uint8_t byte = uint8_t(value);
-        ok = device->writeReg8(target.regType, target.address, &byte);
-    } else if (ok) {
-        ok = device->writeReg32(target.regType, uint8_t(target.address), &value);
-    }
-    if (!ok) {
-        QString detail = QString("writing %1 register %2 failed").arg(typeName(target.regType),
-                                                                    CliNumber::hex(target.address, 8));
-        const CliExit exit = context.connection.failureExit(&detail);
-        return report(context, CliResult::failure("reg write", exit, detail, fields));
-    }
-    return report(context, CliResult::success("reg write", "ok", fields));
+    return report(context, CliResult::success(command, hex, fields));
 }

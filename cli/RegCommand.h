@@ -30,8 +30,7 @@ private:
     };
     static bool parseTarget(const CliContext &context, Target *target, QString *error);
     static CliExit report(const CliContext &context, const CliResult &result);
-    static CliExit readRegister(const CliContext &context, const Target &target);
-    static CliExit writeRegister(const CliContext &context, const Target &target, uint32_t value);
+    static CliExit access(const CliContext &context, const Target &target, bool write, uint32_t *value);
 };
 
 #endif // REGCOMMAND_H

@@ -1,5 +1,5 @@
-// Register dump and load, and a batch mixing registers with an RF
-// procedure, through the real tarnlink-cli executable on the simulated bench.
+// Register dump and load through the real tarnlink-cli executable on the
+// simulated bench.
 #include "CliProcess.h"
 
 #include <QFile>
@@ -20,8 +20,6 @@ private slots:
     void failedDumpLeavesNoFile();
     void badDefinitionAndDumpFiles_data();
     void badDefinitionAndDumpFiles();
-    void batchMixingRegistersAndRf();
-    void batchStopsAtAFailingRfLine();
 
 private:
     QString file(const QString &name, const QByteArray &content);
@@ -156,43 +154,6 @@ void TestCliRegisters::badDefinitionAndDumpFiles()
     const CliRun run = CliProcess::run(QStringList{"--sim"} + arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.errText().contains(problem), qPrintable(run.errText()));
-}
-
-// Registers, the BER procedure and register reads over one connection.
-void TestCliRegisters::batchMixingRegistersAndRf()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_LOGGING_RULES", "tarnlink.cli.debug=true");
-    const CliRun run = CliProcess::run({"--sim", "--link", "usb", "--json", "batch"},
-                                       "# BER on a fresh chip\n"
-                                       "reg write dig 0x30 0x42\n"
-                                       "rf ber\n"
-                                       "reg read dig 0x30\n"
-                                       "rf kmod 1M\n"
-                                       "reg read dig 0x5b\n",
-                                       environment);
-    QCOMPARE(run.exitCode, 0);
-    const QList<QJsonObject> lines = run.jsonLines();
-    QCOMPARE(lines.size(), 5);
-    QCOMPARE(lines[1].value("command").toString(), QString("rf ber"));
-    QVERIFY(lines[1].value("total").toDouble() > 0);
-    QVERIFY(lines[1].contains("berPercent"));
-    QCOMPARE(lines[2].value("hex").toString(), QString("0x42"));
-    QCOMPARE(lines[3].value("rate").toString(), QString("1M"));
-    // The calibration stores its code's low byte in 0x5b.
-    QCOMPARE(lines[4].value("value").toInt(), lines[3].value("code").toInt() & 0xFF);
-    QCOMPARE(run.errText().count("link \"usb\" open:"), 1);
-}
-
-void TestCliRegisters::batchStopsAtAFailingRfLine()
-{
-    const CliRun run = CliProcess::run({"--sim", "--link", "usb", "batch"},
-                                       "reg write dig 0x30 1\nrf kmod 9M\nreg read dig 0x30\n");
-    QCOMPARE(run.exitCode, 2);
-    const QStringList lines = run.outText().split('\n');
-    QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines[0], QString("ok"));
-    QVERIFY2(lines[1].contains("rate \"9M\" is not 2M, 1M or 250K"), qPrintable(lines[1]));
 }
 
 QTEST_GUILESS_MAIN(TestCliRegisters)

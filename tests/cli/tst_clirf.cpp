@@ -1,0 +1,56 @@
+// RF procedures in a batch with register commands, through the real
+// tarnlink-cli executable on the simulated bench.
+#include "CliProcess.h"
+
+#include <QtTest>
+
+class TestCliRf : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void batchMixingRegistersAndRf();
+    void batchStopsAtAFailingRfLine();
+    void rfResults_data();
+    void rfResults();
+};
+
+// Registers, the BER procedure and register reads over one connection.
+void TestCliRf::batchMixingRegistersAndRf()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_LOGGING_RULES", "tarnlink.cli.debug=true");
+    const CliRun run = CliProcess::run({"--sim", "--link", "usb", "--json", "batch"},
+                                       "# BER on a fresh chip\n"
+                                       "reg write dig 0x30 0x42\n"
+                                       "rf ber\n"
+                                       "reg read dig 0x30\n"
+                                       "rf kmod 1M\n"
+                                       "reg read dig 0x5b\n",
+                                       environment);
+    QCOMPARE(run.exitCode, 0);
+    const QList<QJsonObject> lines = run.jsonLines();
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[1].value("command").toString(), QString("rf ber"));
+    QVERIFY(lines[1].value("total").toDouble() > 0);
+    QVERIFY(lines[1].contains("berPercent"));
+    QCOMPARE(lines[2].value("hex").toString(), QString("0x42"));
+    QCOMPARE(lines[3].value("rate").toString(), QString("1M"));
+    // The calibration stores its code's low byte in 0x5b.
+    QCOMPARE(lines[4].value("value").toInt(), lines[3].value("code").toInt() & 0xFF);
+    QCOMPARE(run.errText().count("link \"usb\" open:"), 1);
+}
+
+void TestCliRf::batchStopsAtAFailingRfLine()
+{
+    const CliRun run = CliProcess::run({"--sim", "--link", "usb", "batch"},
+                                       "reg write dig 0x30 1\nrf kmod 9M\nreg read dig 0x30\n");
+    QCOMPARE(run.exitCode, 2);
+    const QStringList lines = run.outText().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QString("ok"));
+    QVERIFY2(lines[1].contains("rate \"9M\" is not 2M, 1M or 250K"), qPrintable(lines[1]));
+}
+
+QTEST_GUILESS_MAIN(TestCliRf)
+#include "tst_clirf.moc"
