@@ -52,5 +52,32 @@ void TestCliRf::batchStopsAtAFailingRfLine()
     QVERIFY2(lines[1].contains("rate \"9M\" is not 2M, 1M or 250K"), qPrintable(lines[1]));
 }
 
+void TestCliRf::rfResults_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ber over spi") << QStringList{"rf", "ber"} << 0 << "Read BER--Total count=";
+    QTest::newRow("ber over usb") << QStringList{"--link", "usb", "rf", "ber"} << 0 << "Read BER--Total count=";
+    QTest::newRow("kmod 2M over usb") << QStringList{"--link", "usb", "rf", "kmod", "2m"} << 0
+                                      << "KMOD calibration 2M OK";
+    QTest::newRow("kmod 250K over uart") << QStringList{"--link", "uart", "rf", "kmod", "250K"} << 0
+                                         << "KMOD calibration 250K OK";
+    QTest::newRow("kmod needs 32-bit reads") << QStringList{"rf", "kmod", "1M"} << 1 << "KMOD calibration 1M fail.";
+    QTest::newRow("ber without answers") << QStringList{"--sim-fault", "no-answer", "rf", "ber"} << 1
+                                         << "Read BER fail.";
+}
+
+void TestCliRf::rfResults()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, text);
+    const CliRun run = CliProcess::run(QStringList{"--sim"} + arguments);
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2((exitCode == 0 ? run.outText() : run.errText()).contains(text), qPrintable(run.outText() + run.errText()));
+}
+
 QTEST_GUILESS_MAIN(TestCliRf)
 #include "tst_clirf.moc"
