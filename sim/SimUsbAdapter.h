@@ -36,6 +36,9 @@ public:
     std::vector<uint8_t> reportDescriptor() const override;
     std::vector<SimReport> onOutputReport(const SimReport &report) override;
 
+    std::chrono::microseconds answerDelay() const override;
+    void setAnswerDelay(std::chrono::microseconds delay);
+
     // The RF command reports (0xFA, 0xC8, 0xC1, 0xC2, 0xC3) received, in order.
     std::vector<SimReport> rfCommands() const;
 
@@ -62,6 +65,7 @@ private:
     mutable std::mutex m_mutex;
     std::map<uint8_t, CommandHandler> m_commands;
     std::vector<SimReport> m_rfCommands;
+    std::chrono::microseconds m_answerDelay{0};
 };
 
 #endif // SIMUSBADAPTER_H

@@ -253,7 +253,12 @@ void UhidDevice::answerOutputReport(const uint8_t *data, size_t size)
     // The kernel hands over the report ID byte first, 0 included for an
     // adapter without numbered reports: exactly the model's report layout.
     const SimReport report(data, data + size);
-    for (const SimReport &answer : adapter->onOutputReport(report))
+    const auto arrived = std::chrono::steady_clock::now();
+    const std::vector<SimReport> answers = adapter->onOutputReport(report);
+    // Like the adapter, this thread takes one command at a time: a delayed
+    // answer holds back everything after it.
+    std::this_thread::sleep_until(arrived + adapter->answerDelay());
+    for (const SimReport &answer : answers)
         sendInputReport(answer);
     answered.fetch_add(1);
 }
