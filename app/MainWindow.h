@@ -43,6 +43,7 @@ private slots:
     void on_actionSPI_S_triggered();
     void on_actionUART_A_triggered();
     void on_actionUART_Config_triggered();
+    void on_actionUSB_Fixed_Pauses_triggered(bool checked);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -64,6 +65,7 @@ private:
     QString disconnectedText() const;
     void showDisconnected();
     void warnOnWrongFirmware();
+    void applyUsbTiming();
 
     Ui::MainWindow *ui;
     QLabel *modeLabel = nullptr;
@@ -79,6 +81,9 @@ private:
     QUartConfig *uartConfig = nullptr;
     int linkMode = SpiMode;
     bool fullFeature = false;
+    // The USB link's fixed pauses (for adapters that need them); off: it
+    // waits for each answer itself.
+    bool usbFixedPauses = false;
 };
 
 #endif // MAINWINDOW_H

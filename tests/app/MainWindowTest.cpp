@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "link/QHID_Basic_Class.h"
+#include "link/QHID_USB_Class.h"
 #include "sim/SimBench.h"
 
 #include <QAction>
@@ -34,6 +35,9 @@ private slots:
     void disconnectShowsDisconnectedText();
     void exitAsksFirst_data();
     void exitAsksFirst();
+    void usbFixedPausesComeFromTheSettings_data();
+    void usbFixedPausesComeFromTheSettings();
+    void usbFixedPausesSwitchReachesTheOpenLink();
 
 private:
     std::unique_ptr<MainWindow> makeWindow();
@@ -239,6 +243,68 @@ void MainWindowTest::exitAsksFirst()
     action(*window, "actionExit")->trigger();
     QCOMPARE(boxes.texts, QStringList{"Sure to exit?"});
     QCOMPARE(window->isVisible(), staysOpen);
+}
+
+void MainWindowTest::usbFixedPausesComeFromTheSettings_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("fixedPauses");
+    QTest::newRow("no key: answer-driven") << QVariant() << false;
+    QTest::newRow("on") << QVariant(true) << true;
+    QTest::newRow("off") << QVariant(false) << false;
+}
+
+void MainWindowTest::usbFixedPausesComeFromTheSettings()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, fixedPauses);
+    if (stored.isValid()) {
+        QSettings before(MainWindow::settingsFilePath(), QSettings::IniFormat);
+        before.setValue("MAIN_SETTING/usb fixed pauses", stored);
+    }
+    bench->plugUsbAdapter();
+    auto window = makeWindow();
+    QCOMPARE(action(*window, "actionUSB_Fixed_Pauses")->isChecked(), fixedPauses);
+
+    action(*window, "actionUSB_U")->trigger();
+    auto *usb = dynamic_cast<QHID_USB_Class *>(window->currentDevice());
+    QVERIFY(usb);
+    QCOMPARE(usb->fixedPauses(), fixedPauses);
+    QCOMPARE(labelText(*window, "statusLabel"), QString("Device Connected,Device ID:0"));
+
+    window->show();
+    window->close();
+    QSettings saved(MainWindow::settingsFilePath(), QSettings::IniFormat);
+    QCOMPARE(saved.value("MAIN_SETTING/usb fixed pauses").toBool(), fixedPauses);
+}
+
+void MainWindowTest::usbFixedPausesSwitchReachesTheOpenLink()
+{
+    bench->plugUsbAdapter();
+    auto window = makeWindow();
+    action(*window, "actionUSB_U")->trigger();
+    auto *usb = dynamic_cast<QHID_USB_Class *>(window->currentDevice());
+    QVERIFY(usb && usb->isOpen());
+
+    action(*window, "actionUSB_Fixed_Pauses")->trigger();
+    QVERIFY(usb->fixedPauses());
+    // The probe of a hot-plug refresh still finds the adapter.
+    emit window->deviceChanged();
+    QCOMPARE(labelText(*window, "statusLabel"), QString("Device Connected,Device ID:0"));
+    QVERIFY(usb->isOpen());
+
+    // Kept across a link change.
+    action(*window, "actionSPI_S")->trigger();
+    action(*window, "actionUSB_U")->trigger();
+    usb = dynamic_cast<QHID_USB_Class *>(window->currentDevice());
+    QVERIFY(usb && usb->fixedPauses());
+
+    action(*window, "actionUSB_Fixed_Pauses")->trigger();
+    QVERIFY(!usb->fixedPauses());
+    window->show();
+    window->close();
+    QSettings saved(MainWindow::settingsFilePath(), QSettings::IniFormat);
+    QCOMPARE(saved.value("MAIN_SETTING/usb fixed pauses").toBool(), false);
 }
 
 QTEST_MAIN(MainWindowTest)
