@@ -9,7 +9,10 @@
 // (the command report takes 1 ms to go out, the answer arrives 1 ms after).
 // --kernel: the simulated adapter as a real kernel HID device through
 // /dev/uhid (the test VM); there the answer is held 1 ms, the command report
-// has no bus model.
+// has no bus model. uhid drops output reports once 32 wait for the simulated
+// adapter ("Output queue is full" in the kernel log), where a USB endpoint
+// would hold the writer back: writes lost that way show up as registers the
+// chip does not hold.
 #include "link/QHID_USB_Class.h"
 #include "sim/SimBench.h"
 #include "sim/uhid/UhidFrontEnd.h"
@@ -39,7 +42,11 @@ struct Figures
 {
     double readMs = 0;
     double writeMs = 0;
-    int errors = 0;
+    int failedWrites = 0;
+    int failedReads = 0;
+    int wrongReads = 0;
+    int wrongInChip = 0;
+    int errors() const { return failedWrites + failedReads + wrongReads + wrongInChip; }
 };
 
 bool parse(const QStringList &args, Options *options)
@@ -80,20 +87,25 @@ Figures run(QHID_USB_Class &link, SimChip &chip, int count, uint8_t salt)
     for (int addr = 0; addr < count; ++addr) {
         const uint8_t value = pattern(addr, salt);
         if (!link.writeReg8(regType, uint32_t(addr), &value))
-            ++figures.errors;
+            ++figures.failedWrites;
     }
     figures.writeMs = timer.nsecsElapsed() / 1e6;
 
     timer.restart();
     for (int addr = 0; addr < count; ++addr) {
         uint8_t value = 0;
-        if (!link.readReg8(regType, uint32_t(addr), &value) || value != pattern(addr, salt))
-            ++figures.errors;
+        if (!link.readReg8(regType, uint32_t(addr), &value))
+            ++figures.failedReads;
+        else if (value != pattern(addr, salt))
+            ++figures.wrongReads;
     }
     figures.readMs = timer.nsecsElapsed() / 1e6;
     for (int addr = 0; addr < count; ++addr) {
-        if (chip.reg8(regType, uint8_t(addr)) != pattern(addr, salt))
-            ++figures.errors;
+        if (chip.reg8(regType, uint8_t(addr)) != pattern(addr, salt)) {
+            if (figures.wrongInChip++ < 8)
+                std::printf("register 0x%02x holds 0x%02x, 0x%02x written\n", addr,
+                            chip.reg8(regType, uint8_t(addr)), pattern(addr, salt));
+        }
     }
     return figures;
 }
@@ -136,9 +148,10 @@ int benchmark(QHID_USB_Class &link, SimChip &chip, const Options &options)
         const char *mode = fixed ? "fixed pauses" : "answer-driven";
         printRow(mode, "read", options.count, figures.readMs, readReports, simReportMs);
         printRow(mode, "write", options.count, figures.writeMs, writeReports, simReportMs);
-        if (figures.errors)
-            std::printf("%-14s %d wrong or failed accesses\n", mode, figures.errors);
-        errors += figures.errors;
+        if (figures.errors())
+            std::printf("%-14s failed writes %d, failed reads %d, wrong values read %d, not in the chip %d\n", mode,
+                        figures.failedWrites, figures.failedReads, figures.wrongReads, figures.wrongInChip);
+        errors += figures.errors();
         std::fflush(stdout);
     }
     return errors == 0 ? 0 : 1;
