@@ -266,6 +266,7 @@ bool QHID_USB_Class::readReg32(int32_t regType, uint8_t addr, uint32_t *value)
         return false;
     const uint8_t *bytes = answer + answerValueOffset;
     *value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    // The answer is in, so the adapter is done with the command.
     pauseIfFixed(register32ReadDelayMs);
     return true;
 }

@@ -38,6 +38,7 @@ private slots:
     void usbFixedPausesComeFromTheSettings_data();
     void usbFixedPausesComeFromTheSettings();
     void usbFixedPausesSwitchReachesTheOpenLink();
+    void spiConnectCostsOnlyTheExchange();
 
 private:
     std::unique_ptr<MainWindow> makeWindow();
@@ -305,6 +306,25 @@ void MainWindowTest::usbFixedPausesSwitchReachesTheOpenLink()
     window->close();
     QSettings saved(MainWindow::settingsFilePath(), QSettings::IniFormat);
     QCOMPARE(saved.value("MAIN_SETTING/usb fixed pauses").toBool(), false);
+}
+
+// Port > SPI opens the bridge and checks its firmware; with no stale answer
+// around, that is a few exchanges, not the check's 1000 ms answer limit.
+void MainWindowTest::spiConnectCostsOnlyTheExchange()
+{
+    bench->plugBridge();
+    auto window = makeWindow();
+    action(*window, "actionUSB_U")->trigger();
+    ModalBoxWatcher boxes;
+
+    QElapsedTimer timer;
+    timer.start();
+    action(*window, "actionSPI_S")->trigger();
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(labelText(*window, "statusLabel"), QString("Device Connected"));
+    QVERIFY(boxes.texts.isEmpty());
+    const qint64 answerLimit = 1000;
+    QVERIFY2(elapsed < answerLimit / 4, qPrintable(QString("%1 ms").arg(elapsed)));
 }
 
 QTEST_MAIN(MainWindowTest)
