@@ -15,7 +15,7 @@
 
 #include <memory>
 
-class MainWindowTest : public QObject
+class TestMainWindow : public QObject
 {
     Q_OBJECT
 
@@ -48,42 +48,42 @@ private:
     std::unique_ptr<SimBench> bench;
 };
 
-void MainWindowTest::initTestCase()
+void TestMainWindow::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void MainWindowTest::init()
+void TestMainWindow::init()
 {
     QFileInfo settingsFile(MainWindow::settingsFilePath());
     QDir(settingsFile.absolutePath()).removeRecursively();
     bench = std::make_unique<SimBench>();
 }
 
-void MainWindowTest::cleanup()
+void TestMainWindow::cleanup()
 {
     bench.reset();
 }
 
-std::unique_ptr<MainWindow> MainWindowTest::makeWindow()
+std::unique_ptr<MainWindow> TestMainWindow::makeWindow()
 {
     return std::make_unique<MainWindow>();
 }
 
-QString MainWindowTest::labelText(MainWindow &window, const char *name)
+QString TestMainWindow::labelText(MainWindow &window, const char *name)
 {
     auto *label = window.findChild<QLabel *>(name);
     return label ? label->text() : QString("<no label %1>").arg(name);
 }
 
-QAction *MainWindowTest::action(MainWindow &window, const char *name)
+QAction *TestMainWindow::action(MainWindow &window, const char *name)
 {
     auto *found = window.findChild<QAction *>(name);
     Q_ASSERT(found);
     return found;
 }
 
-void MainWindowTest::firstStartCreatesSettingsInSpiMode()
+void TestMainWindow::firstStartCreatesSettingsInSpiMode()
 {
     const QString dir = QFileInfo(MainWindow::settingsFilePath()).absolutePath();
     QDir(dir).removeRecursively();
@@ -101,7 +101,7 @@ void MainWindowTest::firstStartCreatesSettingsInSpiMode()
     QCOMPARE(window->windowTitle(), QString("Tarnlink_V2.0.0.5"));
 }
 
-void MainWindowTest::closingWritesMainSettingGroup()
+void TestMainWindow::closingWritesMainSettingGroup()
 {
     {
         QSettings stale(MainWindow::settingsFilePath(), QSettings::IniFormat);
@@ -117,7 +117,7 @@ void MainWindowTest::closingWritesMainSettingGroup()
     QCOMPARE(saved.value("MAIN_SETTING/full feature").toBool(), true);
 }
 
-void MainWindowTest::connectsThroughSimulatedBridge()
+void TestMainWindow::connectsThroughSimulatedBridge()
 {
     SimHidDevice *bridge = bench->plugBridge();
     auto window = makeWindow();
@@ -131,7 +131,7 @@ void MainWindowTest::connectsThroughSimulatedBridge()
     QVERIFY(std::equal(powerOn.begin(), powerOn.end(), sent.front().begin()));
 }
 
-void MainWindowTest::unplugShowsDisconnectedAndReplugReconnects()
+void TestMainWindow::unplugShowsDisconnectedAndReplugReconnects()
 {
     SimHidDevice *bridge = bench->plugBridge();
     auto window = makeWindow();
@@ -146,7 +146,7 @@ void MainWindowTest::unplugShowsDisconnectedAndReplugReconnects()
     QVERIFY(window->currentDevice()->isOpen());
 }
 
-void MainWindowTest::wrongFirmwareWarnsOncePerRefresh()
+void TestMainWindow::wrongFirmwareWarnsOncePerRefresh()
 {
     bench->plugBridge();
     bench->bridgeModel().setFirmwareText("LM SPI Bridge V2.5.7");
@@ -162,7 +162,7 @@ void MainWindowTest::wrongFirmwareWarnsOncePerRefresh()
     QVERIFY(window->currentDevice()->isOpen());
 }
 
-void MainWindowTest::usbModeShowsAdapterIndex()
+void TestMainWindow::usbModeShowsAdapterIndex()
 {
     bench->plugUsbAdapter();
     auto window = makeWindow();
@@ -179,7 +179,7 @@ void MainWindowTest::usbModeShowsAdapterIndex()
     QCOMPARE(labelText(*window, "statusLabel"), QString("Device Disconnected"));
 }
 
-void MainWindowTest::linkChangeIsRefusedWhileDeviceBusy()
+void TestMainWindow::linkChangeIsRefusedWhileDeviceBusy()
 {
     bench->plugBridge();
     bench->plugUsbAdapter();
@@ -202,7 +202,7 @@ void MainWindowTest::linkChangeIsRefusedWhileDeviceBusy()
     QCOMPARE(window->currentLinkMode(), int(MainWindow::UsbMode));
 }
 
-void MainWindowTest::connectFailureWarns()
+void TestMainWindow::connectFailureWarns()
 {
     auto window = makeWindow();
     ModalBoxWatcher boxes;
@@ -216,7 +216,7 @@ void MainWindowTest::connectFailureWarns()
     QCOMPARE(labelText(*window, "statusLabel"), QString("Device Connected"));
 }
 
-void MainWindowTest::disconnectShowsDisconnectedText()
+void TestMainWindow::disconnectShowsDisconnectedText()
 {
     bench->plugBridge();
     auto window = makeWindow();
@@ -225,7 +225,7 @@ void MainWindowTest::disconnectShowsDisconnectedText()
     QCOMPARE(labelText(*window, "statusLabel"), QString("Device Disconnected"));
 }
 
-void MainWindowTest::exitAsksFirst_data()
+void TestMainWindow::exitAsksFirst_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("staysOpen");
@@ -233,7 +233,7 @@ void MainWindowTest::exitAsksFirst_data()
     QTest::newRow("yes") << int(QMessageBox::Yes) << false;
 }
 
-void MainWindowTest::exitAsksFirst()
+void TestMainWindow::exitAsksFirst()
 {
     QFETCH(int, answer);
     QFETCH(bool, staysOpen);
@@ -246,7 +246,7 @@ void MainWindowTest::exitAsksFirst()
     QCOMPARE(window->isVisible(), staysOpen);
 }
 
-void MainWindowTest::usbFixedPausesComeFromTheSettings_data()
+void TestMainWindow::usbFixedPausesComeFromTheSettings_data()
 {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<bool>("fixedPauses");
@@ -255,7 +255,7 @@ void MainWindowTest::usbFixedPausesComeFromTheSettings_data()
     QTest::newRow("off") << QVariant(false) << false;
 }
 
-void MainWindowTest::usbFixedPausesComeFromTheSettings()
+void TestMainWindow::usbFixedPausesComeFromTheSettings()
 {
     QFETCH(QVariant, stored);
     QFETCH(bool, fixedPauses);
@@ -279,7 +279,7 @@ void MainWindowTest::usbFixedPausesComeFromTheSettings()
     QCOMPARE(saved.value("MAIN_SETTING/usb fixed pauses").toBool(), fixedPauses);
 }
 
-void MainWindowTest::usbFixedPausesSwitchReachesTheOpenLink()
+void TestMainWindow::usbFixedPausesSwitchReachesTheOpenLink()
 {
     bench->plugUsbAdapter();
     auto window = makeWindow();
@@ -310,7 +310,7 @@ void MainWindowTest::usbFixedPausesSwitchReachesTheOpenLink()
 
 // Port > SPI opens the bridge and checks its firmware; with no stale answer
 // around, that is a few exchanges, not the check's 1000 ms answer limit.
-void MainWindowTest::spiConnectCostsOnlyTheExchange()
+void TestMainWindow::spiConnectCostsOnlyTheExchange()
 {
     bench->plugBridge();
     auto window = makeWindow();
@@ -327,5 +327,5 @@ void MainWindowTest::spiConnectCostsOnlyTheExchange()
     QVERIFY2(elapsed < answerLimit / 4, qPrintable(QString("%1 ms").arg(elapsed)));
 }
 
-QTEST_MAIN(MainWindowTest)
-#include "MainWindowTest.moc"
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

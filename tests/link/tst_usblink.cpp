@@ -2,6 +2,7 @@
 // reach the adapter and how answers are taken apart.
 #include "link/QHID_USB_Class.h"
 #include "sim/SimBench.h"
+#include "support/TestBytes.h"
 
 #include <QtTest>
 
@@ -11,30 +12,10 @@
 #include <thread>
 
 namespace {
-QByteArray toBytes(const SimReport &report)
-{
-    return QByteArray(reinterpret_cast<const char *>(report.data()), int(report.size()));
-}
-
-SimReport toSimReport(const QByteArray &bytes)
-{
-    return SimReport(bytes.begin(), bytes.end());
-}
-
-const uint8_t *asBytes(const QByteArray &bytes)
-{
-    return reinterpret_cast<const uint8_t *>(bytes.constData());
-}
-
 // A 32-byte report: the given bytes, then the 0xFF fill.
 QByteArray paddedReport(const QByteArray &head)
 {
     return head + QByteArray(32 - head.size(), char(0xFF));
-}
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
 }
 
 enum class RegOp { WriteReg8, ReadReg8, WriteReg32, ReadReg32 };
@@ -389,7 +370,7 @@ private slots:
     {
         QFETCH(bool, raw);
         bench->chip().setReg8(2, 0x10, 0x42);
-        adapter->injectInputReport(toSimReport(paddedReport(hex("06f3000001" "99"))));
+        adapter->injectInputReport(toReport(paddedReport(hex("06f3000001" "99"))));
 
         uint8_t byte = 0;
         QByteArray buf = hex("06f3000383" "0110");
@@ -530,7 +511,7 @@ private slots:
 
         const int packagesSent = 20;
         for (int i = 0; i < packagesSent; ++i)
-            adapter->injectInputReport(toSimReport(paddedReport(hex("0660"))), std::chrono::milliseconds(5 * i));
+            adapter->injectInputReport(toReport(paddedReport(hex("0660"))), std::chrono::milliseconds(5 * i));
         const uint8_t value = 0x42;
         int writes = 0;
         for (; writes < 2000 && packages < packagesSent; ++writes)
@@ -625,4 +606,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestUsbLink)
-#include "tst_usb_link.moc"
+#include "tst_usblink.moc"
