@@ -7,6 +7,7 @@ class QLabel;
 class ElidedLabel;
 class QMdiSubWindow;
 class QSettings;
+class QTimer;
 class QHID_Basic_Class;
 class HidHotplugMonitor;
 class QUartConfig;
@@ -74,6 +75,11 @@ private:
     void setLinkInfo(const QString &text);
     void applySerialSettings();
     void applyUsbTiming();
+    // True (after a warning) when a page or job holds the device.
+    bool refuseWhileBusy();
+    // A hot-plug refresh that came while the device was busy runs once it
+    // is free again: a probe between a job's packets would corrupt the job.
+    void refreshWhenFree();
 
     Ui::MainWindow *ui;
     QLabel *modeLabel = nullptr;
@@ -96,6 +102,7 @@ private:
     // The USB link's fixed pauses (for adapters that need them); off: it
     // waits for each answer itself.
     bool usbFixedPauses = false;
+    QTimer *deferredRefresh = nullptr;
 };
 
 #endif // MAINWINDOW_H

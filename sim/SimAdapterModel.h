@@ -32,6 +32,10 @@ public:
     // works through its commands in turn, so an answer never overtakes an
     // earlier one.
     virtual std::chrono::microseconds answerDelay() const { return std::chrono::microseconds(0); }
+    // Asked first for every output report: false stalls it, so the host's
+    // write fails and onOutputReport never sees it. Called without the
+    // transport's lock held, so a model may unplug its device from here.
+    virtual bool takesOutputReport(const SimReport &) { return true; }
 };
 
 #endif // SIMADAPTERMODEL_H
