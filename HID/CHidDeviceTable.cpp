@@ -3,6 +3,7 @@
 #include "HidOsLayer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -253,6 +254,11 @@ int CHidDeviceTable::interruptWrite(int slot, uint32_t n)
 
 int CHidDeviceTable::ReadReport(uint8_t *buffer, uint32_t length, int slot)
 {
+    return ReadReport(buffer, length, slot, readTimeout);
+}
+
+int CHidDeviceTable::ReadReport(uint8_t *buffer, uint32_t length, int slot, uint32_t timeoutMs)
+{
     std::lock_guard<std::mutex> guard(lock);
     if (!buffer || length == 0)
         return HID_BAD_LENGTH;
@@ -267,14 +273,14 @@ int CHidDeviceTable::ReadReport(uint8_t *buffer, uint32_t length, int slot)
     rxBuffer[0] = reportId;
 
     const int result = outputReportLength != 0
-            ? interruptRead(slot, 1, std::min<uint32_t>(length - 1, sizeof rxBuffer))
+            ? interruptRead(slot, 1, std::min<uint32_t>(length - 1, sizeof rxBuffer), timeoutMs)
             : featureTransfer(slot, false, used);
 
     std::memcpy(buffer, rxBuffer, used);
     return result;
 }
 
-int CHidDeviceTable::interruptRead(int slot, uint32_t count, uint32_t room)
+int CHidDeviceTable::interruptRead(int slot, uint32_t count, uint32_t room, uint32_t timeoutMs)
 {
     const uint32_t wanted = uint32_t(inputReportLength) * count;
     if (wanted > room || numInputBuffers < count)
@@ -283,7 +289,7 @@ int CHidDeviceTable::interruptRead(int slot, uint32_t count, uint32_t room)
     if (!isOpenedLocked(slot))
         return HID_SLOT_NOT_OPEN;
     size_t received = 0;
-    return transferCode(handles[slot]->readReport(rxBuffer, wanted, int(readTimeout), &received));
+    return transferCode(handles[slot]->readReport(rxBuffer, wanted, int(std::min<uint32_t>(timeoutMs, INT_MAX)), &received));
 }
 
 bool CHidDeviceTable::FlushQueue(int slot)

@@ -49,6 +49,7 @@ private slots:
     void on_actionSPI_S_triggered();
     void on_actionUART_A_triggered();
     void on_actionUART_Config_triggered();
+    void on_actionUSB_Fixed_Pauses_triggered(bool checked);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -73,6 +74,7 @@ private:
     void showWhatAnswered(FirmwareCheck firmwareCheck);
     void setLinkInfo(const QString &text);
     void applySerialSettings();
+    void applyUsbTiming();
     // True (after a warning) when a page or job holds the device.
     bool refuseWhileBusy();
     // A hot-plug refresh that came while the device was busy runs once it
@@ -97,6 +99,9 @@ private:
     bool fullFeature = false;
     // Result of the bridge's last firmware check; reset with each new device.
     enum class Firmware { Unknown, Expected, Other } bridgeFirmware = Firmware::Unknown;
+    // The USB link's fixed pauses (for adapters that need them); off: it
+    // waits for each answer itself.
+    bool usbFixedPauses = false;
     QTimer *deferredRefresh = nullptr;
 };
 
