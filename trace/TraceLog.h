@@ -3,6 +3,7 @@
 
 #include <QLoggingCategory>
 
+// Messages of this library; switched with QT_LOGGING_RULES="tarnlink.trace.debug=false" etc.
 Q_DECLARE_LOGGING_CATEGORY(lcTrace)
 
 #endif // TRACELOG_H

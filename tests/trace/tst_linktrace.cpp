@@ -8,7 +8,7 @@
 #include "link/QUART_Class.h"
 #include "sim/SimBench.h"
 #include "sim/SimSerialTarget.h"
-#include "tests/support/TestBytes.h"
+#include "support/TestBytes.h"
 #include "trace/TraceRecorder.h"
 
 #include <QProcess>

@@ -2,7 +2,7 @@
 // file as tshark reads it, refusals, a disk that fills up, and records that
 // arrive from several threads at once.
 #include "TsharkReader.h"
-#include "tests/support/TestBytes.h"
+#include "support/TestBytes.h"
 #include "trace/TraceRecorder.h"
 #include "trace/TraceTap.h"
 
