@@ -2,6 +2,7 @@
 #include "ui_MainWindow.h"
 
 #include "QUartConfig.h"
+#include "TraceControl.h"
 
 #include "HID/Hid"
 #include "link/QHID_SPI_Class.h"
@@ -60,6 +61,7 @@ MainWindow::MainWindow(QWidget *parent)
     setContextMenuPolicy(Qt::NoContextMenu);
 
     buildStatusBar();
+    traceControl = new TraceControl(this, ui->menuPort_P, statusBar());
 
     ui->actionSPI_S->setChecked(true);
     ui->toolButton_rf->setEnabled(false);
@@ -258,6 +260,7 @@ bool MainWindow::setLinkMode(int mode)
     }
     ui->toolButton_dl->setEnabled(linkMode == SpiMode);
     ui->actionUART_Config->setEnabled(linkMode == UartMode);
+    traceControl->setMedium(linkMode == UartMode ? TraceMedium::Serial : TraceMedium::Hid);
 
     device->setNotifyWindow(static_cast<NativeWindowHandle>(winId()));
     usbPortRefresh();

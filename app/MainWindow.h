@@ -9,6 +9,7 @@ class QSettings;
 class QHID_Basic_Class;
 class HidHotplugMonitor;
 class QUartConfig;
+class TraceControl;
 
 namespace Ui {
 class MainWindow;
@@ -77,6 +78,7 @@ private:
 #endif
     QHID_Basic_Class *device = nullptr;
     QUartConfig *uartConfig = nullptr;
+    TraceControl *traceControl = nullptr;
     int linkMode = SpiMode;
     bool fullFeature = false;
 };

@@ -1,0 +1,174 @@
+// The main window's "Trace" action: a file chosen in the dialog receives the
+// link's traffic until the action is triggered again; the status bar shows
+// the recording; refusals are shown; a change to a link of another kind ends
+// the recording.
+#include "ModalBoxWatcher.h"
+
+#include "app/MainWindow.h"
+#include "link/QHID_Basic_Class.h"
+#include "sim/SimBench.h"
+#include "trace/TsharkReader.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Fills in and accepts (or cancels) the trace file dialog once it shows.
+class FileDialogAnswer : public QObject
+{
+public:
+    explicit FileDialogAnswer(const QString &path) : path(path)
+    {
+        connect(&timer, &QTimer::timeout, this, [this] { answer(); });
+        timer.start(10);
+    }
+    bool answered = false;
+
+private:
+    void answer()
+    {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || dialog->objectName() != "traceFileDialog")
+            return;
+        answered = true;
+        timer.stop();
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();  // checks the name as a click on Save would
+    }
+
+    QString path;
+    QTimer timer;
+};
+
+} // namespace
+
+class TestTraceControl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void recordsTheLinkWhileOn();
+    void cancelledDialogRecordsNothing();
+    void unwritableFileIsRefused();
+    void changeToUartEndsHidTrace();
+
+private:
+    void triggerTrace(const QString &path);
+    QAction *traceAction() const { return window->findChild<QAction *>("actionTrace"); }
+    QLabel *traceLabel() const { return window->findChild<QLabel *>("traceLabel"); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<SimBench> bench;
+    SimHidDevice *bridge = nullptr;
+    std::unique_ptr<MainWindow> window;
+};
+
+void TestTraceControl::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestTraceControl::init()
+{
+    QDir(QFileInfo(MainWindow::settingsFilePath()).absolutePath()).removeRecursively();
+    bench = std::make_unique<SimBench>();
+    bridge = bench->plugBridge();
+    window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(window->currentDevice()->isOpen());
+    QVERIFY(traceAction());
+    QVERIFY(traceLabel());
+}
+
+void TestTraceControl::cleanup()
+{
+    window.reset();
+    bench.reset();
+}
+
+void TestTraceControl::triggerTrace(const QString &path)
+{
+    FileDialogAnswer answer(path);
+    traceAction()->trigger();
+    QVERIFY(answer.answered);
+}
+
+void TestTraceControl::recordsTheLinkWhileOn()
+{
+    QVERIFY(!traceLabel()->isVisible());
+    const QString path = dir.filePath("window.pcap");
+    bridge->clearTraffic();
+    triggerTrace(path);
+    QVERIFY(traceAction()->isChecked());
+    QVERIFY(traceLabel()->isVisible());
+    QCOMPARE(traceLabel()->text(), QString("Trace: window.pcap"));
+
+    uint8_t value = 0;
+    QVERIFY(window->currentDevice()->readReg8(1, 0x10, &value));
+    const size_t transfers = bridge->traffic().size();
+    QCOMPARE(transfers, size_t(2));
+
+    traceAction()->trigger();  // stops; no dialog
+    QVERIFY(!traceAction()->isChecked());
+    QVERIFY(!traceLabel()->isVisible());
+    QVERIFY(window->currentDevice()->readReg8(1, 0x10, &value));  // not recorded any more
+
+    QVector<UsbPacketRow> rows;
+    QString problem;
+    QVERIFY2(TsharkReader::usbPackets(path, &rows, &problem), qPrintable(problem));
+    QCOMPARE(size_t(rows.size()), transfers);
+}
+
+void TestTraceControl::cancelledDialogRecordsNothing()
+{
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    triggerTrace(QString());
+    QVERIFY(!traceAction()->isChecked());
+    QVERIFY(!traceLabel()->isVisible());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+}
+
+void TestTraceControl::unwritableFileIsRefused()
+{
+    ModalBoxWatcher boxes;
+    triggerTrace(dir.filePath("missing-folder/x.pcap"));
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 10000);
+    QVERIFY2(boxes.texts.first().startsWith("Trace not started: "), qPrintable(boxes.texts.first()));
+    QCOMPARE(boxes.titles.first(), QString("warning"));
+    QVERIFY(!traceAction()->isChecked());
+    QVERIFY(!traceLabel()->isVisible());
+}
+
+void TestTraceControl::changeToUartEndsHidTrace()
+{
+    triggerTrace(dir.filePath("spi.pcap"));
+    QVERIFY(traceLabel()->isVisible());
+    // Still a HID link: the same trace goes on.
+    window->findChild<QAction *>("actionUSB_U")->trigger();
+    QVERIFY(traceLabel()->isVisible());
+    ModalBoxWatcher boxes;  // the UART port may be missing
+    window->findChild<QAction *>("actionUART_A")->trigger();
+    QVERIFY(!traceAction()->isChecked());
+    QVERIFY(!traceLabel()->isVisible());
+    QVERIFY(QFileInfo(dir.filePath("spi.pcap")).size() > 24);
+}
+
+QTEST_MAIN(TestTraceControl)
+#include "tst_tracecontrol.moc"
