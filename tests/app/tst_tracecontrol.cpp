@@ -18,7 +18,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -68,6 +70,7 @@ private slots:
     void cancelledDialogRecordsNothing();
     void unwritableFileIsRefused();
     void changeToUartEndsHidTrace();
+    void fullDiskStopsTraceNotLink();
 
 private:
     void triggerTrace(const QString &path);
@@ -168,6 +171,40 @@ void TestTraceControl::changeToUartEndsHidTrace()
     QVERIFY(!traceAction()->isChecked());
     QVERIFY(!traceLabel()->isVisible());
     QVERIFY(QFileInfo(dir.filePath("spi.pcap")).size() > 24);
+}
+
+void TestTraceControl::fullDiskStopsTraceNotLink()
+{
+    const QString path = dir.filePath("full.pcap");
+    triggerTrace(path);
+    QVERIFY(traceLabel()->isVisible());
+    ModalBoxWatcher boxes;
+    uint8_t value = 0;
+    QVERIFY(window->currentDevice()->readReg8(1, 0x10, &value));  // two packets that fit
+    {
+        // The file may grow by one more packet only: the disk is as good as full.
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limited = saved;
+        limited.rlim_cur = rlim_t(QFileInfo(path).size() + 100);
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limited);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(window->currentDevice()->readReg8(1, 0x10, &value));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 10000);
+    QVERIFY2(boxes.texts.first().startsWith("Trace stopped: ") && boxes.texts.first().contains("full.pcap"),
+             qPrintable(boxes.texts.first()));
+    QVERIFY(!traceAction()->isChecked());
+    QVERIFY(!traceLabel()->isVisible());
+    QVERIFY(window->currentDevice()->readReg8(1, 0x10, &value));  // the link goes on
+
+    QVector<UsbPacketRow> rows;
+    QString problem;
+    TsharkReader::usbPackets(path, &rows, &problem);
+    QVERIFY2(rows.size() >= 2, qPrintable(problem));
 }
 
 QTEST_MAIN(TestTraceControl)
