@@ -9,6 +9,7 @@
 #include "link/QHID_SPI_Class.h"
 #include "sim/SimBench.h"
 #include "trace/TraceRecorder.h"
+#include "trace/TraceTap.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -40,6 +41,20 @@ double sendImage(QHID_SPI_Class &link)
             return -1;
     }
     return timer.nsecsElapsed() / 1e6;
+}
+
+// What every transfer pays while no trace runs: the flag test.
+double offCheckNs()
+{
+    constexpr long Checks = 100000000;
+    volatile long taken = 0;  // keeps the loop
+    QElapsedTimer timer;
+    timer.start();
+    for (long i = 0; i < Checks; ++i) {
+        if (TraceTap::enabled())
+            taken = taken + 1;
+    }
+    return double(timer.nsecsElapsed()) / Checks;
 }
 
 } // namespace
@@ -98,6 +113,8 @@ int main(int argc, char **argv)
     std::printf("cost of recording: %+.2f %% (on / off = %.4f)\n", (bestOn / bestOff - 1) * 100, bestOn / bestOff);
     std::printf("without latency: off %.1f ms, on %.1f ms: recording costs %.1f us per report = %.2f %% of the 1 ms floor\n",
                 bare.off, bare.on, perReportUs, perReportUs / 10.0);
+    const double checkNs = offCheckNs();
+    std::printf("trace off, per transfer: %.2f ns = %.6f %% of the 1 ms floor\n", checkNs, checkNs / 1e4);
     std::printf("trace size: %lld bytes = %.0f bytes per KiB of image (%.2f x the image)\n",
                 static_cast<long long>(traceBytes), traceBytes / (ImageBytes / 1024.0),
                 double(traceBytes) / ImageBytes);
