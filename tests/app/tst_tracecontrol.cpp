@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -32,6 +33,7 @@ public:
     {
         connect(&timer, &QTimer::timeout, this, [this] { answer(); });
         timer.start(10);
+        waited.start();
     }
     bool answered = false;
 
@@ -41,18 +43,36 @@ private:
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible() || dialog->objectName() != "traceFileDialog")
             return;
-        answered = true;
-        timer.stop();
         if (path.isEmpty()) {
+            finish();
             dialog->reject();
             return;
         }
-        dialog->selectFile(path);
+        // Typed as a user would: choosing the file through selectFile() sends
+        // the dialog to another folder, which it reads in the background and
+        // may then put its own suggestion back. Accept once the name is ours.
+        if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
+            name->setText(path);
+        else
+            dialog->selectFile(path);
+        if (dialog->selectedFiles() != QStringList{path}) {
+            if (waited.elapsed() > 60000)  // never took the name: fail instead of hanging
+                dialog->reject();
+            return;
+        }
+        finish();
         static_cast<QDialog *>(dialog)->accept();  // checks the name as a click on Save would
+    }
+
+    void finish()
+    {
+        answered = true;
+        timer.stop();
     }
 
     QString path;
     QTimer timer;
+    QElapsedTimer waited;
 };
 
 } // namespace
@@ -150,11 +170,17 @@ void TestTraceControl::cancelledDialogRecordsNothing()
 
 void TestTraceControl::unwritableFileIsRefused()
 {
-    ModalBoxWatcher boxes;
-    triggerTrace(dir.filePath("missing-folder/x.pcap"));
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 10000);
-    QVERIFY2(boxes.texts.first().startsWith("Trace not started: "), qPrintable(boxes.texts.first()));
-    QCOMPARE(boxes.titles.first(), QString("warning"));
+    if (!QFile::exists("/dev/full"))
+        QSKIP("no /dev/full on this system");
+    // A file name that leads to a full disk.
+    const QString path = dir.filePath("full-disk.pcap");
+    QVERIFY(QFile::link("/dev/full", path));
+    // Yes to "replace the existing file?", then the refusal.
+    ModalBoxWatcher boxes(QMessageBox::Yes);
+    triggerTrace(path);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.texts.isEmpty() && boxes.texts.last().startsWith("Trace not started: "), 10000);
+    QVERIFY2(boxes.texts.last().contains("No space left on device"), qPrintable(boxes.texts.last()));
+    QCOMPARE(boxes.titles.last(), QString("warning"));
     QVERIFY(!traceAction()->isChecked());
     QVERIFY(!traceLabel()->isVisible());
 }
