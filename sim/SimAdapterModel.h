@@ -27,6 +27,10 @@ public:
     // An output report arrived (ID byte first); returns the input reports it
     // answers with, in order (ID byte first), possibly none.
     virtual std::vector<SimReport> onOutputReport(const SimReport &report) = 0;
+    // Asked first for every output report: false stalls it, so the host's
+    // write fails and onOutputReport never sees it. Called without the
+    // transport's lock held, so a model may unplug its device from here.
+    virtual bool takesOutputReport(const SimReport &) { return true; }
 };
 
 #endif // SIMADAPTERMODEL_H

@@ -1,4 +1,5 @@
 // Tarnlink with simulated adapters plugged in: the whole tool without hardware.
+#include "app/AppLog.h"
 #include "app/MainWindow.h"
 #include "app/QUartConfig.h"
 #include "app/StartupEnvironment.h"
@@ -35,5 +36,6 @@ int main(int argc, char *argv[])
             serialPath, QString("Simulated serial target of the demo: %1").arg(serialPath));
     }
     window.show();
+    qCDebug(lcApp, "main window shown");
     return app.exec();
 }

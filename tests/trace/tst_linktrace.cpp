@@ -3,6 +3,8 @@
 // simulated adapters saw, in order and direction, with failures recorded as
 // failures. Also: traces that end by unplugging or by killing the process.
 #include "TsharkReader.h"
+#include "download/DownloadJobConfig.h"
+#include "download/QHID_Worker.h"
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
 #include "link/QUART_Class.h"
@@ -11,6 +13,8 @@
 #include "support/TestBytes.h"
 #include "trace/TraceRecorder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -80,6 +84,7 @@ private slots:
     void usbRegisterAccesses();
     void spiFirmwareCheckAndRegisters();
     void spiDownloadShapedBlocks();
+    void flashJob();
     void uartExchange();
     void unplugMidCapture();
     void killedRecorderLeavesReadableFile();
@@ -193,6 +198,53 @@ void TestLinkTrace::spiDownloadShapedBlocks()
     QCOMPARE(completedTransfers(rows), deviceTraffic(*bridge));
     for (int i = 0; i < Blocks; ++i)
         QCOMPARE(rows[i].data, imageBlock(i));
+}
+
+void TestLinkTrace::flashJob()
+{
+    SimHidDevice *bridge = bench->plugBridge();
+    QHID_SPI_Class link;
+    link.setNotifyWindow(someWindow);
+    QVERIFY(link.open());
+    bridge->clearTraffic();
+
+    // The job stages its copy under the working directory.
+    QTemporaryDir scratch;
+    const QString previousDir = QDir::currentPath();
+    QDir::setCurrent(scratch.path());
+    QByteArray image(2000, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i * 7 % 253);
+    const QString imagePath = scratch.filePath("image.bin");
+    QFile imageFile(imagePath);
+    QVERIFY(imageFile.open(QIODevice::WriteOnly));
+    imageFile.write(image);
+    imageFile.close();
+
+    const QString path = tracePath("flash.pcap");
+    QVERIFY(recorder->start(path, TraceMedium::Hid));
+    DownloadJobConfig::publish(DownloadJobConfig::forImage(imagePath, false));
+    QHID_Worker worker(&link);
+    int ends = 0;
+    bool ok = false;
+    connect(&worker, &QHID_Worker::testEnd, [&](bool result, const QString &) { ++ends; ok = result; });
+    worker.doDownloadWork();
+    recorder->stop();
+    QDir::setCurrent(previousDir);
+    QCOMPARE(ends, 1);
+    QVERIFY(ok);
+
+    const QVector<UsbPacketRow> rows = usbRows(path);
+    const QVector<Transfer> seen = deviceTraffic(*bridge);
+    QVERIFY(seen.size() > image.size() / 63);
+    QCOMPARE(completedTransfers(rows), seen);
+    QCOMPARE(rowsWithStatus(rows, -5), 0);
+    // The image travels in the data packets, 63 bytes after the packet code.
+    QByteArray carried;
+    for (const Transfer &transfer : completedTransfers(rows))
+        if (!transfer.in && uint8_t(transfer.data.at(0)) == 0x0B)
+            carried += transfer.data.mid(1);
+    QCOMPARE(carried.left(image.size()), image);
 }
 
 void TestLinkTrace::uartExchange()
