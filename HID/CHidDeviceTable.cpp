@@ -1,6 +1,8 @@
 #include "CHidDeviceTable.h"
 
 #include "HidOsLayer.h"
+#include "HidTraceOutcome.h"
+#include "trace/TraceTap.h"
 
 #include <algorithm>
 #include <climits>
@@ -136,7 +138,25 @@ int CHidDeviceTable::featureTransfer(int slot, bool send, uint32_t length)
         return HID_SYSTEM_ERROR;
     const bool done = send ? handles[slot]->sendFeatureReport(txBuffer, length)
                            : handles[slot]->getFeatureReport(rxBuffer, length);
-    return transferCode(done ? HidIoResult::Ok : HidIoResult::Failed);
+    const HidIoResult result = done ? HidIoResult::Ok : HidIoResult::Failed;
+    if (TraceTap::enabled())
+        traceTransfer(slot, true, send, send ? txBuffer : rxBuffer, length, result);
+    return transferCode(result);
+}
+
+void CHidDeviceTable::traceTransfer(int slot, bool feature, bool out, const uint8_t *report, size_t length,
+                                    HidIoResult result) const
+{
+    const TraceAdapter adapter{paths[slot], vendorIds[slot], productIds[slot]};
+    const TraceDirection direction = out ? TraceDirection::Out : TraceDirection::In;
+    const TraceOutcome outcome = hidTraceOutcome(result);
+    // A read that did not complete brought no bytes.
+    if (!out && outcome != TraceOutcome::Ok)
+        length = 0;
+    if (feature)
+        TraceTap::hidFeature(adapter, direction, report, length, outcome);
+    else
+        TraceTap::hidInterrupt(adapter, direction, report, length, outcome);
 }
 
 int CHidDeviceTable::GetDeviceCount(uint16_t vid, uint16_t pid)
@@ -180,6 +200,8 @@ int CHidDeviceTable::OpenDevice(int slot, uint16_t vid, uint16_t pid, uint16_t i
             handles[slot] = device.release();
             opened[slot] = 1;
             paths[slot] = info.path;
+            vendorIds[slot] = vid;
+            productIds[slot] = pid;
             takeCapabilities(*handles[slot], inputBuffers);
             ++openCount;
             return HID_OK;
@@ -249,7 +271,10 @@ int CHidDeviceTable::interruptWrite(int slot, uint32_t n)
         return HID_BAD_LENGTH;
     if (!isOpenedLocked(slot))
         return HID_SLOT_NOT_OPEN;
-    return transferCode(handles[slot]->writeReport(txBuffer, n, int(writeTimeout)));
+    const HidIoResult result = handles[slot]->writeReport(txBuffer, n, int(writeTimeout));
+    if (TraceTap::enabled())
+        traceTransfer(slot, false, true, txBuffer, n, result);
+    return transferCode(result);
 }
 
 int CHidDeviceTable::ReadReport(uint8_t *buffer, uint32_t length, int slot)
@@ -289,7 +314,10 @@ int CHidDeviceTable::interruptRead(int slot, uint32_t count, uint32_t room, uint
     if (!isOpenedLocked(slot))
         return HID_SLOT_NOT_OPEN;
     size_t received = 0;
-    return transferCode(handles[slot]->readReport(rxBuffer, wanted, int(std::min<uint32_t>(timeoutMs, INT_MAX)), &received));
+    const HidIoResult result = handles[slot]->readReport(rxBuffer, wanted, int(std::min<uint32_t>(timeoutMs, INT_MAX)), &received);
+    if (TraceTap::enabled())
+        traceTransfer(slot, false, false, rxBuffer, received, result);
+    return transferCode(result);
 }
 
 bool CHidDeviceTable::FlushQueue(int slot)

@@ -3,6 +3,7 @@
 
 #include "ElidedLabel.h"
 #include "QUartConfig.h"
+#include "TraceControl.h"
 
 #include "HID/Hid"
 #include "link/LinkInspector.h"
@@ -71,6 +72,7 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     setContextMenuPolicy(Qt::NoContextMenu);
 
     buildStatusBar();
+    traceControl = new TraceControl(this, ui->menuPort_P, statusBar());
 
     ui->actionSPI_S->setChecked(true);
     ui->toolButton_rf->setEnabled(false);
@@ -324,6 +326,7 @@ bool MainWindow::setLinkMode(int mode)
     }
     ui->toolButton_dl->setEnabled(linkMode == SpiMode);
     ui->actionUART_Config->setEnabled(linkMode == UartMode);
+    traceControl->setMedium(linkMode == UartMode ? TraceMedium::Serial : TraceMedium::Hid);
 
     device->setNotifyWindow(static_cast<NativeWindowHandle>(winId()));
     usbPortRefresh();

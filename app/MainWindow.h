@@ -11,6 +11,7 @@ class QTimer;
 class QHID_Basic_Class;
 class HidHotplugMonitor;
 class QUartConfig;
+class TraceControl;
 
 namespace Ui {
 class MainWindow;
@@ -95,6 +96,7 @@ private:
 #endif
     QHID_Basic_Class *device = nullptr;
     QUartConfig *uartConfig = nullptr;
+    TraceControl *traceControl = nullptr;
     int linkMode = SpiMode;
     bool fullFeature = false;
     // Result of the bridge's last firmware check; reset with each new device.
