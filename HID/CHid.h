@@ -1,7 +1,9 @@
 #ifndef CHID_H
 #define CHID_H
 
+#include "HidOsLayer.h"
 #include "HidTypes.h"
+#include "trace/TraceTypes.h"
 
 #include <cstdint>
 #include <string>
@@ -29,10 +31,14 @@ public:
     bool Close(HidDevHandle &HidDevHandle);
 
 private:
+    void traceTransfer(TraceDirection direction, const uint8_t *report, size_t length, HidIoResult result) const;
+
     uint32_t enumIndex = 0;
     NativeWindowHandle pWIN = 0;
     HidDevHandle *handleOut = nullptr;
     std::string wantedPath;
+    // Path of the bridge Find kept open, named in the transfer trace.
+    std::string devicePath;
 };
 
 #endif // CHID_H

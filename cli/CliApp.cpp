@@ -10,6 +10,8 @@
 #include "CliRunner.h"
 #include "CliSimulation.h"
 
+#include "trace/TraceRecorder.h"
+
 
 namespace {
 bool simulationSetup(const CliRequest &request, const CliLinkChoice &choice, CliSimulation::Setup *setup,
@@ -68,7 +70,25 @@ int CliApp::run(const QStringList &arguments)
     bench.reset();
     if (request.isSet("sim"))
         bench = std::make_unique<CliSimulation>(setup);
+    TraceRecorder trace;
+    if (request.isSet("trace")) {
+        const TraceMedium medium = choice.link == CliLinkChoice::Link::Uart ? TraceMedium::Serial : TraceMedium::Hid;
+        if (!trace.start(request.value("trace"), medium, &error)) {
+            output.usageError(QString("trace file %1: %2").arg(request.value("trace"), error));
+            return exitNumber(CliExit::Usage);
+        }
+    }
+    const CliExit exit = runCommand(request, choice, output);
+    trace.stop();
+    if (!trace.lastError().isEmpty())
+        output.usageError(QString("trace file %1: %2").arg(request.value("trace"), trace.lastError()));
+    return exitNumber(exit);
+}
+
+// The connection closes before the trace stops, so the trace holds the close.
+CliExit CliApp::runCommand(const CliRequest &request, const CliLinkChoice &choice, CliOutput &output)
+{
     CliConnection connection(choice, bench ? bench->serialPort() : QString());
     const CliContext context{request, connection, output, bench.get()};
-    return exitNumber(CliRunner::run(context));
+    return CliRunner::run(context);
 }

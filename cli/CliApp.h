@@ -1,12 +1,17 @@
 #ifndef CLIAPP_H
 #define CLIAPP_H
 
+#include "CliExit.h"
+
 #include <QStringList>
 
 #include <cstdio>
 #include <memory>
 
+class CliOutput;
+class CliRequest;
 class CliSimulation;
+struct CliLinkChoice;
 
 // One run of tarnlink-cli: takes the command line apart, builds the
 // simulated bench when asked, opens the connection on demand and runs the
@@ -22,6 +27,8 @@ public:
     CliSimulation *simulation() const { return bench.get(); }
 
 private:
+    CliExit runCommand(const CliRequest &request, const CliLinkChoice &choice, CliOutput &output);
+
     FILE *out;
     FILE *err;
     std::unique_ptr<CliSimulation> bench;

@@ -35,7 +35,9 @@ CliExit CliConnection::openHid(QString *reason)
     const bool usb = linkChoice.link == CliLinkChoice::Link::Usb;
     const AdapterEntry::Kind kind = usb ? AdapterEntry::Kind::UsbAdapter : AdapterEntry::Kind::SpiBridge;
     if (usb) {
-        linkDevice = std::make_unique<QHID_USB_Class>();
+        auto usbLink = std::make_unique<QHID_USB_Class>();
+        usbLink->setFixedPauses(linkChoice.usbFixedPauses);
+        linkDevice = std::move(usbLink);
     } else {
         linkDevice = std::make_unique<QHID_SPI_Class>();
         // The HID layer wants an owner window; a console program has none.

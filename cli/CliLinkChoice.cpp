@@ -43,6 +43,13 @@ bool CliLinkChoice::fromRequest(const CliRequest &request, CliLinkChoice *choice
         || !pick(request, "stop-bits", stopBits, &result.stopBits, error)
         || !pick(request, "flow", flows, &result.flowControl, error))
         return false;
+    static const QHash<QString, bool> usbTimings{{"fast", false}, {"fixed", true}};
+    if (!pick(request, "usb-timing", usbTimings, &result.usbFixedPauses, error))
+        return false;
+    if (request.isSet("usb-timing") && result.link != Link::Usb) {
+        *error = "--usb-timing applies to --link usb";
+        return false;
+    }
     result.adapter = request.value("adapter");
     result.port = request.value("port");
     if (request.isSet("baud")) {

@@ -19,6 +19,8 @@ struct CliLinkChoice
     QSerialPort::Parity parity = QSerialPort::NoParity;
     QSerialPort::StopBits stopBits = QSerialPort::OneStop;
     QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
+    // USB link: the adapter's old fixed pauses instead of waiting for answers.
+    bool usbFixedPauses = false;
 
     // False with a message naming the bad option.
     static bool fromRequest(const CliRequest &request, CliLinkChoice *choice, QString *error);

@@ -17,6 +17,7 @@ const OptionDef optionDefs[] = {
     {"data-bits", "5-8"}, {"parity", "none|even|odd|space|mark"}, {"stop-bits", "1|2"},
     {"flow", "none|hardware|software"}, {"sim", nullptr}, {"sim-bridges", "N"},
     {"sim-fault", "NAME[:BRIDGE]"}, {"sim-latency", "MS"}, {"timeout", "SECONDS"},
+    {"usb-timing", "fast|fixed"}, {"trace", "FILE"},
     {"json", nullptr}, {"progress", nullptr},
     {"width", "8|32"}, {"yes", nullptr}, {"all", nullptr}, {"dry-run", nullptr}, {"keep-going", nullptr},
 };
@@ -37,8 +38,9 @@ QCommandLineParser &prepare(QCommandLineParser &parser)
 
 const QStringList &CliRequest::connectionOptions()
 {
-    static const QStringList names{"link", "adapter", "port", "baud", "data-bits", "parity", "stop-bits", "flow",
-                                   "sim", "sim-bridges", "sim-fault", "sim-latency"};
+    static const QStringList names{"link",        "adapter",   "port",      "baud",        "data-bits",
+                                   "parity",      "stop-bits", "flow",      "usb-timing",  "trace",
+                                   "sim",         "sim-bridges", "sim-fault", "sim-latency"};
     return names;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -32,6 +33,9 @@ private slots:
     void batchKeepsGoing();
     void batchUsesOneConnection();
     void batchFileMissing();
+    void traceRecordsTheRun();
+    void traceFileThatCannotBeWritten();
+    void usbFixedPausesAreKept();
 
 private:
     QTemporaryDir dir;
@@ -349,6 +353,51 @@ void TestCli::batchFileMissing()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.errText().contains(QString("cannot read batch file %1: no such file").arg(path)),
              qPrintable(run.errText()));
+}
+
+// A capture file in pcap format, one record per report each way at least.
+void TestCli::traceRecordsTheRun()
+{
+    const QString path = dir.filePath("run.pcap");
+    const CliRun run = CliProcess::run({"--sim", "--trace", path, "reg", "read", "1", "0xfe"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.outText(), QString("0x24"));
+    QFile capture(path);
+    QVERIFY(capture.open(QIODevice::ReadOnly));
+    const QByteArray bytes = capture.readAll();
+    const QByteArray magic = bytes.left(4);
+    QVERIFY2(magic == QByteArray::fromHex("d4c3b2a1") || magic == QByteArray::fromHex("4d3cb2a1"),
+             magic.toHex().constData());
+    // Header of 24 bytes, then at least the read command and its answer.
+    QVERIFY(bytes.size() > 24 + 2 * (16 + 64));
+}
+
+void TestCli::traceFileThatCannotBeWritten()
+{
+    const QString path = dir.filePath("no-such-folder/run.pcap");
+    const CliRun run = CliProcess::run({"--sim", "--trace", path, "reg", "read", "1", "0xfe"});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.errText().contains(QString("trace file %1").arg(path)), qPrintable(run.errText()));
+    QVERIFY(run.out.isEmpty());
+}
+
+// With fixed pauses the adapter's 100 ms before every answer is kept.
+void TestCli::usbFixedPausesAreKept()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const CliRun fixed = CliProcess::run({"--sim", "--link", "usb", "--usb-timing", "fixed", "batch"},
+                                         "reg read 1 0xfe\nreg read 1 0xff\nreg read 1 0xfe\n");
+    QVERIFY(clock.elapsed() >= 300);
+    QCOMPARE(fixed.exitCode, 0);
+    QCOMPARE(fixed.outText().split('\n'), (QStringList{"0x24", "0x80", "0x24"}));
+
+    const CliRun fast = CliProcess::run({"--sim", "--link", "usb", "--usb-timing", "fast", "reg", "read", "1", "0xff"});
+    QCOMPARE(fast.exitCode, 0);
+    QCOMPARE(fast.outText(), QString("0x80"));
+    const CliRun wrongLink = CliProcess::run({"--sim", "--usb-timing", "fixed", "reg", "read", "1", "0xff"});
+    QCOMPARE(wrongLink.exitCode, 2);
+    QVERIFY(wrongLink.errText().contains("--usb-timing applies to --link usb"));
 }
 
 QTEST_GUILESS_MAIN(TestCli)
