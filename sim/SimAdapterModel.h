@@ -4,6 +4,8 @@
 #include "SimReport.h"
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,32 @@ public:
     // An output report arrived (ID byte first); returns the input reports it
     // answers with, in order (ID byte first), possibly none.
     virtual std::vector<SimReport> onOutputReport(const SimReport &report) = 0;
+
+    // Whether the adapter takes the report at all; a refused report fails
+    // the host's write and never reaches onOutputReport.
+    virtual bool acceptsOutputReport(const SimReport &) { return true; }
+
+    // Where reports the adapter sends on its own (not as an answer) go; the
+    // transport serving the model installs it and removes it (nullptr)
+    // before it goes away. Without one such reports are lost.
+    using InputSink = std::function<void(const SimReport &report)>;
+    void setInputSink(InputSink sink)
+    {
+        std::lock_guard<std::mutex> lock(m_sinkMutex);
+        m_inputSink = std::move(sink);
+    }
+
+protected:
+    void sendInputReport(const SimReport &report)
+    {
+        std::lock_guard<std::mutex> lock(m_sinkMutex);
+        if (m_inputSink)
+            m_inputSink(report);
+    }
+
+private:
+    std::mutex m_sinkMutex;
+    InputSink m_inputSink;
 };
 
 #endif // SIMADAPTERMODEL_H

@@ -20,6 +20,12 @@ SimReport answerAsSent(SimReport answer, const SimHidFaults &faults)
 SimHidDevice::SimHidDevice(std::shared_ptr<SimAdapterModel> model, std::string path)
     : m_model(std::move(model)), m_path(std::move(path))
 {
+    m_model->setInputSink([this](const SimReport &report) { injectInputReport(report); });
+}
+
+SimHidDevice::~SimHidDevice()
+{
+    m_model->setInputSink(nullptr);
 }
 
 const std::string &SimHidDevice::path() const
@@ -179,6 +185,8 @@ HidIoResult SimHidDevice::hostWrite(const SimHidHandleKey &key, const uint8_t *d
 
     SimReport report(data, data + length);
     report.resize(reportLength, 0);  // short writes go out zero-padded
+    if (!m_model->acceptsOutputReport(report))
+        return HidIoResult::Failed;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!liveQueue(key))

@@ -8,7 +8,6 @@ namespace {
 constexpr size_t HeaderLength = 4;  // ID, cmd, sequence, len
 constexpr uint8_t FirstWriteCode = 0x80;  // 0x80 / 0x82 / 0x84 for types 1 / 2 / 3
 constexpr uint8_t FirstReadCode = 0x81;   // 0x81 / 0x83 / 0x85
-constexpr uint8_t RfCommands[] = {0xFA, 0xC8, 0xC1, 0xC2, 0xC3};
 
 bool validWidth(uint8_t width)
 {
@@ -17,12 +16,20 @@ bool validWidth(uint8_t width)
 } // namespace
 
 SimUsbAdapter::SimUsbAdapter(SimChip &chip)
-    : m_chip(chip)
+    : m_chip(chip), m_generator([this](const SimReport &report) { sendInputReport(report); })
 {
     addCommand(CmdWriteRegister, &SimUsbAdapter::writeRegister);
     addCommand(CmdReadRegister, &SimUsbAdapter::readRegister);
-    for (uint8_t cmd : RfCommands)
-        addCommand(cmd, &SimUsbAdapter::acceptRfCommand);
+    addCommand(CmdBitField, &SimUsbAdapter::writeBitField);
+    addCommand(CmdDataRate, &SimUsbAdapter::setDataRate);
+    addCommand(CmdContinuousSend, &SimUsbAdapter::startContinuousTest);
+    addCommand(CmdContinuousReceive, &SimUsbAdapter::startContinuousTest);
+    addCommand(CmdContinuousStop, &SimUsbAdapter::stopContinuousTest);
+}
+
+SimUsbAdapter::~SimUsbAdapter()
+{
+    m_generator.stop();
 }
 
 uint16_t SimUsbAdapter::vendorId() const { return VendorId; }
@@ -92,6 +99,8 @@ void SimUsbAdapter::addCommand(uint8_t cmd, CommandHandler handler)
 std::vector<SimReport> SimUsbAdapter::writeRegister(const Command &command)
 {
     const std::vector<uint8_t> &p = command.payload;
+    if (!p.empty() && (p[0] & 0xE0) == ChipCmdWriteRegister)
+        return writeChipRegisters(command);
     int regType = 0;
     if (p.size() < 3 || !regTypeOfCode(p[0], FirstWriteCode, &regType) || !validWidth(p[1]))
         return {};
@@ -114,6 +123,11 @@ std::vector<SimReport> SimUsbAdapter::readRegister(const Command &command)
     if (p.size() < 3 || !regTypeOfCode(p[0], FirstReadCode, &regType) || !validWidth(p[1]))
         return {};
     const int width = p[1];
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (registerAccessFails(m_unansweredReads, command.report, FirstReadCode))
+            return {};
+    }
     const uint32_t value = m_chip.readRegister(regType, p[2], width);
 
     SimReport answer(ReportLength, 0);
@@ -127,13 +141,6 @@ std::vector<SimReport> SimUsbAdapter::readRegister(const Command &command)
     return {answer};
 }
 
-std::vector<SimReport> SimUsbAdapter::acceptRfCommand(const Command &command)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_rfCommands.push_back(command.report);
-    return {};
-}
-
 bool SimUsbAdapter::regTypeOfCode(uint8_t code, uint8_t firstCode, int *regType)
 {
     for (int type = 1; type <= 3; ++type) {
@@ -143,4 +150,114 @@ bool SimUsbAdapter::regTypeOfCode(uint8_t code, uint8_t firstCode, int *regType)
         }
     }
     return false;
+}
+
+void SimUsbAdapter::recordRfCommand(const Command &command)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rfCommands.push_back(command.report);
+}
+
+// Payload [0x20 | reg, count, data (count bytes)].
+std::vector<SimReport> SimUsbAdapter::writeChipRegisters(const Command &command)
+{
+    const std::vector<uint8_t> &p = command.payload;
+    if (p.size() < 2)
+        return {};
+    const uint8_t first = p[0] & 0x1F;
+    const size_t count = std::min<size_t>(p[1], p.size() - 2);
+    for (size_t i = 0; i < count; ++i)
+        m_chip.writeRegister(2, uint8_t(first + i), p[2 + i], 1);
+    return {};
+}
+
+// Payload [0xFF, 0xFF, reg, upper bit, lower bit, value already in place].
+std::vector<SimReport> SimUsbAdapter::writeBitField(const Command &command)
+{
+    recordRfCommand(command);
+    const std::vector<uint8_t> &p = command.payload;
+    if (p.size() < 6 || p[3] > 7 || p[4] > p[3])
+        return {};
+    const uint8_t mask = uint8_t(((1u << (p[3] + 1)) - 1) & ~((1u << p[4]) - 1));
+    m_chip.writeRegisterBits(2, p[2], mask, p[5]);
+    return {};
+}
+
+std::vector<SimReport> SimUsbAdapter::setDataRate(const Command &command)
+{
+    recordRfCommand(command);
+    if (command.payload.empty())
+        return {};
+    const uint8_t value = command.payload[0] ? DataRate2MBit : 0;
+    m_chip.writeRegisterBits(2, DataRateReg, DataRate2MBit, value);
+    return {};
+}
+
+// Only a full start block [0xF1, 0xFF, mode, options, length, delay, times]
+// starts the test.
+std::vector<SimReport> SimUsbAdapter::startContinuousTest(const Command &command)
+{
+    recordRfCommand(command);
+    const std::vector<uint8_t> &p = command.payload;
+    if (p.size() >= ContinuousStartLength && p[0] == ContinuousStartMarker)
+        m_generator.start();
+    return {};
+}
+
+// Stopping a test that is not running is harmless.
+std::vector<SimReport> SimUsbAdapter::stopContinuousTest(const Command &command)
+{
+    recordRfCommand(command);
+    m_generator.stop();
+    return {};
+}
+
+SimPackageGenerator &SimUsbAdapter::packageGenerator()
+{
+    return m_generator;
+}
+
+bool SimUsbAdapter::acceptsOutputReport(const SimReport &report)
+{
+    if (report.size() < HeaderLength + 3 || report[0] != ReportId)
+        return true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_refusedCommands.count(report[1]))
+        return false;
+    return !(report[1] == CmdWriteRegister && registerAccessFails(m_refusedWrites, report, FirstWriteCode));
+}
+
+bool SimUsbAdapter::registerAccessFails(const std::set<std::pair<int, uint8_t>> &failing, const SimReport &report,
+                                        uint8_t firstCode) const
+{
+    int regType = 0;
+    const uint8_t code = report[HeaderLength];
+    const uint8_t addr = report[HeaderLength + 2];
+    return regTypeOfCode(code, firstCode, &regType) && failing.count({regType, addr});
+}
+
+void SimUsbAdapter::refuseCommand(uint8_t cmd)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_refusedCommands.insert(cmd);
+}
+
+void SimUsbAdapter::refuseRegisterWrite(int regType, uint8_t addr)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_refusedWrites.insert({regType, addr});
+}
+
+void SimUsbAdapter::leaveRegisterReadUnanswered(int regType, uint8_t addr)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_unansweredReads.insert({regType, addr});
+}
+
+void SimUsbAdapter::clearFaults()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_refusedCommands.clear();
+    m_refusedWrites.clear();
+    m_unansweredReads.clear();
 }

@@ -62,6 +62,7 @@ bool UhidDevice::plug(int waitMs)
         return false;
     }
     eventThread = std::thread(&UhidDevice::eventLoop, this);
+    adapter->setInputSink([this](const SimReport &report) { sendInputReport(report); });
     if (!waitForHidraw(waitMs)) {
         setError("no hidraw node appeared for " + uniqText
                  + " (is hid-generic loaded?)");
@@ -125,6 +126,7 @@ void UhidDevice::unplug()
 {
     if (uhidFd < 0)
         return;
+    adapter->setInputSink(nullptr);
     uhid_event event{};
     event.type = UHID_DESTROY;
     writeEvent(event);
@@ -253,6 +255,10 @@ void UhidDevice::answerOutputReport(const uint8_t *data, size_t size)
     // The kernel hands over the report ID byte first, 0 included for an
     // adapter without numbered reports: exactly the model's report layout.
     const SimReport report(data, data + size);
+    // hidraw has already reported the write as done; a refusal can only
+    // show as a missing answer here.
+    if (!adapter->acceptsOutputReport(report))
+        return;
     for (const SimReport &answer : adapter->onOutputReport(report))
         sendInputReport(answer);
     answered.fetch_add(1);
