@@ -36,6 +36,9 @@ RF_Test::RF_Test(QHID_Basic_Class *device, QWidget *parent)
     : QWidget(parent), ui(new Ui::RF_Test), device(device)
 {
     ui->setupUi(this);
+    // Parented so that it can be found by name; it is still a member.
+    testThread.setObjectName("testThread");
+    testThread.setParent(this);
     setUpForm();
 }
 
