@@ -104,8 +104,10 @@ void SimPackageGenerator::run()
         }
         m_emit(packageReport(number));
         m_sent.fetch_add(1);
-        // Behind time (a slow reader of the sink) the reports catch up.
-        m_due += std::chrono::microseconds(std::max(m_stream.intervalUs, 1));
+        // Like an interrupt endpoint polled at a fixed rate: a late turn
+        // sends one report, not a burst to catch up.
+        m_due = std::max(m_due + std::chrono::microseconds(std::max(m_stream.intervalUs, 1)),
+                         std::chrono::steady_clock::now());
     }
 }
 

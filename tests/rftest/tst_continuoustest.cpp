@@ -203,7 +203,7 @@ void TestContinuousTest::loopLogsNumbersInSequence_data()
     QStringList upToFF;
     for (int n = 1; n <= 0xff; ++n)
         upToFF << QString("0x%1").arg(n, 0, 16);
-    QTest::newRow("nothing after ff") << SimPackageStream{500, 1, 0, {}} << upToFF;
+    QTest::newRow("nothing after ff") << SimPackageStream{2000, 1, 0, {}} << upToFF;
 }
 
 void TestContinuousTest::loopLogsNumbersInSequence()
