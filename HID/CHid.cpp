@@ -1,4 +1,5 @@
 #include "CHid.h"
+#include "HidLog.h"
 
 #include "HidOsLayer.h"
 
@@ -22,7 +23,7 @@ constexpr uint16_t RaisedInputQueue = 512;
 bool precondition(bool holds, const char *text, const char *where)
 {
     if (!holds)
-        qCritical("%s: assertion \"%s\" failed", where, text);
+        qCCritical(lcHid, "%s: assertion \"%s\" failed", where, text);
     return holds;
 }
 
@@ -109,8 +110,8 @@ uint32_t CHid::ReadReport(HidDevHandle HidDevHandle, uint8_t *ucDataBuffer, uint
     if (result != HidIoResult::Ok)
         return HID_TIMEOUT_RESULT;
     if (ucDataLength > BridgeDataLength)
-        qWarning("CHid::ReadReport: a report holds %u data bytes, %u asked for",
-                 unsigned(BridgeDataLength), unsigned(ucDataLength));
+        qCWarning(lcHid, "CHid::ReadReport: a report holds %u data bytes, %u asked for",
+                  unsigned(BridgeDataLength), unsigned(ucDataLength));
     const uint32_t copied = std::min<uint32_t>(ucDataLength, BridgeDataLength);
     std::memcpy(ucDataBuffer, report + 1, copied);
     return uint32_t(received);
@@ -124,8 +125,8 @@ uint32_t CHid::WriteReport(HidDevHandle HidDevHandle, const uint8_t *ucTxBuffer,
         return HID_TIMEOUT_RESULT;
 
     if (ucTxLength > BridgeDataLength)
-        qWarning("CHid::WriteReport: a report holds %u data bytes, %u given; the rest is not sent",
-                 unsigned(BridgeDataLength), unsigned(ucTxLength));
+        qCWarning(lcHid, "CHid::WriteReport: a report holds %u data bytes, %u given; the rest is not sent",
+                  unsigned(BridgeDataLength), unsigned(ucTxLength));
     uint8_t report[BridgeReportLength] = {};  // byte 0: report ID 0
     std::memcpy(report + 1, ucTxBuffer, std::min<uint32_t>(ucTxLength, BridgeDataLength));
     const HidIoResult result = HidDevHandle->writeReport(report, sizeof report, waitLimit(timeout));

@@ -1,4 +1,5 @@
 #include "HidapiOsDevice.h"
+#include "HidLog.h"
 
 #include <hidapi/hidapi.h>
 
@@ -30,8 +31,8 @@ HidapiOsDevice::~HidapiOsDevice()
 void HidapiOsDevice::logError(const char *what) const
 {
     const wchar_t *text = hid_error(device);
-    qWarning("HID %s on %s failed: %s", what, path.c_str(),
-             text ? qPrintable(QString::fromWCharArray(text)) : "unknown error");
+    qCWarning(lcHid, "HID %s on %s failed: %s", what, path.c_str(),
+              text ? qPrintable(QString::fromWCharArray(text)) : "unknown error");
 }
 
 HidReportLengths HidapiOsDevice::reportLengths()

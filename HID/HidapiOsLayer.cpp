@@ -1,4 +1,5 @@
 #include "HidapiOsLayer.h"
+#include "HidLog.h"
 
 #include "HidReportDescriptor.h"
 #include "HidapiOsDevice.h"
@@ -23,7 +24,7 @@ void initialiseHidapiOnce()
     static std::once_flag once;
     std::call_once(once, [] {
         if (hid_init() != 0)
-            qWarning("HID: hidapi could not be initialised");
+            qCWarning(lcHid, "HID: hidapi could not be initialised");
     });
 }
 
@@ -114,7 +115,7 @@ std::unique_ptr<HidOsDevice> HidapiOsLayer::open(const std::string &path)
     if (bytes.empty() || !descriptor.isValid()) {
         // Without the descriptor the report lengths are unknown and no
         // transfer could be sized correctly.
-        qWarning("HID: cannot read a valid report descriptor of %s", path.c_str());
+        qCWarning(lcHid, "HID: cannot read a valid report descriptor of %s", path.c_str());
         hid_close(device);
         return nullptr;
     }
@@ -147,5 +148,5 @@ void HidapiOsLayer::warnNoPermission(const std::string &path)
     std::lock_guard<std::mutex> guard(warnedLock);
     if (!warnedPaths.insert(path).second)
         return;
-    qWarning("%s", permissionHint(path).c_str());
+    qCWarning(lcHid, "%s", permissionHint(path).c_str());
 }

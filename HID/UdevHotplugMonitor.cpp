@@ -1,4 +1,5 @@
 #include "UdevHotplugMonitor.h"
+#include "HidLog.h"
 
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -17,7 +18,7 @@ UdevHotplugMonitor::UdevHotplugMonitor(QObject *parent)
     , eventSource(preferredSource())
 {
     if (!start())
-        qWarning("HID: cannot watch for adapters coming and going (%s events)", qPrintable(eventSource));
+        qCWarning(lcHid, "HID: cannot watch for adapters coming and going (%s events)", qPrintable(eventSource));
 }
 
 UdevHotplugMonitor::~UdevHotplugMonitor()

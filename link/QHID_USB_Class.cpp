@@ -1,4 +1,5 @@
 #include "QHID_USB_Class.h"
+#include "LinkLog.h"
 
 #include "RegisterAccessCode.h"
 
@@ -158,13 +159,13 @@ bool QHID_USB_Class::writeRegister(int32_t regType, uint8_t addr, const uint8_t 
 {
     uint8_t code = 0;
     if (!RegisterAccessCode::writeCode(regType, &code)) {
-        qDebug("reg type error");
+        qCDebug(lcLink, "reg type error");
         return false;
     }
     uint8_t payload[3 + sizeof(uint32_t)] = {code, width, addr};
     std::memcpy(payload + 3, valueBytes, width);
     if (!sendCommand(writeRegisterCommand, 0, payload, 3 + width)) {
-        qDebug("send data fail");
+        qCDebug(lcLink, "send data fail");
         return false;
     }
     QThread::msleep(registerWriteDelayMs);
@@ -191,14 +192,14 @@ bool QHID_USB_Class::readRegisterAnswer(int32_t regType, uint8_t addr, uint8_t w
 {
     uint8_t code = 0;
     if (!RegisterAccessCode::readCode(regType, &code)) {
-        qDebug("reg type error");
+        qCDebug(lcLink, "reg type error");
         return false;
     }
     std::memset(answer, 0, answerSize);
     const uint8_t payload[] = {code, width, addr};
     if (!sendCommandRead(readRegisterCommand, 0, payload, sizeof payload, answer, answerSize)
         || answer[0] != reportId || answer[1] != readRegisterCommand) {
-        qDebug("receive data fail");
+        qCDebug(lcLink, "receive data fail");
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "QUART_Class.h"
+#include "LinkLog.h"
 
 #include "QSerialPortPlus.h"
 #include "RegisterAccessCode.h"
@@ -151,13 +152,13 @@ bool QUART_Class::readReg8(int32_t regType, uint32_t addr, uint8_t *value)
 {
     uint8_t code = 0;
     if (!RegisterAccessCode::readCode(regType, &code)) {
-        qDebug("reg type error");
+        qCDebug(lcLink, "reg type error");
         return false;
     }
     const uint8_t padding[MaxFrameData] = {};
     uint8_t answer = 0;
     if (!sendCommandRead(code, addr, padding, MaxFrameData, &answer, 1)) {
-        qDebug("receive data fail");
+        qCDebug(lcLink, "receive data fail");
         return false;
     }
     *value = answer;
@@ -168,12 +169,12 @@ bool QUART_Class::readReg32(int32_t regType, uint8_t addr, uint32_t *value)
 {
     uint8_t code = 0;
     if (!RegisterAccessCode::readCode(regType, &code)) {
-        qDebug("reg type error");
+        qCDebug(lcLink, "reg type error");
         return false;
     }
     uint8_t answer[4] = {};
     if (!sendCommandRead(code, addr, nullptr, 0, answer, 4)) {
-        qDebug("receive data fail");
+        qCDebug(lcLink, "receive data fail");
         return false;
     }
     *value = uint32_t(answer[0]) | uint32_t(answer[1]) << 8 | uint32_t(answer[2]) << 16
@@ -227,13 +228,13 @@ bool QUART_Class::writeRegister(int32_t regType, uint32_t addr, uint32_t value, 
 {
     uint8_t code = 0;
     if (!RegisterAccessCode::writeCode(regType, &code)) {
-        qDebug("reg type error");
+        qCDebug(lcLink, "reg type error");
         return false;
     }
     const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
                               uint8_t(value >> 24)};
     if (!sendCommand(code, addr, bytes, width)) {
-        qDebug("send data fail");
+        qCDebug(lcLink, "send data fail");
         return false;
     }
     QThread::msleep(WritePauseMs);

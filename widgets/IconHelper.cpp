@@ -1,4 +1,5 @@
 #include "widgets/IconHelper.h"
+#include "widgets/WidgetsLog.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -30,7 +31,7 @@ void IconHelper::loadIconFont()
     const int fontId = QFontDatabase::addApplicationFont(QString::fromLatin1(iconFontResource));
     const QStringList families = QFontDatabase::applicationFontFamilies(fontId);
     if (families.isEmpty()) {
-        qDebug("load fontawesome-webfont.ttf error");
+        qCDebug(lcWidgets, "load fontawesome-webfont.ttf error");
         return;
     }
     iconFont = QFont(families.first());

@@ -191,9 +191,21 @@ std::string UhidDevice::lastError() const
     return errorText;
 }
 
+uint64_t UhidDevice::outputReportsReceived() const
+{
+    return received.load();
+}
+
 uint64_t UhidDevice::outputReportsAnswered() const
 {
     return answered.load();
+}
+
+bool UhidDevice::allOutputReportsAnswered() const
+{
+    // Received first: answered never runs ahead of received.
+    const uint64_t taken = received.load();
+    return answered.load() >= taken;
 }
 
 void UhidDevice::setError(const std::string &text)
@@ -254,6 +266,7 @@ void UhidDevice::answerOutputReport(const uint8_t *data, size_t size)
         return;
     // The kernel hands over the report ID byte first, 0 included for an
     // adapter without numbered reports: exactly the model's report layout.
+    received.fetch_add(1);
     const SimReport report(data, data + size);
     // hidraw has already reported the write as done; a refusal can only
     // show as a missing answer here.

@@ -36,7 +36,13 @@ public:
     // "/dev/hidrawN" of the plugged device, or empty.
     std::string hidrawPath() const;
     std::string lastError() const;
+    // Output reports taken from the kernel, and those answered. An answer is
+    // counted after it has been sent, so a host may read it first.
+    uint64_t outputReportsReceived() const;
     uint64_t outputReportsAnswered() const;
+    // True when every output report received so far has been answered and
+    // counted: the answer counter has settled.
+    bool allOutputReportsAnswered() const;
 
 private:
     bool openAndCreate();
@@ -55,6 +61,7 @@ private:
     int uhidFd = -1;
     int wakeFd = -1;
     std::thread eventThread;
+    std::atomic<uint64_t> received{0};
     std::atomic<uint64_t> answered{0};
     mutable std::mutex errorLock;
     std::string errorText;

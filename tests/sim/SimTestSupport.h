@@ -3,21 +3,11 @@
 
 #include "HID/HidOsLayer.h"
 #include "sim/SimReport.h"
+#include "support/TestBytes.h"
 
 #include <QByteArray>
 
 #include <memory>
-
-// Reports as byte arrays, so that QCOMPARE prints them.
-inline QByteArray toBytes(const SimReport &report)
-{
-    return QByteArray(reinterpret_cast<const char *>(report.data()), int(report.size()));
-}
-
-inline SimReport toReport(const QByteArray &bytes)
-{
-    return SimReport(bytes.begin(), bytes.end());
-}
 
 // [6, cmd, seq, len, payload..., 0xFF...] as the USB link builds it.
 inline SimReport usbCommand(uint8_t cmd, uint8_t seq, const QByteArray &payload)

@@ -1,5 +1,9 @@
 #include "UhidTestEnvironment.h"
 
+#include "sim/uhid/UhidDevice.h"
+
+#include <QTest>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,4 +17,16 @@ QString UhidTestEnvironment::missingReason()
             .arg(QString::fromLocal8Bit(std::strerror(errno)));
     ::close(fd);
     return QString();
+}
+
+bool UhidTestEnvironment::waitForAnswersCounted(std::initializer_list<const UhidDevice *> devices,
+                                                int timeoutMs)
+{
+    return QTest::qWaitFor([&] {
+        for (const UhidDevice *device : devices) {
+            if (!device->allOutputReportsAnswered())
+                return false;
+        }
+        return true;
+    }, timeoutMs);
 }

@@ -390,4 +390,4 @@ void TestRegModel::registerType()
 }
 
 QTEST_GUILESS_MAIN(TestRegModel)
-#include "test_regmodel.moc"
+#include "tst_regmodel.moc"

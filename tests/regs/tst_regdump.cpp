@@ -204,4 +204,4 @@ void TestRegDump::binaryJunkNamesNothing()
 }
 
 QTEST_GUILESS_MAIN(TestRegDump)
-#include "test_regdump.moc"
+#include "tst_regdump.moc"

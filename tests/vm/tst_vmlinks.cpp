@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class VmLinkTest : public QObject
+class TestVmLinks : public QObject
 {
     Q_OBJECT
 
@@ -36,7 +36,7 @@ private:
     std::unique_ptr<QHID_SPI_Class> spi;
 };
 
-void VmLinkTest::initTestCase()
+void TestVmLinks::initTestCase()
 {
     SKIP_WITHOUT_UHID();
     bench = std::make_unique<UhidFrontEnd>(1, 1);
@@ -49,7 +49,7 @@ void VmLinkTest::initTestCase()
     QVERIFY(spi->open());
 }
 
-void VmLinkTest::cleanupTestCase()
+void TestVmLinks::cleanupTestCase()
 {
     if (usb)
         usb->close();
@@ -60,24 +60,24 @@ void VmLinkTest::cleanupTestCase()
     bench.reset();
 }
 
-QHID_Basic_Class *VmLinkTest::link(const QString &kind)
+QHID_Basic_Class *TestVmLinks::link(const QString &kind)
 {
     return kind == "usb" ? static_cast<QHID_Basic_Class *>(usb.get()) : spi.get();
 }
 
-void VmLinkTest::addLinkRows()
+void TestVmLinks::addLinkRows()
 {
     QTest::addColumn<QString>("kind");
 }
 
-void VmLinkTest::linksOpenAndSeeTheChip_data()
+void TestVmLinks::linksOpenAndSeeTheChip_data()
 {
     addLinkRows();
     QTest::newRow("usb") << "usb";
     QTest::newRow("spi") << "spi";
 }
 
-void VmLinkTest::linksOpenAndSeeTheChip()
+void TestVmLinks::linksOpenAndSeeTheChip()
 {
     QFETCH(QString, kind);
     QHID_Basic_Class *device = link(kind);
@@ -91,7 +91,7 @@ void VmLinkTest::linksOpenAndSeeTheChip()
     QCOMPARE(int(low), 0x80);
 }
 
-void VmLinkTest::register8RoundTrip_data()
+void TestVmLinks::register8RoundTrip_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("regType");
@@ -104,7 +104,7 @@ void VmLinkTest::register8RoundTrip_data()
     QTest::newRow("spi dig") << "spi" << 2 << 0x85 << 0x0F << 0xF0;
 }
 
-void VmLinkTest::register8RoundTrip()
+void TestVmLinks::register8RoundTrip()
 {
     QFETCH(QString, kind);
     QFETCH(int, regType);
@@ -125,7 +125,7 @@ void VmLinkTest::register8RoundTrip()
     QCOMPARE(int(read), setByChip);
 }
 
-void VmLinkTest::register32Write_data()
+void TestVmLinks::register32Write_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("addr");
@@ -134,7 +134,7 @@ void VmLinkTest::register32Write_data()
     QTest::newRow("spi ana") << "spi" << 0x22 << 0xCAFEF00Du;
 }
 
-void VmLinkTest::register32Write()
+void TestVmLinks::register32Write()
 {
     QFETCH(QString, kind);
     QFETCH(int, addr);
@@ -144,7 +144,7 @@ void VmLinkTest::register32Write()
     QTRY_COMPARE(bench->chip().reg32(uint8_t(addr)), written);
 }
 
-void VmLinkTest::usbRegister32Read()
+void TestVmLinks::usbRegister32Read()
 {
     bench->chip().setReg32(0x31, 0x89ABCDEFu);
     uint32_t value = 0;
@@ -152,7 +152,7 @@ void VmLinkTest::usbRegister32Read()
     QCOMPARE(value, 0x89ABCDEFu);
 }
 
-void VmLinkTest::spiBridgeAnswersFirmwareAndWorkMode()
+void TestVmLinks::spiBridgeAnswersFirmwareAndWorkMode()
 {
     auto &bridge = static_cast<SimSpiBridge &>(bench->bridge(0).model());
     QVERIFY(spi->checkFirmwareVersion());
@@ -167,5 +167,5 @@ void VmLinkTest::spiBridgeAnswersFirmwareAndWorkMode()
     QCOMPARE(int(status), 0x77);
 }
 
-QTEST_GUILESS_MAIN(VmLinkTest)
-#include "VmLinkTest.moc"
+QTEST_GUILESS_MAIN(TestVmLinks)
+#include "tst_vmlinks.moc"

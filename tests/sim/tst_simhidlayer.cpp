@@ -16,7 +16,7 @@ const QByteArray ChipIdHighRead = toBytes(usbCommand(0xF3, 7, QByteArray("\x81\x
 
 } // namespace
 
-class SimHidLayerTest : public QObject
+class TestSimHidLayer : public QObject
 {
     Q_OBJECT
 
@@ -51,14 +51,14 @@ private slots:
     void monitorAndLayerMayDieInEitherOrder();
 };
 
-void SimHidLayerTest::benchInstallsItsLayer()
+void TestSimHidLayer::benchInstallsItsLayer()
 {
     SimBench bench;
     QCOMPARE(&HidOsLayer::current(), static_cast<HidOsLayer *>(&bench.layer()));
     QVERIFY(HidOsLayer::current().enumerate().empty());
 }
 
-void SimHidLayerTest::enumerateListsPluggedDevicesInOrder()
+void TestSimHidLayer::enumerateListsPluggedDevicesInOrder()
 {
     SimBench bench;
     bench.plugBridge();
@@ -74,7 +74,7 @@ void SimHidLayerTest::enumerateListsPluggedDevicesInOrder()
     QVERIFY(!bench.layer().open("sim:/usb-adapter/1"));
 }
 
-void SimHidLayerTest::twoUsbAdaptersShareTheChip()
+void TestSimHidLayer::twoUsbAdaptersShareTheChip()
 {
     SimBench bench;
     SimHidDevice *first = bench.plugUsbAdapter();
@@ -93,7 +93,7 @@ void SimHidLayerTest::twoUsbAdaptersShareTheChip()
     }
 }
 
-void SimHidLayerTest::reportLengthsAndDescriptors_data()
+void TestSimHidLayer::reportLengthsAndDescriptors_data()
 {
     QTest::addColumn<bool>("bridge");
     QTest::addColumn<int>("length");
@@ -101,7 +101,7 @@ void SimHidLayerTest::reportLengthsAndDescriptors_data()
     QTest::newRow("USB adapter") << false << 32;
 }
 
-void SimHidLayerTest::reportLengthsAndDescriptors()
+void TestSimHidLayer::reportLengthsAndDescriptors()
 {
     QFETCH(bool, bridge);
     QFETCH(int, length);
@@ -124,7 +124,7 @@ void SimHidLayerTest::reportLengthsAndDescriptors()
     QCOMPARE(device->model().numberedReports(), !bridge);
 }
 
-void SimHidLayerTest::trafficIsRecorded()
+void TestSimHidLayer::trafficIsRecorded()
 {
     SimBench bench;
     SimHidDevice *device = bench.plugUsbAdapter();
@@ -145,7 +145,7 @@ void SimHidLayerTest::trafficIsRecorded()
     QVERIFY(device->traffic().empty());
 }
 
-void SimHidLayerTest::shortWritesArePaddedLongOnesRefused()
+void TestSimHidLayer::shortWritesArePaddedLongOnesRefused()
 {
     SimBench bench;
     SimHidDevice *device = bench.plugBridge();
@@ -160,7 +160,7 @@ void SimHidLayerTest::shortWritesArePaddedLongOnesRefused()
     QCOMPARE(device->sentReports().size(), size_t(1));
 }
 
-void SimHidLayerTest::readTimeoutLeavesNothingPending()
+void TestSimHidLayer::readTimeoutLeavesNothingPending()
 {
     SimBench bench;
     SimHidDevice *device = bench.plugUsbAdapter();
@@ -182,7 +182,7 @@ void SimHidLayerTest::readTimeoutLeavesNothingPending()
 
 // The queue size asked for is only recorded (hidraw's queue cannot be
 // resized): whatever it says, 63 reports wait and later ones are lost.
-void SimHidLayerTest::fullInputQueueDropsNewest_data()
+void TestSimHidLayer::fullInputQueueDropsNewest_data()
 {
     QTest::addColumn<int>("initial");    // -1: the device's own
     QTest::addColumn<int>("requested");  // -1: nothing asked for
@@ -194,7 +194,7 @@ void SimHidLayerTest::fullInputQueueDropsNewest_data()
     QTest::newRow("stack starting small") << 32 << -1 << 32;
 }
 
-void SimHidLayerTest::fullInputQueueDropsNewest()
+void TestSimHidLayer::fullInputQueueDropsNewest()
 {
     QFETCH(int, initial);
     QFETCH(int, requested);
@@ -226,7 +226,7 @@ void SimHidLayerTest::fullInputQueueDropsNewest()
 
 // Like hidraw, each handle gets its own copy of every report arriving while
 // it is open, answers to another handle's command included.
-void SimHidLayerTest::everyOpenHandleGetsTheReports()
+void TestSimHidLayer::everyOpenHandleGetsTheReports()
 {
     SimBench bench;
     SimHidDevice *device = bench.plugUsbAdapter();
@@ -257,7 +257,7 @@ void SimHidLayerTest::everyOpenHandleGetsTheReports()
     QCOMPARE(readReport(*second, 0), QByteArray("\x06\x60\x03", 3));
 }
 
-void SimHidLayerTest::flushEmptiesOnlyItsHandle()
+void TestSimHidLayer::flushEmptiesOnlyItsHandle()
 {
     SimBench bench;
     SimHidDevice *device = bench.plugUsbAdapter();
@@ -284,7 +284,7 @@ void SimHidLayerTest::flushEmptiesOnlyItsHandle()
     QCOMPARE(size, SimHidDevice::DefaultInputQueueSize);
 }
 
-void SimHidLayerTest::noAnswerMakesReadsTimeOut()
+void TestSimHidLayer::noAnswerMakesReadsTimeOut()
 {
     SimBench bench;
     SimHidDevice *device = bench.plugUsbAdapter();
@@ -303,7 +303,7 @@ void SimHidLayerTest::noAnswerMakesReadsTimeOut()
     QCOMPARE(readReport(*handle).left(6), QByteArray("\x06\xF3\x07\x00\x01\x24", 6));
 }
 
-void SimHidLayerTest::wrongAnswerCorruptsFirstDataBytes()
+void TestSimHidLayer::wrongAnswerCorruptsFirstDataBytes()
 {
     SimBench bench;
     std::unique_ptr<HidOsDevice> usb = bench.layer().open(bench.plugUsbAdapter()->path());
@@ -320,7 +320,7 @@ void SimHidLayerTest::wrongAnswerCorruptsFirstDataBytes()
     QCOMPARE(readReport(*bridge).left(3), QByteArray("\x00\x11\xFF", 3));
 }
 
-void SimHidLayerTest::powerRefused()
+void TestSimHidLayer::powerRefused()
 {
     SimBench bench;
     bench.bridgeModel().setPowerRefused(true);
@@ -335,7 +335,7 @@ void SimHidLayerTest::powerRefused()
     QCOMPARE(readReport(*bridge).at(1), char(0xEE));
 }
 
-void SimHidLayerTest::wrongFirmwareText()
+void TestSimHidLayer::wrongFirmwareText()
 {
     SimBench bench;
     bench.bridgeModel().setFirmwareText("LM SPI Bridge V2.5.7");
@@ -348,7 +348,7 @@ void SimHidLayerTest::wrongFirmwareText()
     QCOMPARE(readReport(*bridge), QByteArray(1, 0) + QByteArray(63, 'x') + QByteArray(1, 0));
 }
 
-void SimHidLayerTest::latencyDelaysWrites()
+void TestSimHidLayer::latencyDelaysWrites()
 {
     SimBench bench;
     SimHidDevice *device = bench.plugUsbAdapter();
@@ -364,7 +364,7 @@ void SimHidLayerTest::latencyDelaysWrites()
     QCOMPARE(readReport(*handle, 0).left(2), QByteArray("\x06\xF3", 2));
 }
 
-void SimHidLayerTest::latencyBeyondTimeoutLosesTheWrite()
+void TestSimHidLayer::latencyBeyondTimeoutLosesTheWrite()
 {
     SimBench bench;
     SimHidDevice *device = bench.plugUsbAdapter();
@@ -380,7 +380,7 @@ void SimHidLayerTest::latencyBeyondTimeoutLosesTheWrite()
     QCOMPARE(readReport(*handle, 0), QByteArray());
 }
 
-void SimHidLayerTest::unplugFailsOpenHandlesAndReplugRestores()
+void TestSimHidLayer::unplugFailsOpenHandlesAndReplugRestores()
 {
     SimBench bench;
     SimHidDevice *device = bench.plugUsbAdapter();
@@ -412,7 +412,7 @@ void SimHidLayerTest::unplugFailsOpenHandlesAndReplugRestores()
     QCOMPARE(readReport(*reopened).left(6), QByteArray("\x06\xF3\x07\x00\x01\x24", 6));
 }
 
-void SimHidLayerTest::unplugWakesBlockedReader()
+void TestSimHidLayer::unplugWakesBlockedReader()
 {
     SimBench bench;
     SimHidDevice *device = bench.plugBridge();
@@ -432,7 +432,7 @@ void SimHidLayerTest::unplugWakesBlockedReader()
     QVERIFY(timer.elapsed() < 2000);
 }
 
-void SimHidLayerTest::handlesOutlivingTheBenchFail()
+void TestSimHidLayer::handlesOutlivingTheBenchFail()
 {
     std::unique_ptr<HidOsDevice> handle;
     {
@@ -444,7 +444,7 @@ void SimHidLayerTest::handlesOutlivingTheBenchFail()
 }
 
 // Each thread drives its own adapter; all of them reach the one chip.
-void SimHidLayerTest::adaptersServeThreadsAtOnce()
+void TestSimHidLayer::adaptersServeThreadsAtOnce()
 {
     SimBench bench;
     std::vector<std::unique_ptr<HidOsDevice>> handles;
@@ -478,7 +478,7 @@ void SimHidLayerTest::adaptersServeThreadsAtOnce()
     QCOMPARE(mismatches.load(), 0);
 }
 
-void SimHidLayerTest::monitorEmitsOncePerChange()
+void TestSimHidLayer::monitorEmitsOncePerChange()
 {
     SimBench bench;
     QObject owner;
@@ -500,7 +500,7 @@ void SimHidLayerTest::monitorEmitsOncePerChange()
     QCOMPARE(spy.count(), 4);
 }
 
-void SimHidLayerTest::monitorReceivesInItsOwnThread()
+void TestSimHidLayer::monitorReceivesInItsOwnThread()
 {
     SimBench bench;
     QThread thread;
@@ -523,7 +523,7 @@ void SimHidLayerTest::monitorReceivesInItsOwnThread()
     thread.wait();
 }
 
-void SimHidLayerTest::monitorAndLayerMayDieInEitherOrder()
+void TestSimHidLayer::monitorAndLayerMayDieInEitherOrder()
 {
     auto layer = std::make_unique<SimHidOsLayer>();
     HidHotplugMonitor *early = layer->createHotplugMonitor(nullptr);
@@ -540,5 +540,5 @@ void SimHidLayerTest::monitorAndLayerMayDieInEitherOrder()
     delete late;
 }
 
-QTEST_GUILESS_MAIN(SimHidLayerTest)
-#include "test_simhidlayer.moc"
+QTEST_GUILESS_MAIN(TestSimHidLayer)
+#include "tst_simhidlayer.moc"

@@ -6,21 +6,13 @@
 #include <QtTest>
 
 namespace {
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray array;
-    for (int value : values)
-        array.append(char(value));
-    return array;
-}
-
 QByteArray padded(const QByteArray &prefix, int length, char fill = 0)
 {
     return prefix + QByteArray(length - prefix.size(), fill);
 }
 } // namespace
 
-class SimAdaptersTest : public QObject
+class TestSimAdapters : public QObject
 {
     Q_OBJECT
 
@@ -52,7 +44,7 @@ private:
     std::unique_ptr<HidOsDevice> m_bridge;
 };
 
-void SimAdaptersTest::init()
+void TestSimAdapters::init()
 {
     m_bench = std::make_unique<SimBench>();
     SimHidDevice *usb = m_bench->plugUsbAdapter();
@@ -70,14 +62,14 @@ void SimAdaptersTest::init()
     m_bench->bridgeModel().setBridgeReg(12, 0x08);
 }
 
-void SimAdaptersTest::cleanup()
+void TestSimAdapters::cleanup()
 {
     m_usb.reset();
     m_bridge.reset();
     m_bench.reset();
 }
 
-void SimAdaptersTest::usbRegisterWrite_data()
+void TestSimAdapters::usbRegisterWrite_data()
 {
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<int>("regType");
@@ -95,7 +87,7 @@ void SimAdaptersTest::usbRegisterWrite_data()
     QTest::newRow("short payload ignored") << bytes({0x84, 4, 0x40, 0x12}) << 3 << 0x40 << 0xA1B2C3D4u;
 }
 
-void SimAdaptersTest::usbRegisterWrite()
+void TestSimAdapters::usbRegisterWrite()
 {
     QFETCH(QByteArray, payload);
     QFETCH(int, regType);
@@ -109,7 +101,7 @@ void SimAdaptersTest::usbRegisterWrite()
     QCOMPARE(readReport(*m_usb), QByteArray());  // writes are never answered
 }
 
-void SimAdaptersTest::usbRegisterRead_data()
+void TestSimAdapters::usbRegisterRead_data()
 {
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<QByteArray>("answer");  // empty: no answer
@@ -126,7 +118,7 @@ void SimAdaptersTest::usbRegisterRead_data()
     QTest::newRow("no address") << bytes({0x81, 1}) << QByteArray();
 }
 
-void SimAdaptersTest::usbRegisterRead()
+void TestSimAdapters::usbRegisterRead()
 {
     QFETCH(QByteArray, payload);
     QFETCH(QByteArray, answer);
@@ -136,7 +128,7 @@ void SimAdaptersTest::usbRegisterRead()
     QCOMPARE(readReport(*m_usb, 0), QByteArray());  // exactly one answer
 }
 
-void SimAdaptersTest::usbAcceptsRfCommandsSilently_data()
+void TestSimAdapters::usbAcceptsRfCommandsSilently_data()
 {
     QTest::addColumn<QByteArray>("report");
     QTest::addColumn<bool>("recorded");
@@ -151,7 +143,7 @@ void SimAdaptersTest::usbAcceptsRfCommandsSilently_data()
     QTest::newRow("report ID 5") << toBytes(otherId) << false;
 }
 
-void SimAdaptersTest::usbAcceptsRfCommandsSilently()
+void TestSimAdapters::usbAcceptsRfCommandsSilently()
 {
     QFETCH(QByteArray, report);
     QFETCH(bool, recorded);
@@ -164,7 +156,7 @@ void SimAdaptersTest::usbAcceptsRfCommandsSilently()
         QCOMPARE(toBytes(rf.front()), report);
 }
 
-void SimAdaptersTest::bridgeAnswers_data()
+void TestSimAdapters::bridgeAnswers_data()
 {
     QTest::addColumn<QByteArray>("packet");
     QTest::addColumn<QByteArray>("answer");  // packet without report ID; empty: no answer
@@ -187,7 +179,7 @@ void SimAdaptersTest::bridgeAnswers_data()
     QTest::newRow("unknown packet") << bytes({0x77, 1, 2}) << QByteArray();
 }
 
-void SimAdaptersTest::bridgeAnswers()
+void TestSimAdapters::bridgeAnswers()
 {
     QFETCH(QByteArray, packet);
     QFETCH(QByteArray, answer);
@@ -197,7 +189,7 @@ void SimAdaptersTest::bridgeAnswers()
     QCOMPARE(readReport(*m_bridge, 0), QByteArray());
 }
 
-void SimAdaptersTest::bridgeWrite_data()
+void TestSimAdapters::bridgeWrite_data()
 {
     QTest::addColumn<QByteArray>("packet");
     QTest::addColumn<QString>("space");
@@ -218,7 +210,7 @@ void SimAdaptersTest::bridgeWrite_data()
     QTest::newRow("unknown op ignored") << bytes({8, 0x55, 0x10, 0, 0, 2, 1, 0x99}) << "sfr" << 0x10 << bytes({0x3C});
 }
 
-void SimAdaptersTest::bridgeWrite()
+void TestSimAdapters::bridgeWrite()
 {
     QFETCH(QByteArray, packet);
     QFETCH(QString, space);
@@ -243,7 +235,7 @@ void SimAdaptersTest::bridgeWrite()
 }
 
 // What the bridge link's writeReg32(3, 0x21, 0xCAFEF00D) sends.
-void SimAdaptersTest::bridgeLatchLandsInAna()
+void TestSimAdapters::bridgeLatchLandsInAna()
 {
     const uint8_t lowToHigh[] = {0x0D, 0xF0, 0xFE, 0xCA};
     for (int i = 0; i < 4; ++i) {
@@ -257,7 +249,7 @@ void SimAdaptersTest::bridgeLatchLandsInAna()
     QCOMPARE(m_bench->chip().reg32(0x40), 0xA1B2C3D4u);
 }
 
-void SimAdaptersTest::digPacketAddressesMirrorTheLinkMapping()
+void TestSimAdapters::digPacketAddressesMirrorTheLinkMapping()
 {
     SimChip chip;
     for (int reg = 0; reg < 256; ++reg) {
@@ -273,7 +265,7 @@ void SimAdaptersTest::digPacketAddressesMirrorTheLinkMapping()
     }
 }
 
-void SimAdaptersTest::chipRegisterWidths()
+void TestSimAdapters::chipRegisterWidths()
 {
     SimChip chip;
     chip.writeRegister(3, 0x05, 0x11223344, 4);
@@ -289,7 +281,7 @@ void SimAdaptersTest::chipRegisterWidths()
     QCOMPARE(chip.readRegister(4, 0x05, 1), 0u);
 }
 
-void SimAdaptersTest::chipIdIsSettable()
+void TestSimAdapters::chipIdIsSettable()
 {
     SimChip chip;
     QCOMPARE(chip.readRegister(1, 0xFE, 1) << 8 | chip.readRegister(1, 0xFF, 1), 0x2480u);
@@ -298,7 +290,7 @@ void SimAdaptersTest::chipIdIsSettable()
     QCOMPARE(chip.reg8(1, 0xFF), uint8_t(0x83));
 }
 
-void SimAdaptersTest::memoryProgramsLikeFlash()
+void TestSimAdapters::memoryProgramsLikeFlash()
 {
     SimChip chip;
     const uint8_t first[] = {0xF0, 0x0F};
@@ -315,5 +307,5 @@ void SimAdaptersTest::memoryProgramsLikeFlash()
     QCOMPARE(toBytes(chip.memory(0x100, 2)), bytes({0xFF, 0xFF}));
 }
 
-QTEST_GUILESS_MAIN(SimAdaptersTest)
-#include "test_simadapters.moc"
+QTEST_GUILESS_MAIN(TestSimAdapters)
+#include "tst_simadapters.moc"

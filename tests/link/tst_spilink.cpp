@@ -2,6 +2,7 @@
 // address forms, the control packets and how failures end an operation.
 #include "link/QHID_SPI_Class.h"
 #include "sim/SimBench.h"
+#include "support/TestBytes.h"
 
 #include <QtTest>
 
@@ -9,11 +10,6 @@
 
 namespace {
 constexpr NativeWindowHandle someWindow = 0x1234;
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 // A 64-byte packet: the given bytes, zeros after them.
 QByteArray packet(const QByteArray &head)
@@ -24,16 +20,6 @@ QByteArray packet(const QByteArray &head)
 QByteArray packet(const char *headHex)
 {
     return packet(hex(headHex));
-}
-
-const uint8_t *asBytes(const QByteArray &bytes)
-{
-    return reinterpret_cast<const uint8_t *>(bytes.constData());
-}
-
-uint8_t *asBytes(QByteArray &bytes)
-{
-    return reinterpret_cast<uint8_t *>(bytes.data());
 }
 
 SimReport inputReport(const QByteArray &packetBytes)
@@ -576,4 +562,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestSpiLink)
-#include "tst_spi_link.moc"
+#include "tst_spilink.moc"

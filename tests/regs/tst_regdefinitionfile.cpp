@@ -248,4 +248,4 @@ void TestRegDefinitionFile::oversizedFileIsRefused()
 }
 
 QTEST_GUILESS_MAIN(TestRegDefinitionFile)
-#include "test_regdefinitionfile.moc"
+#include "tst_regdefinitionfile.moc"

@@ -41,7 +41,7 @@ QStringList systemPorts()
 }
 }
 
-class tst_QUartConfig : public QObject
+class TestQUartConfig : public QObject
 {
     Q_OBJECT
 
@@ -85,18 +85,18 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
 };
 
-void tst_QUartConfig::init()
+void TestQUartConfig::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
 }
 
-void tst_QUartConfig::cleanup()
+void TestQUartConfig::cleanup()
 {
     dir.reset();
 }
 
-void tst_QUartConfig::windowAndLabels()
+void TestQUartConfig::windowAndLabels()
 {
     QUartConfig dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("UART"));
@@ -114,7 +114,7 @@ void tst_QUartConfig::windowAndLabels()
     QVERIFY(!box(dialog, "comboBox_BaudRate")->isEditable());
 }
 
-void tst_QUartConfig::boxContentsAndDefaults_data()
+void TestQUartConfig::boxContentsAndDefaults_data()
 {
     QTest::addColumn<QString>("boxName");
     QTest::addColumn<QStringList>("texts");
@@ -143,7 +143,7 @@ void tst_QUartConfig::boxContentsAndDefaults_data()
                                   << QVariantList{0, 1, 2} << "OFF";
 }
 
-void tst_QUartConfig::boxContentsAndDefaults()
+void TestQUartConfig::boxContentsAndDefaults()
 {
     QFETCH(QString, boxName);
     QFETCH(QStringList, texts);
@@ -164,7 +164,7 @@ void tst_QUartConfig::boxContentsAndDefaults()
     QCOMPARE(dialog.flowCtrl(), 0);
 }
 
-void tst_QUartConfig::portBoxListsSystemPorts()
+void TestQUartConfig::portBoxListsSystemPorts()
 {
     QUartConfig dialog;
     QComboBox *port = box(dialog, "comboBox_Port");
@@ -176,7 +176,7 @@ void tst_QUartConfig::portBoxListsSystemPorts()
     QCOMPARE(settings->value("SERIAL_PROPERTY/portName").toString(), dialog.portName());
 }
 
-void tst_QUartConfig::saveWritesDisplayTexts()
+void TestQUartConfig::saveWritesDisplayTexts()
 {
     QUartConfig dialog;
     box(dialog, "comboBox_BaudRate")->setCurrentText("921600");
@@ -208,7 +208,7 @@ void tst_QUartConfig::saveWritesDisplayTexts()
     QCOMPARE(dialog.flowCtrl(), 2);
 }
 
-void tst_QUartConfig::roundTripOfAllKeys()
+void TestQUartConfig::roundTripOfAllKeys()
 {
     SimChip chip;
     SimSerialTarget target(chip);
@@ -244,7 +244,7 @@ void tst_QUartConfig::roundTripOfAllKeys()
     QCOMPARE(reloaded.flowCtrl(), 1);
 }
 
-void tst_QUartConfig::loadSelectsByText_data()
+void TestQUartConfig::loadSelectsByText_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("boxName");
@@ -263,7 +263,7 @@ void tst_QUartConfig::loadSelectsByText_data()
     QTest::newRow("flow unknown") << "flowCtrl" << "comboBox_FlowCtrl" << "RTS" << -1 << 0;
 }
 
-void tst_QUartConfig::loadSelectsByText()
+void TestQUartConfig::loadSelectsByText()
 {
     QFETCH(QString, key);
     QFETCH(QString, boxName);
@@ -287,7 +287,7 @@ void tst_QUartConfig::loadSelectsByText()
     QCOMPARE(settings->value("SERIAL_PROPERTY/" + key).toString(), savedText);
 }
 
-void tst_QUartConfig::missingKeysKeepDefaults()
+void TestQUartConfig::missingKeysKeepDefaults()
 {
     store("parity", "ODD");
     QUartConfig dialog;
@@ -300,7 +300,7 @@ void tst_QUartConfig::missingKeysKeepDefaults()
     QCOMPARE(box(dialog, "comboBox_FlowCtrl")->currentText(), QStringLiteral("OFF"));
 }
 
-void tst_QUartConfig::loadDoesNotEmitChanges()
+void TestQUartConfig::loadDoesNotEmitChanges()
 {
     store("baudRate", "9600");
     store("dataBits", "7");
@@ -320,7 +320,7 @@ void tst_QUartConfig::loadDoesNotEmitChanges()
         QCOMPARE(spy->count(), 0);
 }
 
-void tst_QUartConfig::storedCustomBaudRateIsOfferedAgain()
+void TestQUartConfig::storedCustomBaudRateIsOfferedAgain()
 {
     store("baudRate", "250000");
     for (int run = 0; run < 2; ++run) {
@@ -339,7 +339,7 @@ void tst_QUartConfig::storedCustomBaudRateIsOfferedAgain()
     }
 }
 
-void tst_QUartConfig::customEntryAsksForRate_data()
+void TestQUartConfig::customEntryAsksForRate_data()
 {
     QTest::addColumn<bool>("accept");
     QTest::addColumn<int>("typed");
@@ -352,7 +352,7 @@ void tst_QUartConfig::customEntryAsksForRate_data()
 
 // Choosing "Custom" with the keyboard opens a rate entry; the chosen rate
 // becomes an entry of its own, a cancel goes back to the previous rate.
-void tst_QUartConfig::customEntryAsksForRate()
+void TestQUartConfig::customEntryAsksForRate()
 {
     QFETCH(bool, accept);
     QFETCH(int, typed);
@@ -389,7 +389,7 @@ void tst_QUartConfig::customEntryAsksForRate()
     QCOMPARE(dialog.baudRate(), expectedText.toInt());
 }
 
-void tst_QUartConfig::portFallsBackToFirst()
+void TestQUartConfig::portFallsBackToFirst()
 {
     store("portName", "/dev/tarnlink-gone");
     QUartConfig dialog;
@@ -401,7 +401,7 @@ void tst_QUartConfig::portFallsBackToFirst()
     QCOMPARE(port->currentText(), port->count() > 0 ? port->itemText(0) : QString());
 }
 
-void tst_QUartConfig::typedDevicePathIsKept()
+void TestQUartConfig::typedDevicePathIsKept()
 {
     SimChip chip;
     SimSerialTarget target(chip);
@@ -418,7 +418,7 @@ void tst_QUartConfig::typedDevicePathIsKept()
     QCOMPARE(port->count(), systemPorts().size() + 1);
 }
 
-void tst_QUartConfig::closingOnlyHides()
+void TestQUartConfig::closingOnlyHides()
 {
     QPointer<QUartConfig> dialog = new QUartConfig;
     dialog->setWindowFlags(Qt::Dialog);
@@ -434,5 +434,5 @@ void tst_QUartConfig::closingOnlyHides()
     delete dialog.data();
 }
 
-QTEST_MAIN(tst_QUartConfig)
-#include "tst_QUartConfig.moc"
+QTEST_MAIN(TestQUartConfig)
+#include "tst_quartconfig.moc"

@@ -40,7 +40,7 @@ void usbReadCommand(uint8_t *report, uint8_t sequence)
 
 } // namespace
 
-class VmHidTest : public QObject
+class TestVmHid : public QObject
 {
     Q_OBJECT
 
@@ -64,19 +64,27 @@ private:
     // Output reports both USB adapters have answered so far. Waiting for it
     // to grow puts the answer in the kernel's queue before the table's
     // 30 ms read starts, however slow the emulated machine is at the moment.
+    // Sampled only once settled: an answer the host has already read may
+    // still be uncounted.
     uint64_t usbAnswers() const;
+    bool usbAnswersSettled() const;
 
     std::unique_ptr<UhidFrontEnd> bench;
     HidDevHandle bridgeHandle = nullptr;
     CHid bridge;
 };
 
-uint64_t VmHidTest::usbAnswers() const
+uint64_t TestVmHid::usbAnswers() const
 {
     return bench->usbAdapter(0).outputReportsAnswered() + bench->usbAdapter(1).outputReportsAnswered();
 }
 
-void VmHidTest::initTestCase()
+bool TestVmHid::usbAnswersSettled() const
+{
+    return UhidTestEnvironment::waitForAnswersCounted({&bench->usbAdapter(0), &bench->usbAdapter(1)});
+}
+
+void TestVmHid::initTestCase()
 {
     SKIP_WITHOUT_UHID();
     bench = std::make_unique<UhidFrontEnd>(1, 2);
@@ -84,14 +92,14 @@ void VmHidTest::initTestCase()
     QVERIFY2(bench->plugAll(&error), error.c_str());
 }
 
-void VmHidTest::cleanupTestCase()
+void TestVmHid::cleanupTestCase()
 {
     if (bridgeHandle)
         bridge.Close(bridgeHandle);
     bench.reset();
 }
 
-void VmHidTest::enumerationListsTheAdapters()
+void TestVmHid::enumerationListsTheAdapters()
 {
     int bridges = 0;
     int usbAdapters = 0;
@@ -106,7 +114,7 @@ void VmHidTest::enumerationListsTheAdapters()
     QCOMPARE(usbAdapters, 2);
 }
 
-void VmHidTest::reportLengthsComeFromTheDescriptor_data()
+void TestVmHid::reportLengthsComeFromTheDescriptor_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("input");
@@ -116,7 +124,7 @@ void VmHidTest::reportLengthsComeFromTheDescriptor_data()
     QTest::newRow("usb adapter") << "usb" << 32 << 32;
 }
 
-void VmHidTest::reportLengthsComeFromTheDescriptor()
+void TestVmHid::reportLengthsComeFromTheDescriptor()
 {
     QFETCH(QString, kind);
     QFETCH(int, input);
@@ -129,7 +137,7 @@ void VmHidTest::reportLengthsComeFromTheDescriptor()
     QCOMPARE(int(lengths.output), output);
 }
 
-void VmHidTest::chidFindsAndOpensTheBridge()
+void TestVmHid::chidFindsAndOpensTheBridge()
 {
     uint32_t count = 0;
     QVERIFY(bridge.Open(NativeWindowHandle(1), &count, bridgeHandle));
@@ -144,9 +152,11 @@ void VmHidTest::chidFindsAndOpensTheBridge()
     QVERIFY2(text.contains("V2.5.8"), text.toHex().constData());
 }
 
-void VmHidTest::chidReadTimeoutLeavesNothingPending()
+void TestVmHid::chidReadTimeoutLeavesNothingPending()
 {
     QVERIFY(bridgeHandle);
+    // The previous test's answer may still be uncounted.
+    QVERIFY(UhidTestEnvironment::waitForAnswersCounted({&bench->bridge(0)}));
     const uint64_t answeredBefore = bench->bridge(0).outputReportsAnswered();
     uint8_t answer[64] = {};
     QElapsedTimer timer;
@@ -161,11 +171,13 @@ void VmHidTest::chidReadTimeoutLeavesNothingPending()
     QCOMPARE(bridge.WriteReport(bridgeHandle, query.data(), 64, 100), 64u);
     QCOMPARE(bridge.ReadReport(bridgeHandle, answer, 64, 1000), uint32_t(ReadReportOk));
     QVERIFY(QByteArray(reinterpret_cast<const char *>(answer), 64).contains("V2.5.8"));
+    QTRY_COMPARE(bench->bridge(0).outputReportsAnswered(), answeredBefore + 1);
+    QVERIFY(UhidTestEnvironment::waitForAnswersCounted({&bench->bridge(0)}));
     QCOMPARE(bench->bridge(0).outputReportsAnswered(), answeredBefore + 1);
     QCOMPARE(bridge.ReadReport(bridgeHandle, answer, 64, 30), HID_TIMEOUT_RESULT);
 }
 
-void VmHidTest::tableOpensSlotZeroAndOne()
+void TestVmHid::tableOpensSlotZeroAndOne()
 {
     CHidDeviceTable table;
     QCOMPARE(table.GetDeviceCount(HID_VENDOR_ID, HID_USB_ADAPTER_PRODUCT_ID), 2);
@@ -179,10 +191,12 @@ void VmHidTest::tableOpensSlotZeroAndOne()
 
     // Each slot reaches its own adapter, and both answer through the kernel.
     UhidDevice *adapters[] = {&bench->usbAdapter(0), &bench->usbAdapter(1)};
+    QVERIFY(usbAnswersSettled());
     uint64_t before[] = {adapters[0]->outputReportsAnswered(), adapters[1]->outputReportsAnswered()};
     for (int slot = 0; slot < 2; ++slot) {
         uint8_t report[33];
         usbReadCommand(report, uint8_t(0x40 + slot));
+        QVERIFY(usbAnswersSettled());
         const uint64_t answered = usbAnswers();
         QCOMPARE(table.WriteReport(report, 33, slot), int(HID_OK));
         QTRY_COMPARE(usbAnswers(), answered + 1);
@@ -194,6 +208,7 @@ void VmHidTest::tableOpensSlotZeroAndOne()
         QCOMPARE(int(answer[5]), 0x24);  // chip id high byte at 0xFE
     }
     // hidraw numbering decides which adapter is slot 0; each got one command.
+    QVERIFY(usbAnswersSettled());
     QCOMPARE(adapters[0]->outputReportsAnswered() - before[0], uint64_t(1));
     QCOMPARE(adapters[1]->outputReportsAnswered() - before[1], uint64_t(1));
 
@@ -202,7 +217,7 @@ void VmHidTest::tableOpensSlotZeroAndOne()
     QCOMPARE(table.CloseDevice(1), int(HID_OK));
 }
 
-void VmHidTest::tableReadTimeoutLeavesNothingPending()
+void TestVmHid::tableReadTimeoutLeavesNothingPending()
 {
     CHidDeviceTable table;
     QCOMPARE(table.OpenDevice(0, HID_VENDOR_ID, HID_USB_ADAPTER_PRODUCT_ID, 0), int(HID_OK));
@@ -215,6 +230,7 @@ void VmHidTest::tableReadTimeoutLeavesNothingPending()
 
     uint8_t report[33];
     usbReadCommand(report, 0x77);
+    QVERIFY(usbAnswersSettled());
     const uint64_t answered = usbAnswers();
     QCOMPARE(table.WriteReport(report, 33, 0), int(HID_OK));
     QTRY_COMPARE(usbAnswers(), answered + 1);
@@ -224,7 +240,7 @@ void VmHidTest::tableReadTimeoutLeavesNothingPending()
     QCOMPARE(table.CloseDevice(0), int(HID_OK));
 }
 
-void VmHidTest::tableRefusesReportsLongerThanTheBuffer()
+void TestVmHid::tableRefusesReportsLongerThanTheBuffer()
 {
     // The bridge's 65-byte input reports do not fit the USB link's buffer.
     CHidDeviceTable table;
@@ -235,7 +251,7 @@ void VmHidTest::tableRefusesReportsLongerThanTheBuffer()
     QCOMPARE(table.CloseDevice(0), int(HID_OK));
 }
 
-void VmHidTest::fullInputQueueKeepsTheOldestReports()
+void TestVmHid::fullInputQueueKeepsTheOldestReports()
 {
     // hidraw keeps unread reports in a ring of 64 slots per open file (63
     // usable) and drops the ones that arrive after that: the oldest answers
@@ -247,6 +263,7 @@ void VmHidTest::fullInputQueueKeepsTheOldestReports()
     // Every command is answered before the next goes out (uhid's own event
     // queue is short) and before any answer is read.
     for (int i = 0; i < Sent; ++i) {
+        QVERIFY(usbAnswersSettled());
         const uint64_t before = usbAnswers();
         uint8_t report[33];
         usbReadCommand(report, uint8_t(i));
@@ -264,7 +281,7 @@ void VmHidTest::fullInputQueueKeepsTheOldestReports()
     QCOMPARE(table.CloseDevice(0), int(HID_OK));
 }
 
-void VmHidTest::everyOpenHandleGetsEachReport()
+void TestVmHid::everyOpenHandleGetsEachReport()
 {
     // hidraw hands each input report to every open file of the device: a
     // second handle on the USB adapter does not take answers from the first.
@@ -285,14 +302,14 @@ void VmHidTest::everyOpenHandleGetsEachReport()
     }
 }
 
-void VmHidTest::roundTripTimePerReport_data()
+void TestVmHid::roundTripTimePerReport_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("bridge") << "bridge";
     QTest::newRow("usb adapter") << "usb";
 }
 
-void VmHidTest::roundTripTimePerReport()
+void TestVmHid::roundTripTimePerReport()
 {
     QFETCH(QString, kind);
     constexpr int Rounds = 200;
@@ -328,5 +345,5 @@ void VmHidTest::roundTripTimePerReport()
           qPrintable(kind), microseconds, Rounds);
 }
 
-QTEST_GUILESS_MAIN(VmHidTest)
-#include "VmHidTest.moc"
+QTEST_GUILESS_MAIN(TestVmHid)
+#include "tst_vmhid.moc"

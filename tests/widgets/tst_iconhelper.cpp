@@ -304,4 +304,4 @@ void TestIconHelper::missingCharactersStyleOnlyCoveredButtons()
 }
 
 QTEST_MAIN(TestIconHelper)
-#include "test_iconhelper.moc"
+#include "tst_iconhelper.moc"

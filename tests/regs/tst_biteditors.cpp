@@ -310,4 +310,4 @@ void TestBitEditors::setValueShowsWithoutSignal()
 }
 
 QTEST_MAIN(TestBitEditors)
-#include "test_biteditors.moc"
+#include "tst_biteditors.moc"

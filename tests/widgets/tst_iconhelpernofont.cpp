@@ -24,4 +24,4 @@ void TestIconHelperNoFont::missingFontIsLoggedAndDefaultKept()
 }
 
 QTEST_MAIN(TestIconHelperNoFont)
-#include "test_iconhelper_nofont.moc"
+#include "tst_iconhelpernofont.moc"

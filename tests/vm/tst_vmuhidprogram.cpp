@@ -25,7 +25,7 @@ int countDevices(uint16_t productId)
 
 } // namespace
 
-class VmUhidProgramTest : public QObject
+class TestVmUhidProgram : public QObject
 {
     Q_OBJECT
 
@@ -48,7 +48,7 @@ private:
     QStringList startup;
 };
 
-void VmUhidProgramTest::initTestCase()
+void TestVmUhidProgram::initTestCase()
 {
     SKIP_WITHOUT_UHID();
     program.setProgram(TARNLINK_UHID_PROGRAM);
@@ -60,7 +60,7 @@ void VmUhidProgramTest::initTestCase()
     QCOMPARE(startup.value(startup.size() - 1), QString("ready"));
 }
 
-void VmUhidProgramTest::cleanupTestCase()
+void TestVmUhidProgram::cleanupTestCase()
 {
     if (program.state() != QProcess::NotRunning) {
         program.terminate();
@@ -68,7 +68,7 @@ void VmUhidProgramTest::cleanupTestCase()
     }
 }
 
-QStringList VmUhidProgramTest::readReply()
+QStringList TestVmUhidProgram::readReply()
 {
     QStringList lines;
     QElapsedTimer timer;
@@ -87,13 +87,13 @@ QStringList VmUhidProgramTest::readReply()
     return lines;
 }
 
-QStringList VmUhidProgramTest::command(const QString &line)
+QStringList TestVmUhidProgram::command(const QString &line)
 {
     program.write((line + "\n").toUtf8());
     return readReply();
 }
 
-void VmUhidProgramTest::startupListsDevicesWithTheirNodes()
+void TestVmUhidProgram::startupListsDevicesWithTheirNodes()
 {
     QCOMPARE(startup.size(), 3);
     const QRegularExpression pattern("^(bridge|usb) 0 plugged (/dev/hidraw\\d+)$");
@@ -106,7 +106,7 @@ void VmUhidProgramTest::startupListsDevicesWithTheirNodes()
     QCOMPARE(countDevices(HID_USB_ADAPTER_PRODUCT_ID), 1);
 }
 
-void VmUhidProgramTest::commandsUnplugAndPlugDevices()
+void TestVmUhidProgram::commandsUnplugAndPlugDevices()
 {
     CHid bridge;
     uint32_t count = 0;
@@ -124,7 +124,7 @@ void VmUhidProgramTest::commandsUnplugAndPlugDevices()
     QCOMPARE(count, 1u);
 }
 
-void VmUhidProgramTest::bothAdaptersReachOneChip()
+void TestVmUhidProgram::bothAdaptersReachOneChip()
 {
     QHID_SPI_Class spi;
     spi.setNotifyWindow(NativeWindowHandle(1));
@@ -144,7 +144,7 @@ void VmUhidProgramTest::bothAdaptersReachOneChip()
     usb.close();
 }
 
-void VmUhidProgramTest::badCommandsAreRefused_data()
+void TestVmUhidProgram::badCommandsAreRefused_data()
 {
     QTest::addColumn<QString>("line");
     QTest::newRow("unknown verb") << "frobnicate";
@@ -155,7 +155,7 @@ void VmUhidProgramTest::badCommandsAreRefused_data()
     QTest::newRow("register address") << "reg 2 1FF";
 }
 
-void VmUhidProgramTest::badCommandsAreRefused()
+void TestVmUhidProgram::badCommandsAreRefused()
 {
     QFETCH(QString, line);
     const QStringList reply = command(line);
@@ -164,7 +164,7 @@ void VmUhidProgramTest::badCommandsAreRefused()
     QCOMPARE(countDevices(HID_BRIDGE_PRODUCT_ID) + countDevices(HID_USB_ADAPTER_PRODUCT_ID), 2);
 }
 
-void VmUhidProgramTest::quitRemovesTheDevices()
+void TestVmUhidProgram::quitRemovesTheDevices()
 {
     QCOMPARE(command("quit"), QStringList{"ok"});
     QVERIFY(program.waitForFinished(ReplyWaitMs));
@@ -173,5 +173,5 @@ void VmUhidProgramTest::quitRemovesTheDevices()
     QCOMPARE(countDevices(HID_BRIDGE_PRODUCT_ID) + countDevices(HID_USB_ADAPTER_PRODUCT_ID), 0);
 }
 
-QTEST_GUILESS_MAIN(VmUhidProgramTest)
-#include "VmUhidProgramTest.moc"
+QTEST_GUILESS_MAIN(TestVmUhidProgram)
+#include "tst_vmuhidprogram.moc"

@@ -232,4 +232,4 @@ void TestImgPushButton::paintShowsFrameOfState()
 }
 
 QTEST_MAIN(TestImgPushButton)
-#include "test_imgpushbutton.moc"
+#include "tst_imgpushbutton.moc"

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-class MainWindowTest : public QObject
+class TestMainWindow : public QObject
 {
     Q_OBJECT
 
@@ -43,42 +43,42 @@ private:
     std::unique_ptr<SimBench> bench;
 };
 
-void MainWindowTest::initTestCase()
+void TestMainWindow::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void MainWindowTest::init()
+void TestMainWindow::init()
 {
     QFileInfo settingsFile(MainWindow::settingsFilePath());
     QDir(settingsFile.absolutePath()).removeRecursively();
     bench = std::make_unique<SimBench>();
 }
 
-void MainWindowTest::cleanup()
+void TestMainWindow::cleanup()
 {
     bench.reset();
 }
 
-std::unique_ptr<MainWindow> MainWindowTest::makeWindow()
+std::unique_ptr<MainWindow> TestMainWindow::makeWindow()
 {
     return std::make_unique<MainWindow>();
 }
 
-QString MainWindowTest::labelText(MainWindow &window, const char *name)
+QString TestMainWindow::labelText(MainWindow &window, const char *name)
 {
     auto *label = window.findChild<QLabel *>(name);
     return label ? label->text() : QString("<no label %1>").arg(name);
 }
 
-QAction *MainWindowTest::action(MainWindow &window, const char *name)
+QAction *TestMainWindow::action(MainWindow &window, const char *name)
 {
     auto *found = window.findChild<QAction *>(name);
     Q_ASSERT(found);
     return found;
 }
 
-void MainWindowTest::firstStartCreatesSettingsInSpiMode()
+void TestMainWindow::firstStartCreatesSettingsInSpiMode()
 {
     const QString dir = QFileInfo(MainWindow::settingsFilePath()).absolutePath();
     QDir(dir).removeRecursively();
@@ -96,7 +96,7 @@ void MainWindowTest::firstStartCreatesSettingsInSpiMode()
     QCOMPARE(window->windowTitle(), QString("Tarnlink_V2.0.0.5"));
 }
 
-void MainWindowTest::closingWritesMainSettingGroup()
+void TestMainWindow::closingWritesMainSettingGroup()
 {
     {
         QSettings stale(MainWindow::settingsFilePath(), QSettings::IniFormat);
@@ -112,7 +112,7 @@ void MainWindowTest::closingWritesMainSettingGroup()
     QCOMPARE(saved.value("MAIN_SETTING/full feature").toBool(), true);
 }
 
-void MainWindowTest::connectsThroughSimulatedBridge()
+void TestMainWindow::connectsThroughSimulatedBridge()
 {
     SimHidDevice *bridge = bench->plugBridge();
     auto window = makeWindow();
@@ -126,7 +126,7 @@ void MainWindowTest::connectsThroughSimulatedBridge()
     QVERIFY(std::equal(powerOn.begin(), powerOn.end(), sent.front().begin()));
 }
 
-void MainWindowTest::unplugShowsDisconnectedAndReplugReconnects()
+void TestMainWindow::unplugShowsDisconnectedAndReplugReconnects()
 {
     SimHidDevice *bridge = bench->plugBridge();
     auto window = makeWindow();
@@ -141,7 +141,7 @@ void MainWindowTest::unplugShowsDisconnectedAndReplugReconnects()
     QVERIFY(window->currentDevice()->isOpen());
 }
 
-void MainWindowTest::wrongFirmwareWarnsOncePerRefresh()
+void TestMainWindow::wrongFirmwareWarnsOncePerRefresh()
 {
     bench->plugBridge();
     bench->bridgeModel().setFirmwareText("LM SPI Bridge V2.5.7");
@@ -157,7 +157,7 @@ void MainWindowTest::wrongFirmwareWarnsOncePerRefresh()
     QVERIFY(window->currentDevice()->isOpen());
 }
 
-void MainWindowTest::usbModeShowsAdapterIndex()
+void TestMainWindow::usbModeShowsAdapterIndex()
 {
     bench->plugUsbAdapter();
     auto window = makeWindow();
@@ -174,7 +174,7 @@ void MainWindowTest::usbModeShowsAdapterIndex()
     QCOMPARE(labelText(*window, "statusLabel"), QString("Device Disconnected"));
 }
 
-void MainWindowTest::linkChangeIsRefusedWhileDeviceBusy()
+void TestMainWindow::linkChangeIsRefusedWhileDeviceBusy()
 {
     bench->plugBridge();
     bench->plugUsbAdapter();
@@ -197,7 +197,7 @@ void MainWindowTest::linkChangeIsRefusedWhileDeviceBusy()
     QCOMPARE(window->currentLinkMode(), int(MainWindow::UsbMode));
 }
 
-void MainWindowTest::connectFailureWarns()
+void TestMainWindow::connectFailureWarns()
 {
     auto window = makeWindow();
     ModalBoxWatcher boxes;
@@ -211,7 +211,7 @@ void MainWindowTest::connectFailureWarns()
     QCOMPARE(labelText(*window, "statusLabel"), QString("Device Connected"));
 }
 
-void MainWindowTest::disconnectShowsDisconnectedText()
+void TestMainWindow::disconnectShowsDisconnectedText()
 {
     bench->plugBridge();
     auto window = makeWindow();
@@ -220,7 +220,7 @@ void MainWindowTest::disconnectShowsDisconnectedText()
     QCOMPARE(labelText(*window, "statusLabel"), QString("Device Disconnected"));
 }
 
-void MainWindowTest::exitAsksFirst_data()
+void TestMainWindow::exitAsksFirst_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("staysOpen");
@@ -228,7 +228,7 @@ void MainWindowTest::exitAsksFirst_data()
     QTest::newRow("yes") << int(QMessageBox::Yes) << false;
 }
 
-void MainWindowTest::exitAsksFirst()
+void TestMainWindow::exitAsksFirst()
 {
     QFETCH(int, answer);
     QFETCH(bool, staysOpen);
@@ -241,5 +241,5 @@ void MainWindowTest::exitAsksFirst()
     QCOMPARE(window->isVisible(), staysOpen);
 }
 
-QTEST_MAIN(MainWindowTest)
-#include "MainWindowTest.moc"
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -3,6 +3,7 @@
 #include "link/QHID_Basic_Class.h"
 #include "sim/SimBench.h"
 #include "sim/SimSerialTarget.h"
+#include "support/TestBytes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,7 +17,7 @@
 
 #include <memory>
 
-class tst_MainWindowUart : public QObject
+class TestMainWindowUart : public QObject
 {
     Q_OBJECT
 
@@ -48,7 +49,7 @@ private:
     std::unique_ptr<SimSerialTarget> target;
 };
 
-void tst_MainWindowUart::initTestCase()
+void TestMainWindowUart::initTestCase()
 {
     // A settings file of its own, apart from other tests running alongside.
     configHome = std::make_unique<QTemporaryDir>();
@@ -56,7 +57,7 @@ void tst_MainWindowUart::initTestCase()
     qputenv("XDG_CONFIG_HOME", configHome->path().toLocal8Bit());
 }
 
-void tst_MainWindowUart::init()
+void TestMainWindowUart::init()
 {
     QFile::remove(MainWindow::settingsFilePath());
     bench = std::make_unique<SimBench>();
@@ -64,25 +65,25 @@ void tst_MainWindowUart::init()
     QVERIFY(target->start());
 }
 
-void tst_MainWindowUart::cleanup()
+void TestMainWindowUart::cleanup()
 {
     target.reset();
     bench.reset();
 }
 
-void tst_MainWindowUart::storePort(const QString &port)
+void TestMainWindowUart::storePort(const QString &port)
 {
     QSettings settings(MainWindow::settingsFilePath(), QSettings::IniFormat);
     settings.setValue("SERIAL_PROPERTY/portName", port);
 }
 
-std::unique_ptr<MainWindow> tst_MainWindowUart::makeWindow()
+std::unique_ptr<MainWindow> TestMainWindowUart::makeWindow()
 {
     auto window = std::make_unique<MainWindow>();
     return window;
 }
 
-QUartConfig *tst_MainWindowUart::uartDialog()
+QUartConfig *TestMainWindowUart::uartDialog()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (auto *dialog = qobject_cast<QUartConfig *>(widget))
@@ -91,24 +92,24 @@ QUartConfig *tst_MainWindowUart::uartDialog()
     return nullptr;
 }
 
-QComboBox *tst_MainWindowUart::dialogBox(const char *name)
+QComboBox *TestMainWindowUart::dialogBox(const char *name)
 {
     QUartConfig *dialog = uartDialog();
     return dialog ? dialog->findChild<QComboBox *>(name) : nullptr;
 }
 
-QString tst_MainWindowUart::statusText(MainWindow &window)
+QString TestMainWindowUart::statusText(MainWindow &window)
 {
     auto *label = window.findChild<QLabel *>("statusLabel");
     return label ? label->text() : QString();
 }
 
-QAction *tst_MainWindowUart::action(MainWindow &window, const char *name)
+QAction *TestMainWindowUart::action(MainWindow &window, const char *name)
 {
     return window.findChild<QAction *>(name);
 }
 
-void tst_MainWindowUart::uartModeConnectsToSimulatedTarget()
+void TestMainWindowUart::uartModeConnectsToSimulatedTarget()
 {
     storePort(portPath());
     auto window = makeWindow();
@@ -127,12 +128,12 @@ void tst_MainWindowUart::uartModeConnectsToSimulatedTarget()
     emit window->deviceChanged();
     QVERIFY(target->waitForFrames(1, 2000));
     const auto frame = target->receivedFrames().front();
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(frame.data()), 8).toHex(),
+    QCOMPARE(toBytes(frame).toHex(),
              QByteArray("5583010000000000"));
     QCOMPARE(statusText(*window), portPath() + " Connected,115200,8,1,0,0");
 }
 
-void tst_MainWindowUart::dialogSelectionIsSavedBeforeOpening_data()
+void TestMainWindowUart::dialogSelectionIsSavedBeforeOpening_data()
 {
     QTest::addColumn<QString>("boxName");
     QTest::addColumn<QString>("choice");
@@ -145,7 +146,7 @@ void tst_MainWindowUart::dialogSelectionIsSavedBeforeOpening_data()
 }
 
 // What the boxes show when UART mode is chosen is what the link opens with.
-void tst_MainWindowUart::dialogSelectionIsSavedBeforeOpening()
+void TestMainWindowUart::dialogSelectionIsSavedBeforeOpening()
 {
     QFETCH(QString, boxName);
     QFETCH(QString, choice);
@@ -164,14 +165,14 @@ void tst_MainWindowUart::dialogSelectionIsSavedBeforeOpening()
     QCOMPARE(value, uint8_t(0x6B));
 }
 
-void tst_MainWindowUart::unavailablePortShowsDisconnected_data()
+void TestMainWindowUart::unavailablePortShowsDisconnected_data()
 {
     QTest::addColumn<bool>("busy");
     QTest::newRow("missing port") << false;
     QTest::newRow("port in use") << true;
 }
 
-void tst_MainWindowUart::unavailablePortShowsDisconnected()
+void TestMainWindowUart::unavailablePortShowsDisconnected()
 {
     QFETCH(bool, busy);
     QSerialPort holder(portPath());
@@ -188,7 +189,7 @@ void tst_MainWindowUart::unavailablePortShowsDisconnected()
 }
 
 // The one case that waits out the real answer limit (3 s).
-void tst_MainWindowUart::silentTargetIsShownDisconnectedAfterProbe()
+void TestMainWindowUart::silentTargetIsShownDisconnectedAfterProbe()
 {
     storePort(portPath());
     auto window = makeWindow();
@@ -202,7 +203,7 @@ void tst_MainWindowUart::silentTargetIsShownDisconnectedAfterProbe()
     QVERIFY(!window->currentDevice()->isOpen());
 }
 
-void tst_MainWindowUart::uartConfigOnlyInUartMode()
+void TestMainWindowUart::uartConfigOnlyInUartMode()
 {
     auto window = makeWindow();
     QAction *config = action(*window, "actionUART_Config");
@@ -228,7 +229,7 @@ void tst_MainWindowUart::uartConfigOnlyInUartMode()
     QVERIFY(!config->isEnabled());
 }
 
-void tst_MainWindowUart::closingSavesSerialGroup()
+void TestMainWindowUart::closingSavesSerialGroup()
 {
     storePort(portPath());
     {
@@ -244,5 +245,5 @@ void tst_MainWindowUart::closingSavesSerialGroup()
     QCOMPARE(settings.childKeys().size(), 6);
 }
 
-QTEST_MAIN(tst_MainWindowUart)
-#include "tst_MainWindowUart.moc"
+QTEST_MAIN(TestMainWindowUart)
+#include "tst_mainwindowuart.moc"

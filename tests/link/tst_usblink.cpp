@@ -2,36 +2,17 @@
 // reach the adapter and how answers are taken apart.
 #include "link/QHID_USB_Class.h"
 #include "sim/SimBench.h"
+#include "support/TestBytes.h"
 
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-QByteArray toBytes(const SimReport &report)
-{
-    return QByteArray(reinterpret_cast<const char *>(report.data()), int(report.size()));
-}
-
-SimReport toSimReport(const QByteArray &bytes)
-{
-    return SimReport(bytes.begin(), bytes.end());
-}
-
-const uint8_t *asBytes(const QByteArray &bytes)
-{
-    return reinterpret_cast<const uint8_t *>(bytes.constData());
-}
-
 // A 32-byte report: the given bytes, then the 0xFF fill.
 QByteArray paddedReport(const QByteArray &head)
 {
     return head + QByteArray(32 - head.size(), char(0xFF));
-}
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
 }
 
 enum class RegOp { WriteReg8, ReadReg8, WriteReg32, ReadReg32 };
@@ -366,7 +347,7 @@ private slots:
     {
         QFETCH(bool, raw);
         bench->chip().setReg8(2, 0x10, 0x42);
-        adapter->injectInputReport(toSimReport(paddedReport(hex("06f3000001" "99"))));
+        adapter->injectInputReport(toReport(paddedReport(hex("06f3000001" "99"))));
 
         uint8_t byte = 0;
         QByteArray buf = hex("06f3000383" "0110");
@@ -460,4 +441,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestUsbLink)
-#include "tst_usb_link.moc"
+#include "tst_usblink.moc"

@@ -1,6 +1,7 @@
 #include "link/QUART_Class.h"
 #include "sim/SimChip.h"
 #include "sim/SimSerialTarget.h"
+#include "support/TestBytes.h"
 
 #include <QElapsedTimer>
 #include <QSerialPort>
@@ -12,15 +13,10 @@
 namespace {
 enum Operation { Write8, Write32, Read8, Read32 };
 
-QByteArray frameBytes(const SimSerialTarget::Frame &frame)
-{
-    return QByteArray(reinterpret_cast<const char *>(frame.data()), int(frame.size()));
-}
-
 constexpr int ShortAnswerLimitMs = 300;
 }
 
-class tst_QUART_Class : public QObject
+class TestUartLink : public QObject
 {
     Q_OBJECT
 
@@ -57,13 +53,13 @@ private:
     std::unique_ptr<QUART_Class> link;
 };
 
-std::unique_ptr<QUART_Class> tst_QUART_Class::makeLink(const QString &portName) const
+std::unique_ptr<QUART_Class> TestUartLink::makeLink(const QString &portName) const
 {
     return std::make_unique<QUART_Class>(portName, 115200, QSerialPort::Data8, QSerialPort::NoParity,
                                          QSerialPort::OneStop, QSerialPort::NoFlowControl);
 }
 
-void tst_QUART_Class::init()
+void TestUartLink::init()
 {
     chip = std::make_unique<SimChip>();
     target = std::make_unique<SimSerialTarget>(*chip);
@@ -73,14 +69,14 @@ void tst_QUART_Class::init()
     QVERIFY(link->isOpen());
 }
 
-void tst_QUART_Class::cleanup()
+void TestUartLink::cleanup()
 {
     link.reset();
     target.reset();
     chip.reset();
 }
 
-void tst_QUART_Class::registerFrames_data()
+void TestUartLink::registerFrames_data()
 {
     QTest::addColumn<int>("operation");
     QTest::addColumn<int>("regType");
@@ -116,7 +112,7 @@ void tst_QUART_Class::registerFrames_data()
 }
 
 // Each operation's frame as the target received it, and its effect or answer.
-void tst_QUART_Class::registerFrames()
+void TestUartLink::registerFrames()
 {
     QFETCH(int, operation);
     QFETCH(int, regType);
@@ -160,7 +156,7 @@ void tst_QUART_Class::registerFrames()
     QVERIFY(target->waitForFrames(1, 2000));
     const auto frames = target->receivedFrames();
     QCOMPARE(int(frames.size()), 1);
-    QCOMPARE(frameBytes(frames.front()).toHex(' '), frame.toHex(' '));
+    QCOMPARE(toBytes(frames.front()).toHex(' '), frame.toHex(' '));
 
     if (operation == Write8 || operation == Write32) {
         const quint32 stored = regType == 3 ? chip->reg32(address) : chip->reg8(regType, address);
@@ -169,7 +165,7 @@ void tst_QUART_Class::registerFrames()
     }
 }
 
-void tst_QUART_Class::unknownRegisterTypeSendsNothing_data()
+void TestUartLink::unknownRegisterTypeSendsNothing_data()
 {
     QTest::addColumn<int>("operation");
     QTest::addColumn<int>("regType");
@@ -179,7 +175,7 @@ void tst_QUART_Class::unknownRegisterTypeSendsNothing_data()
     QTest::newRow("read32 type -1") << int(Read32) << -1;
 }
 
-void tst_QUART_Class::unknownRegisterTypeSendsNothing()
+void TestUartLink::unknownRegisterTypeSendsNothing()
 {
     QFETCH(int, operation);
     QFETCH(int, regType);
@@ -199,7 +195,7 @@ void tst_QUART_Class::unknownRegisterTypeSendsNothing()
     QVERIFY(noFrameArrives());
 }
 
-void tst_QUART_Class::failedReadLeavesValue_data()
+void TestUartLink::failedReadLeavesValue_data()
 {
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("operation");
@@ -214,7 +210,7 @@ void tst_QUART_Class::failedReadLeavesValue_data()
 }
 
 // The answer limit is shortened so the time-out path runs quickly.
-void tst_QUART_Class::failedReadLeavesValue()
+void TestUartLink::failedReadLeavesValue()
 {
     QFETCH(int, fault);
     QFETCH(int, operation);
@@ -247,7 +243,7 @@ void tst_QUART_Class::failedReadLeavesValue()
 
 // A write the target answers with a stray byte: the byte waits in the port
 // until the next read, which must not take it for its answer.
-void tst_QUART_Class::staleByteIsDiscardedBeforeRead()
+void TestUartLink::staleByteIsDiscardedBeforeRead()
 {
     target->setFault(SimSerialTarget::Fault::StaleByte);
     chip->setReg8(2, 0x41, 0x99);
@@ -262,7 +258,7 @@ void tst_QUART_Class::staleByteIsDiscardedBeforeRead()
     QCOMPARE(chip->reg8(2, 0x40), written);
 }
 
-void tst_QUART_Class::lateAnswerIsDiscardedByNextRead()
+void TestUartLink::lateAnswerIsDiscardedByNextRead()
 {
     chip->setReg8(2, 0x10, 0x77);
     chip->setReg8(2, 0x11, 0x66);
@@ -283,7 +279,7 @@ void tst_QUART_Class::lateAnswerIsDiscardedByNextRead()
 
 // The one case that runs against the real limit: an answer after 2.6 s is
 // still taken.
-void tst_QUART_Class::slowAnswerWithinDefaultLimit()
+void TestUartLink::slowAnswerWithinDefaultLimit()
 {
     chip->setReg32(0x05, 0x0BADF00D);
     target->setFault(SimSerialTarget::Fault::SlowAnswer);
@@ -296,7 +292,7 @@ void tst_QUART_Class::slowAnswerWithinDefaultLimit()
     QVERIFY(clock.elapsed() >= 2600);
 }
 
-void tst_QUART_Class::checkChipId_data()
+void TestUartLink::checkChipId_data()
 {
     QTest::addColumn<int>("chipId");
     QTest::addColumn<bool>("answering");
@@ -307,7 +303,7 @@ void tst_QUART_Class::checkChipId_data()
     QTest::newRow("no answer") << 0x2480 << false << false;
 }
 
-void tst_QUART_Class::checkChipId()
+void TestUartLink::checkChipId()
 {
     QFETCH(int, chipId);
     QFETCH(bool, answering);
@@ -322,12 +318,12 @@ void tst_QUART_Class::checkChipId()
     if (answering) {
         QVERIFY(target->waitForFrames(2, 1000));
         const auto frames = target->receivedFrames();
-        QCOMPARE(frameBytes(frames[0]).toHex(), QByteArray("5581fe0000000000"));
-        QCOMPARE(frameBytes(frames[1]).toHex(), QByteArray("5581ff0000000000"));
+        QCOMPARE(toBytes(frames[0]).toHex(), QByteArray("5581fe0000000000"));
+        QCOMPARE(toBytes(frames[1]).toHex(), QByteArray("5581ff0000000000"));
     }
 }
 
-void tst_QUART_Class::spiOnlyOperationsSendNothing()
+void TestUartLink::spiOnlyOperationsSendNothing()
 {
     uint8_t byte = 0x42;
     uint8_t block[16] = {};
@@ -343,7 +339,7 @@ void tst_QUART_Class::spiOnlyOperationsSendNothing()
     QCOMPARE(target->bytesSent(), size_t(0));
 }
 
-void tst_QUART_Class::rawWriteAndRead()
+void TestUartLink::rawWriteAndRead()
 {
     uint8_t buf[4] = {0xA0, 0xA1, 0xA2, 0xA3};
     QVERIFY(link->readData(buf, sizeof buf));
@@ -357,14 +353,14 @@ void tst_QUART_Class::rawWriteAndRead()
     const uint8_t frame[8] = {0x55, 0x82, 0x07, 0x3C, 0, 0, 0, 0};
     QVERIFY(link->writeData(frame, sizeof frame));
     QVERIFY(target->waitForFrames(1, 2000));
-    QCOMPARE(frameBytes(target->receivedFrames().front()).toHex(), QByteArray("5582073c00000000"));
+    QCOMPARE(toBytes(target->receivedFrames().front()).toHex(), QByteArray("5582073c00000000"));
     QCOMPARE(chip->reg8(2, 0x07), uint8_t(0x3C));
     QVERIFY(target->waitForBytesSent(1, 2000));
     QTRY_VERIFY_WITH_TIMEOUT(link->readData(buf, sizeof buf) && buf[0] == 0xEE, 2000);
     QCOMPARE(buf[1], uint8_t(0xA1));
 }
 
-void tst_QUART_Class::oversizedCommandIsRefused_data()
+void TestUartLink::oversizedCommandIsRefused_data()
 {
     QTest::addColumn<int>("cmd");
     QTest::addColumn<int>("len");
@@ -376,7 +372,7 @@ void tst_QUART_Class::oversizedCommandIsRefused_data()
     QTest::newRow("negative length") << 0x80 << -1 << false;
 }
 
-void tst_QUART_Class::oversizedCommandIsRefused()
+void TestUartLink::oversizedCommandIsRefused()
 {
     QFETCH(int, cmd);
     QFETCH(int, len);
@@ -390,10 +386,10 @@ void tst_QUART_Class::oversizedCommandIsRefused()
     QVERIFY(target->waitForFrames(1, 2000));
     const QByteArray expected = cmd == 0x84 ? QByteArray::fromHex("5584042001020304")
                                             : QByteArray::fromHex("5582200102030405");
-    QCOMPARE(frameBytes(target->receivedFrames().front()).toHex(), expected.toHex());
+    QCOMPARE(toBytes(target->receivedFrames().front()).toHex(), expected.toHex());
 }
 
-void tst_QUART_Class::openFailsForMissingOrBusyPort()
+void TestUartLink::openFailsForMissingOrBusyPort()
 {
     auto missing = makeLink(QStringLiteral("/dev/tarnlink-no-such-port"));
     QVERIFY(!missing->open());
@@ -409,7 +405,7 @@ void tst_QUART_Class::openFailsForMissingOrBusyPort()
     QVERIFY(second->open());
 }
 
-void tst_QUART_Class::operationsFailWhenClosed()
+void TestUartLink::operationsFailWhenClosed()
 {
     link->close();
     uint8_t byte = 0;
@@ -424,7 +420,7 @@ void tst_QUART_Class::operationsFailWhenClosed()
     QVERIFY(noFrameArrives());
 }
 
-void tst_QUART_Class::writesPauseAfterSending_data()
+void TestUartLink::writesPauseAfterSending_data()
 {
     QTest::addColumn<bool>("wide");
     QTest::newRow("8-bit") << false;
@@ -432,7 +428,7 @@ void tst_QUART_Class::writesPauseAfterSending_data()
 }
 
 // The target gets 10 ms after each write before the next frame can follow.
-void tst_QUART_Class::writesPauseAfterSending()
+void TestUartLink::writesPauseAfterSending()
 {
     QFETCH(bool, wide);
     QElapsedTimer clock;
@@ -443,5 +439,5 @@ void tst_QUART_Class::writesPauseAfterSending()
     QVERIFY(clock.elapsed() >= 10);
 }
 
-QTEST_GUILESS_MAIN(tst_QUART_Class)
-#include "tst_QUART_Class.moc"
+QTEST_GUILESS_MAIN(TestUartLink)
+#include "tst_uartlink.moc"

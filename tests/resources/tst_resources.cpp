@@ -127,4 +127,4 @@ void TestResources::iconFontLoadsAndDrawsDownloadGlyph()
 }
 
 QTEST_MAIN(TestResources)
-#include "test_resources.moc"
+#include "tst_resources.moc"

@@ -28,7 +28,7 @@ QString statusText(const MainWindow &window)
 
 } // namespace
 
-class VmHotplugTest : public QObject
+class TestVmHotplug : public QObject
 {
     Q_OBJECT
 
@@ -43,7 +43,7 @@ private:
     std::unique_ptr<MainWindow> window;
 };
 
-void VmHotplugTest::initTestCase()
+void TestVmHotplug::initTestCase()
 {
     SKIP_WITHOUT_UHID();
     QStandardPaths::setTestModeEnabled(true);
@@ -59,13 +59,13 @@ void VmHotplugTest::initTestCase()
     QCOMPARE(statusText(*window), QString("Device Connected"));
 }
 
-void VmHotplugTest::cleanupTestCase()
+void TestVmHotplug::cleanupTestCase()
 {
     window.reset();
     bench.reset();
 }
 
-void VmHotplugTest::bridgeUnplugAndReplugFollowTheWindow()
+void TestVmHotplug::bridgeUnplugAndReplugFollowTheWindow()
 {
     QSignalSpy changes(window.get(), &MainWindow::deviceChanged);
     QVERIFY(window->currentDevice()->isOpen());
@@ -88,7 +88,7 @@ void VmHotplugTest::bridgeUnplugAndReplugFollowTheWindow()
     QVERIFY(window->currentDevice()->checkChipId());
 }
 
-void VmHotplugTest::otherAdapterComingAndGoingKeepsTheLink()
+void TestVmHotplug::otherAdapterComingAndGoingKeepsTheLink()
 {
     // Any HID arrival or removal re-checks the link: the bridge still
     // answers, so the window stays connected.
@@ -97,10 +97,12 @@ void VmHotplugTest::otherAdapterComingAndGoingKeepsTheLink()
     QTRY_VERIFY_WITH_TIMEOUT(changes.count() >= 1, HotplugWaitMs);
     QVERIFY2(bench->usbAdapter(0).plug(), bench->usbAdapter(0).lastError().c_str());
     QTRY_VERIFY_WITH_TIMEOUT(changes.count() >= 2, HotplugWaitMs);
-    QTest::qWait(200);
+    // Each change was handled as it came (direct connection): the link
+    // was re-checked and still answers.
     QCOMPARE(statusText(*window), QString("Device Connected"));
     QVERIFY(window->currentDevice()->isOpen());
+    QVERIFY(window->currentDevice()->checkChipId());
 }
 
-QTEST_MAIN(VmHotplugTest)
-#include "VmHotplugTest.moc"
+QTEST_MAIN(TestVmHotplug)
+#include "tst_vmhotplug.moc"

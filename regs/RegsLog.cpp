@@ -1,0 +1,3 @@
+#include "RegsLog.h"
+
+Q_LOGGING_CATEGORY(lcRegs, "tarnlink.regs")
