@@ -270,37 +270,38 @@ void RF_Test::on_pushButton_updatePara_clicked()
     if (!checkNotBusy())
         return;
     runLocked([&] {
-        setChannel(parameters.channel) && setOutputPower(parameters.power) && setArc(parameters.arc)
-                && setArd(parameters.ard) && setDataRate(parameters.dataRateIndex);
+        RfParameterCommands commands(device);
+        connectLog(&commands);
+        commands.sendAll(parameters);
     });
 }
 
 // KMOD and BER -------------------------------------------------------------
 
-void RF_Test::runKmod(int rate)
+void RF_Test::runKmod(KmodCalibration::Rate rate)
 {
     if (!checkConnected() || !checkNotBusy())
         return;
     runLocked([&] {
         KmodCalibration calibration(device);
         connectLog(&calibration);
-        calibration.run(KmodCalibration::Rate(rate));
+        calibration.run(rate);
     });
 }
 
 void RF_Test::on_pushButton_kmod_2m_clicked()
 {
-    runKmod(int(KmodCalibration::Rate::Rate2M));
+    runKmod(KmodCalibration::Rate::Rate2M);
 }
 
 void RF_Test::on_pushButton_kmod_1m_clicked()
 {
-    runKmod(int(KmodCalibration::Rate::Rate1M));
+    runKmod(KmodCalibration::Rate::Rate1M);
 }
 
 void RF_Test::on_pushButton_kmod_250k_clicked()
 {
-    runKmod(int(KmodCalibration::Rate::Rate250K));
+    runKmod(KmodCalibration::Rate::Rate250K);
 }
 
 void RF_Test::on_pushButton_berTest_clicked()

@@ -1,6 +1,8 @@
 #ifndef RF_TEST_H
 #define RF_TEST_H
 
+#include "KmodCalibration.h"
+
 #include <QString>
 #include <QThread>
 #include <QWidget>
@@ -66,7 +68,7 @@ private:
     bool checkNotBusy();
     // Common frame: busy and buttons locked around `steps`.
     void runLocked(const std::function<void()> &steps);
-    void runKmod(int rate);
+    void runKmod(KmodCalibration::Rate rate);
     RfParameters readParameters() const;
     ContinuousTestConfig readContinuousConfig() const;
     void enterIdleState();
