@@ -55,6 +55,7 @@ private slots:
     void continuousRunLogsNumbersAndStops();
     void continuousStopFailureKeepsRunning();
     void continuousStopWithoutConnection();
+    void continuousStartWhileThreadRuns();
     void pageDestroyedWhileTestRuns();
 
     void kmodButton();
@@ -581,6 +582,23 @@ void TestRfTestPage::continuousStopWithoutConnection()
     QCOMPARE(boxes->titles, QStringList{"LM_RF"});
     QVERIFY(testThread()->isRunning());
     QVERIFY(rig->adapter().packageGenerator().isRunning());
+}
+
+// Only reachable when someone clears the busy flag under a running test:
+// the start command goes out, then the page refuses and falls back to idle.
+void TestRfTestPage::continuousStartWhileThreadRuns()
+{
+    click("pushButton_continuous_test");
+    QVERIFY(testThread()->isRunning());
+    rig->link->setBusy(false);
+    QVERIFY(QMetaObject::invokeMethod(page.get(), "on_pushButton_continuous_test_clicked"));
+
+    QCOMPARE(boxes->texts, QStringList{"Thread is running,Please wait."});
+    QCOMPARE(logLines().last(), QString("Start test fail."));
+    QCOMPARE(rig->sentCommands(0xC1).size(), 2);
+    QVERIFY(testThread()->isRunning());
+    QVERIFY(!rig->link->isBusy());
+    QVERIFY(actionButtonsEnabled(true));
 }
 
 // The adapter is pulled while the page counts, then the page goes: the
