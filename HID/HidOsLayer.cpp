@@ -3,6 +3,11 @@
 #include "HidapiOsLayer.h"
 
 #include <atomic>
+#include <cerrno>
+
+#ifdef __unix__
+#include <unistd.h>
+#endif
 
 namespace {
 std::atomic<HidOsLayer *> installedLayer{nullptr};
@@ -11,6 +16,16 @@ std::atomic<HidOsLayer *> installedLayer{nullptr};
 HidOsLayer::~HidOsLayer() = default;
 
 HidOsDevice::~HidOsDevice() = default;
+
+bool HidOsLayer::isAccessDenied(const std::string &path)
+{
+#ifdef __unix__
+    return ::access(path.c_str(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM);
+#else
+    (void)path;
+    return false;
+#endif
+}
 
 HidOsLayer &HidOsLayer::current()
 {

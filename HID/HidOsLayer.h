@@ -45,6 +45,9 @@ public:
     virtual std::unique_ptr<HidOsDevice> open(const std::string &path) = 0;
     // Source of arrival/removal notices for HID interfaces; owned by parent.
     virtual HidHotplugMonitor *createHotplugMonitor(QObject *parent) = 0;
+    // True when the calling user may not open the interface for reading and
+    // writing (checked without opening it), so a failed open can be explained.
+    virtual bool isAccessDenied(const std::string &path);
 
     static HidOsLayer &current();
     // Makes `layer` current (not owned; nullptr restores the system layer).

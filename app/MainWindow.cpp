@@ -1,9 +1,11 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "ElidedLabel.h"
 #include "QUartConfig.h"
 
 #include "HID/Hid"
+#include "link/LinkInspector.h"
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
 #include "link/QUART_Class.h"
@@ -36,7 +38,9 @@ constexpr int ProbeRegType = 2;
 constexpr uint32_t ProbeRegAddr = 1;
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
+MainWindow::MainWindow(QWidget *parent) : MainWindow(settingsFilePath(), parent) {}
+
+MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     : QMainWindow(parent), ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
@@ -44,12 +48,15 @@ MainWindow::MainWindow(QWidget *parent)
     uartConfig->hide();
     uartConfig->setWindowFlags(Qt::Dialog);
     uartConfig->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The program ends with the main window, never because of this one.
+    uartConfig->setAttribute(Qt::WA_QuitOnClose, false);
+    connect(uartConfig, &QUartConfig::applied, this, &MainWindow::applySerialSettings);
 
     linkMode = SpiMode;
     device = new QHID_SPI_Class();
     device->setNotifyWindow(static_cast<NativeWindowHandle>(winId()));
 
-    settings = new QSettings(settingsFilePath(), QSettings::IniFormat);
+    settings = new QSettings(settingsPath, QSettings::IniFormat);
     loadSettings(settings);
 
     setWindowTitle(QString("%1_%2").arg(AppName, AppVersion));
@@ -86,12 +93,12 @@ MainWindow::~MainWindow()
     delete settings;
 }
 
-QString MainWindow::settingsFilePath()
+QString MainWindow::settingsFilePath(const QString &baseName)
 {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString dir = QString("%1%2%3").arg(base, QDir::separator(), AppName);
     QDir().mkpath(dir);
-    return QString("%1%2%3.ini").arg(dir, QDir::separator(), AppName);
+    return QString("%1%2%3.ini").arg(dir, QDir::separator(), baseName);
 }
 
 void MainWindow::loadSettings(QSettings *store)
@@ -142,8 +149,15 @@ void MainWindow::buildStatusBar()
     linkIconLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     linkIconLabel->setPixmap(QPixmap(":/image/usb_connected.png"));
 
+    linkInfoLabel = new ElidedLabel(this);
+    linkInfoLabel->setObjectName("linkInfoLabel");
+    linkInfoLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    statusLabel->setToolTip(LinkInspector::lookedForText());
+
     ui->statusbar->addWidget(modeLabel, 1);
     ui->statusbar->addWidget(statusLabel, 1);
+    // Most of the room left goes to what answered; the icon needs little.
+    ui->statusbar->addWidget(linkInfoLabel, 8);
     ui->statusbar->addWidget(linkIconLabel, 1);
 }
 
@@ -154,6 +168,15 @@ void MainWindow::setStatusText(const QString &text)
                      device && device->isOpen() ? ConnectedColor : QColor(Qt::darkGray));
     statusLabel->setPalette(palette);
     statusLabel->setText(text);
+    // The icon always says what the text says.
+    linkIconLabel->setPixmap(QPixmap(device && device->isOpen() ? ":/image/usb_connected.png"
+                                                                : ":/image/usb_disconnected.png"));
+}
+
+void MainWindow::setLinkInfo(const QString &text)
+{
+    linkInfoLabel->setText(text);
+    linkInfoLabel->setToolTip(QString("%1\n%2").arg(text, LinkInspector::lookedForText()));
 }
 
 QString MainWindow::uartStatusText(const QString &pattern) const
@@ -182,17 +205,34 @@ QString MainWindow::disconnectedText() const
     return "Device Disconnected";
 }
 
-void MainWindow::showDisconnected()
+void MainWindow::showDisconnected(const QString &reason)
 {
     device->close();
-    linkIconLabel->setPixmap(QPixmap(":/image/usb_disconnected.png"));
     setStatusText(disconnectedText());
+    setLinkInfo(reason);
 }
 
-void MainWindow::warnOnWrongFirmware()
+// Fills the line beside the status text with what really answered: the
+// adapter, the bridge's firmware and the chip's identifier.
+void MainWindow::showWhatAnswered(FirmwareCheck firmwareCheck)
 {
+    LinkInspector inspector(*device);
+    QString adapter = inspector.adapterText();
+
     auto *bridge = dynamic_cast<QHID_SPI_Class *>(device);
-    if (linkMode == SpiMode && bridge && !bridge->checkFirmwareVersion())
+    const bool checkFirmware = linkMode == SpiMode && bridge && firmwareCheck == FirmwareCheck::CheckAndWarn;
+    if (checkFirmware)
+        bridgeFirmware = bridge->checkFirmwareVersion() ? Firmware::Expected : Firmware::Other;
+    if (bridge && bridgeFirmware != Firmware::Unknown)
+        adapter += ", " + LinkInspector::firmwareText(bridgeFirmware == Firmware::Expected);
+
+    // A page's sequence owns the link while it is busy.
+    const QString chip = device->isBusy() ? QString("chip not read (device busy)")
+                                          : LinkInspector::chipText(inspector.readChipId());
+    // The chip first: when the line is cut short, the adapter's details go.
+    setLinkInfo(QString("%1 via %2").arg(chip, adapter));
+
+    if (checkFirmware && bridgeFirmware == Firmware::Other)
         QMessageBox::warning(this, "warning", "SPI FW vesion error.");
 }
 
@@ -203,19 +243,16 @@ void MainWindow::usbPortRefresh()
     if (device->isOpen()) {
         uint8_t probe = 0;
         if (!device->readReg8(ProbeRegType, ProbeRegAddr, &probe)) {
-            showDisconnected();
+            showDisconnected(LinkInspector(*device).lostLinkReason());
             return;
         }
-        warnOnWrongFirmware();
+    } else if (device->open()) {
+        setStatusText(connectedText());
+    } else {
+        showDisconnected(LinkInspector(*device).openFailureReason());
         return;
     }
-    if (!device->open()) {
-        showDisconnected();
-        return;
-    }
-    setStatusText(connectedText());
-    linkIconLabel->setPixmap(QPixmap(":/image/usb_connected.png"));
-    warnOnWrongFirmware();
+    showWhatAnswered(FirmwareCheck::CheckAndWarn);
 }
 
 bool MainWindow::setLinkMode(int mode)
@@ -234,6 +271,7 @@ bool MainWindow::setLinkMode(int mode)
         delete device;
         device = nullptr;
     }
+    bridgeFirmware = Firmware::Unknown;
 
     switch (mode) {
     case UsbMode:
@@ -301,14 +339,28 @@ void MainWindow::on_actionUART_Config_triggered()
     uartConfig->activateWindow();
 }
 
+void MainWindow::applySerialSettings()
+{
+    // Outside UART mode the settings wait for the next choice of UART.
+    if (linkMode == UartMode)
+        setLinkMode(UartMode);
+}
+
 void MainWindow::on_actionConnect_triggered()
 {
     if (device->isOpen())
         device->close();
-    if (device->open())
+    if (device->open()) {
         setStatusText(connectedText());
-    else
-        QMessageBox::warning(this, "warning", "Connect device fail.");
+        showWhatAnswered(FirmwareCheck::KeepLastResult);
+        return;
+    }
+    // The link is closed now, whatever it was before: say so, and why.
+    const QString reason = LinkInspector(*device).openFailureReason();
+    showDisconnected(reason);
+    QMessageBox box(QMessageBox::Warning, "warning", "Connect device fail.", QMessageBox::Ok, this);
+    box.setInformativeText(reason);
+    box.exec();
 }
 
 void MainWindow::on_actionDisconnect_triggered()
@@ -316,6 +368,7 @@ void MainWindow::on_actionDisconnect_triggered()
     if (device->isOpen())
         device->close();
     setStatusText(disconnectedText());
+    setLinkInfo("link closed (Disconnect)");
 }
 
 void MainWindow::on_actionExit_triggered()
@@ -335,6 +388,8 @@ void MainWindow::on_actionAbout_triggered()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     saveSettings(settings);
+    // A serial settings window left open must not keep the program running.
+    uartConfig->close();
     QMainWindow::closeEvent(event);
 }
 

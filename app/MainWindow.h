@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 class QLabel;
+class ElidedLabel;
 class QMdiSubWindow;
 class QSettings;
 class QHID_Basic_Class;
@@ -24,11 +25,15 @@ public:
     enum LinkMode { UsbMode = 0, SpiMode = 1, UartMode = 2 };
 
     explicit MainWindow(QWidget *parent = nullptr);
+    // A window on another settings file (the demo keeps its own).
+    explicit MainWindow(const QString &settingsPath, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    static QString settingsFilePath();
+    // The settings file "<baseName>.ini" in the program's settings folder.
+    static QString settingsFilePath(const QString &baseName = QStringLiteral("Tarnlink"));
     QHID_Basic_Class *currentDevice() const { return device; }
     int currentLinkMode() const { return linkMode; }
+    QUartConfig *serialSettingsWindow() const { return uartConfig; }
 
 signals:
     void deviceChanged();
@@ -62,13 +67,18 @@ private:
     QString uartStatusText(const QString &pattern) const;
     QString connectedText() const;
     QString disconnectedText() const;
-    void showDisconnected();
-    void warnOnWrongFirmware();
+    enum class FirmwareCheck { CheckAndWarn, KeepLastResult };
+    void showDisconnected(const QString &reason);
+    void showWhatAnswered(FirmwareCheck firmwareCheck);
+    void setLinkInfo(const QString &text);
+    void applySerialSettings();
 
     Ui::MainWindow *ui;
     QLabel *modeLabel = nullptr;
     QLabel *statusLabel = nullptr;
     QLabel *linkIconLabel = nullptr;
+    // What really answered, or why nothing did.
+    ElidedLabel *linkInfoLabel = nullptr;
     QSettings *settings = nullptr;
 #ifdef Q_OS_WIN
     void *devNotify = nullptr;
@@ -79,6 +89,8 @@ private:
     QUartConfig *uartConfig = nullptr;
     int linkMode = SpiMode;
     bool fullFeature = false;
+    // Result of the bridge's last firmware check; reset with each new device.
+    enum class Firmware { Unknown, Expected, Other } bridgeFirmware = Firmware::Unknown;
 };
 
 #endif // MAINWINDOW_H

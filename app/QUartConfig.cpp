@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QSettings>
@@ -245,6 +246,70 @@ void QUartConfig::askCustomBaudRate()
     }
     const QString text = QString::number(rate);
     selectBaudRate(baudRateIndex(text, rate));
+}
+
+void QUartConfig::offerPort(const QString &path, const QString &toolTip)
+{
+    QComboBox *box = ui->comboBox_Port;
+    const QSignalBlocker blocker(box);
+    int index = box->findText(path, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        box->addItem(path);
+        index = box->count() - 1;
+    }
+    box->setCurrentIndex(index);
+    box->setToolTip(toolTip);
+}
+
+QList<QComboBox *> QUartConfig::boxes() const
+{
+    return {ui->comboBox_Port,   ui->comboBox_BaudRate, ui->comboBox_DataBits,
+            ui->comboBox_StopBits, ui->comboBox_Parity, ui->comboBox_FlowCtrl};
+}
+
+void QUartConfig::rememberSelection()
+{
+    shownSelection.clear();
+    for (QComboBox *box : boxes())
+        shownSelection << box->currentText();
+}
+
+void QUartConfig::restoreSelection()
+{
+    const QList<QComboBox *> all = boxes();
+    for (int i = 0; i < all.size() && i < shownSelection.size(); ++i) {
+        QComboBox *box = all[i];
+        const QSignalBlocker blocker(box);
+        const int index = box->findText(shownSelection[i], Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index >= 0)
+            box->setCurrentIndex(index);
+        else if (box->isEditable())
+            box->setEditText(shownSelection[i]);
+    }
+    lastBaudIndex = ui->comboBox_BaudRate->currentIndex();
+}
+
+void QUartConfig::showEvent(QShowEvent *event)
+{
+    rememberSelection();
+    QWidget::showEvent(event);
+}
+
+void QUartConfig::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        close();
+        emit applied();
+        return;
+    case Qt::Key_Escape:
+        restoreSelection();
+        close();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void QUartConfig::refreshFields()

@@ -23,6 +23,9 @@ public:
 
     void loadSettings(QSettings *settings);
     void saveSettings(QSettings *settings);
+    // Lists a port the system does not (a pseudo-terminal), selects it and
+    // explains it in the port box's tool tip.
+    void offerPort(const QString &path, const QString &toolTip);
 
     // Values of the last save; codes are the QSerialPort enumeration values.
     QString portName() const { return m_portName; }
@@ -31,6 +34,16 @@ public:
     qint32 stopBits() const { return m_stopBits; }
     qint32 parity() const { return m_parity; }
     qint32 flowCtrl() const { return m_flowCtrl; }
+
+signals:
+    // Return pressed: the selection is to be used now.
+    void applied();
+
+protected:
+    // Return applies and closes, Escape closes and restores the selection
+    // the window was opened with.
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     static QStringList systemPortNames();
@@ -52,9 +65,14 @@ private:
     void onBaudRateActivated(int index);
     void askCustomBaudRate();
     void refreshFields();
+    QList<QComboBox *> boxes() const;
+    void rememberSelection();
+    void restoreSelection();
 
     Ui::QUartConfig *ui;
     int lastBaudIndex = -1;
+    // Box texts when the window was shown, in the order of boxes().
+    QStringList shownSelection;
     QString m_portName;
     qint32 m_baudRate = 0;
     qint32 m_dataBits = 0;

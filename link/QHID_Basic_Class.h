@@ -50,10 +50,10 @@ public:
 
     // Identifier of the chip family's first member.
     static constexpr uint16_t ChipId = 0x2480;
-
-protected:
     // Reads the chip identifier (register type 1, 0xFE high, 0xFF low byte).
     bool readChipId(uint16_t *id);
+
+protected:
     // Room for `len` bytes, and the bytes themselves when there are any.
     static bool isPayloadValid(const uint8_t *data, int32_t len, int32_t limit);
 

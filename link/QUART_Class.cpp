@@ -23,6 +23,7 @@ constexpr unsigned long Read32PauseMs = 1;
 QUART_Class::QUART_Class(const QString &portName, qint32 baudRate, QSerialPort::DataBits dataBits,
                          QSerialPort::Parity parity, QSerialPort::StopBits stopBits,
                          QSerialPort::FlowControl flowControl)
+    : namedPort(portName)
 {
     serialPort = new QSerialPortPlus;
     serialPort->setPortName(portName);
@@ -55,7 +56,11 @@ bool QUART_Class::open()
 {
     if (serialPort->isOpen())
         return true;
-    return serialPort->open(QIODevice::ReadWrite);
+    const bool opened = serialPort->open(QIODevice::ReadWrite);
+    // Later reads and writes overwrite the port's error; keep the open's.
+    lastOpenError = opened ? QSerialPort::NoError : serialPort->error();
+    lastOpenErrorText = opened ? QString() : serialPort->errorString();
+    return opened;
 }
 
 bool QUART_Class::close()

@@ -25,6 +25,14 @@ public:
 
     // Tests shorten the waits so time-outs can be exercised quickly.
     void setTimeouts(int writeTimeoutMs, int answerTimeoutMs);
+    int writeTimeout() const { return writeTimeoutMs; }
+    int answerTimeout() const { return answerTimeoutMs; }
+
+    // The name the link was made with (a path stays a path).
+    QString portName() const { return namedPort; }
+    // Why the last open() failed (NoError after a successful one).
+    QSerialPort::SerialPortError openError() const { return lastOpenError; }
+    QString openErrorText() const { return lastOpenErrorText; }
 
     bool isOpen() override;
     bool open() override;
@@ -57,6 +65,9 @@ private:
 
     int writeTimeoutMs = DefaultWriteTimeoutMs;
     int answerTimeoutMs = DefaultAnswerTimeoutMs;
+    QString namedPort;
+    QSerialPort::SerialPortError lastOpenError = QSerialPort::NoError;
+    QString lastOpenErrorText;
 };
 
 #endif // QUART_CLASS_H

@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Tarnlink needs on Debian 12.
+# Installs what Tarnlink needs on Debian 12:
+#   scripts/install-deps.sh run    building and running
+#   scripts/install-deps.sh test   that, and what the tests and tools need (default)
 # Only packages that are missing are installed, so a second run is quick.
 set -euo pipefail
+
+purpose=${1:-test}
+case "$purpose" in
+  run|test) ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 packages=(
   build-essential cmake ninja-build pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev
   libhidapi-dev libudev-dev
   fonts-font-awesome
-  xvfb xauth
+  # <linux/uhid.h> for the uhid front-end, built with everything else
+  linux-libc-dev
 )
 # Extra packages an area needs (one package name per line, # for comments).
+# packages-test-*.txt hold what only tests and development tools need.
 for list in "$(dirname "$0")"/packages-*.txt; do
   [ -f "$list" ] || continue
+  case "$(basename "$list")" in
+    packages-test-*) [ "$purpose" = test ] || continue ;;
+  esac
   while read -r pkg _; do
     [ -n "$pkg" ] && [ "${pkg:0:1}" != "#" ] && packages+=("$pkg")
   done < "$list"

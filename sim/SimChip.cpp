@@ -30,6 +30,12 @@ void SimChip::setChipId(uint16_t id)
     m_sfr[ChipIdLowReg] = uint8_t(id);
 }
 
+void SimChip::setDetached(bool detached)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_detached = detached;
+}
+
 uint8_t SimChip::reg8(int regType, uint8_t addr) const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -92,6 +98,8 @@ uint32_t SimChip::readRegister(int regType, uint8_t addr, int width) const
 void SimChip::spiWrite(uint8_t op, uint32_t addr, const uint8_t *data, int len)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_detached)
+        return;
     auto it = m_spiWriteOps.find(op);
     if (it != m_spiWriteOps.end() && data && len > 0)
         (this->*(it->second))(addr, data, len);
@@ -101,8 +109,10 @@ void SimChip::spiRead(uint8_t op, uint32_t addr, uint8_t *out, int len)
 {
     if (!out || len <= 0)
         return;
-    std::fill(out, out + len, 0);
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    std::fill(out, out + len, m_detached ? 0xFF : 0);
+    if (m_detached)
+        return;
     auto it = m_spiReadOps.find(op);
     if (it != m_spiReadOps.end())
         (this->*(it->second))(addr, out, len);

@@ -19,6 +19,8 @@ public:
 
     static constexpr uint16_t DefaultChipId = 0x2480;
     void setChipId(uint16_t id);
+    // No chip on the SPI bus: reads over SPI float high (0xFF), writes are lost.
+    void setDetached(bool detached);
 
     // Direct state access for tests and for the adapters' register commands.
     uint8_t reg8(int regType, uint8_t addr) const;
@@ -103,6 +105,7 @@ private:
     uint32_t m_berErrors = 0;
     std::map<uint8_t, SpiWriteOp> m_spiWriteOps;
     std::map<uint8_t, SpiReadOp> m_spiReadOps;
+    bool m_detached = false;
 };
 
 #endif // SIMCHIP_H

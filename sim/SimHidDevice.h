@@ -21,6 +21,7 @@ struct SimHidFaults
     bool noAnswer = false;     // answers are dropped: reads time out
     bool wrongAnswer = false;  // answers arrive with their first two data bytes (after the ID) inverted
     int latencyMs = 0;         // every report write takes this much longer (beyond its time-out: timed out, not delivered)
+    bool accessDenied = false; // the node is listed but the user may not open it (no udev rule)
 };
 
 // One open handle on a simulated device: the plug session it was opened in

@@ -40,10 +40,20 @@ std::unique_ptr<HidOsDevice> SimHidOsLayer::open(const std::string &path)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const auto &device : m_devices) {
-        if (device->path() == path && device->isPlugged())
+        if (device->path() == path && device->isPlugged() && !device->faults().accessDenied)
             return std::make_unique<SimHidHandle>(device);
     }
     return nullptr;
+}
+
+bool SimHidOsLayer::isAccessDenied(const std::string &path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto &device : m_devices) {
+        if (device->path() == path)
+            return device->faults().accessDenied;
+    }
+    return false;
 }
 
 HidHotplugMonitor *SimHidOsLayer::createHotplugMonitor(QObject *parent)

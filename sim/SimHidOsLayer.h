@@ -21,10 +21,12 @@ public:
 
     // Plugged devices in plug order.
     std::vector<HidInterfaceInfo> enumerate() override;
-    // nullptr for an unknown path or an unplugged device. Each handle gets
-    // its own input queue.
+    // nullptr for an unknown path, an unplugged device or one whose access is
+    // denied. Each handle gets its own input queue.
     std::unique_ptr<HidOsDevice> open(const std::string &path) override;
     HidHotplugMonitor *createHotplugMonitor(QObject *parent) override;
+    // As the device's accessDenied fault says; false for an unknown path.
+    bool isAccessDenied(const std::string &path) override;
 
     // Adds a device for the model; it appears at the end of the list, with
     // the path "sim:/<model name>/<n>", n counting that model name's plugs.

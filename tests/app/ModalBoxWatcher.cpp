@@ -16,6 +16,7 @@ void ModalBoxWatcher::answerOpenBox()
         return;
     titles << box->windowTitle();
     texts << box->text();
+    informativeTexts << box->informativeText();
     QAbstractButton *button = box->button(answer);
     if (button)
         button->click();

@@ -16,6 +16,7 @@ public:
 
     QStringList texts;
     QStringList titles;
+    QStringList informativeTexts;
 
 private:
     void answerOpenBox();

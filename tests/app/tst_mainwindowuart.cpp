@@ -124,7 +124,9 @@ void TestMainWindowUart::uartModeConnectsToSimulatedTarget()
     QVERIFY(!window->findChild<QToolButton *>("toolButton_dl")->isEnabled());
     QCOMPARE(window->currentLinkMode(), int(MainWindow::UartMode));
 
-    // A hot-plug event probes the open link: one read frame of type 2, address 1.
+    // A hot-plug event probes the open link: one read frame of type 2, address 1
+    // (before the chip identifier is read again).
+    target->clearReceivedFrames();
     emit window->deviceChanged();
     QVERIFY(target->waitForFrames(1, 2000));
     const auto frame = target->receivedFrames().front();

@@ -1,0 +1,201 @@
+#include "LinkInspector.h"
+
+#include "LinkLog.h"
+#include "QHID_SPI_Class.h"
+#include "QHID_USB_Class.h"
+#include "QUART_Class.h"
+
+#include "HID/HidOsLayer.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+#include <QStringList>
+
+namespace {
+// The family: 0x2480 and its two later members.
+constexpr uint16_t FirstChipId = QHID_Basic_Class::ChipId;
+constexpr uint16_t LastChipId = 0x2482;
+// What an SPI bus reads with no chip driving it.
+constexpr uint16_t IdleBusLow = 0x0000;
+constexpr uint16_t IdleBusHigh = 0xFFFF;
+
+QString usbId(uint16_t vendor, uint16_t product)
+{
+    return QString("%1:%2").arg(vendor, 4, 16, QChar('0')).arg(product, 4, 16, QChar('0'));
+}
+
+// Device path of a serial port given by name ("ttyS0") or by path.
+QString serialPortPath(const QString &name)
+{
+    if (name.startsWith('/'))
+        return name;
+    return QSerialPortInfo(name).systemLocation();
+}
+
+// Restores the serial link's waits when the identifier read is over.
+class SerialWaitOverride
+{
+public:
+    SerialWaitOverride(QUART_Class *link, int answerTimeoutMs) : link(link)
+    {
+        if (!link)
+            return;
+        writeMs = link->writeTimeout();
+        answerMs = link->answerTimeout();
+        link->setTimeouts(writeMs, answerTimeoutMs);
+    }
+    ~SerialWaitOverride()
+    {
+        if (link)
+            link->setTimeouts(writeMs, answerMs);
+    }
+    SerialWaitOverride(const SerialWaitOverride &) = delete;
+    SerialWaitOverride &operator=(const SerialWaitOverride &) = delete;
+
+private:
+    QUART_Class *link;
+    int writeMs = 0;
+    int answerMs = 0;
+};
+} // namespace
+
+LinkInspector::LinkInspector(QHID_Basic_Class &device) : device(device), linkKind(kindOf(device)) {}
+
+LinkInspector::Kind LinkInspector::kindOf(QHID_Basic_Class &device)
+{
+    if (dynamic_cast<QUART_Class *>(&device))
+        return Kind::SerialPort;
+    if (dynamic_cast<QHID_USB_Class *>(&device))
+        return Kind::UsbAdapter;
+    return Kind::SpiBridge;
+}
+
+uint16_t LinkInspector::productId() const
+{
+    return linkKind == Kind::UsbAdapter ? UsbAdapterProduct : SpiBridgeProduct;
+}
+
+QString LinkInspector::hidAdapterName() const
+{
+    return linkKind == Kind::UsbAdapter ? QString("USB adapter") : QString("SPI bridge");
+}
+
+QString LinkInspector::adapterText() const
+{
+    switch (linkKind) {
+    case Kind::SerialPort:
+        return QString("serial port %1").arg(static_cast<QUART_Class &>(device).portName());
+    case Kind::UsbAdapter:
+        return QString("USB adapter %1 #%2")
+            .arg(usbId(Vendor, UsbAdapterProduct))
+            .arg(device.openedAdapterIndex());
+    case Kind::SpiBridge:
+        break;
+    }
+    return QString("SPI bridge %1").arg(usbId(Vendor, SpiBridgeProduct));
+}
+
+ChipAnswer LinkInspector::readChipId()
+{
+    ChipAnswer answer;
+    QElapsedTimer clock;
+    clock.start();
+    {
+        auto *serial = linkKind == Kind::SerialPort ? static_cast<QUART_Class *>(&device) : nullptr;
+        const SerialWaitOverride shortWait(serial, SerialIdentifyTimeoutMs);
+        answer.answered = device.readChipId(&answer.id);
+    }
+    answer.elapsedMs = clock.elapsed();
+    qCDebug(lcLink, "chip identifier read: %s in %lld ms", qPrintable(chipText(answer)),
+            static_cast<long long>(answer.elapsedMs));
+    return answer;
+}
+
+QString LinkInspector::chipText(const ChipAnswer &answer)
+{
+    if (!answer.answered || answer.id == IdleBusLow || answer.id == IdleBusHigh)
+        return "no chip answer";
+    const QString id = QString("0x%1").arg(answer.id, 4, 16, QChar('0'));
+    if (answer.id >= FirstChipId && answer.id <= LastChipId)
+        return QString("chip %1").arg(id);
+    return QString("unknown chip %1").arg(id);
+}
+
+QString LinkInspector::firmwareText(bool expectedVersion)
+{
+    return expectedVersion ? QString("firmware V2.5.8") : QString("firmware not V2.5.8");
+}
+
+QString LinkInspector::lookedForText()
+{
+    return QString("Tarnlink looks for: SPI bridge %1 (SPI mode), USB adapter %2 (USB mode), "
+                   "the serial port chosen in UART Config (UART mode).")
+        .arg(usbId(Vendor, SpiBridgeProduct), usbId(Vendor, UsbAdapterProduct));
+}
+
+QString LinkInspector::openFailureReason() const
+{
+    return linkKind == Kind::SerialPort ? serialFailureReason() : hidFailureReason();
+}
+
+bool LinkInspector::adapterPresent() const
+{
+    for (const HidInterfaceInfo &info : HidOsLayer::current().enumerate()) {
+        if (info.vendorId == Vendor && info.productId == productId())
+            return true;
+    }
+    return false;
+}
+
+QString LinkInspector::hidFailureReason() const
+{
+    HidOsLayer &layer = HidOsLayer::current();
+    QStringList nodes;
+    for (const HidInterfaceInfo &info : layer.enumerate()) {
+        if (info.vendorId != Vendor || info.productId != productId())
+            continue;
+        const QString node = QString::fromStdString(info.path);
+        if (layer.isAccessDenied(info.path))
+            return QString("no permission to open %1: install the udev rule %2 (README, "
+                           "\"Access to the adapters\") and re-plug the adapter")
+                .arg(node, UdevRuleFile);
+        nodes << node;
+    }
+    if (nodes.isEmpty())
+        return QString("no %1 (%2) found").arg(hidAdapterName(), usbId(Vendor, productId()));
+    return QString("%1 found at %2 but it could not be opened").arg(hidAdapterName(), nodes.join(", "));
+}
+
+QString LinkInspector::serialFailureReason() const
+{
+    auto &serial = static_cast<QUART_Class &>(device);
+    const QString name = serial.portName();
+    if (name.isEmpty())
+        return "no serial port chosen in UART Config";
+    switch (serial.openError()) {
+    case QSerialPort::NoError:
+        return QString("serial port %1 is not open").arg(name);
+    case QSerialPort::DeviceNotFoundError:
+        return QString("serial port %1 not found").arg(name);
+    case QSerialPort::PermissionError: {
+        // The port reports both "no rights" and "in use" this way.
+        const QFileInfo node(serialPortPath(name));
+        if (node.exists() && !(node.isReadable() && node.isWritable()))
+            return QString("no permission to open serial port %1 (the user needs the port's "
+                           "group, e.g. dialout)").arg(name);
+        return QString("serial port %1 is busy: another program has it open").arg(name);
+    }
+    default:
+        return QString("serial port %1 could not be opened: %2").arg(name, serial.openErrorText());
+    }
+}
+
+QString LinkInspector::lostLinkReason() const
+{
+    if (linkKind != Kind::SerialPort && !adapterPresent())
+        return QString("%1 unplugged: no %1 (%2) found")
+            .arg(hidAdapterName(), usbId(Vendor, productId()));
+    return linkKind == Kind::SerialPort ? QString("the serial target did not answer the probe read")
+                                        : QString("the chip did not answer the probe read");
+}
