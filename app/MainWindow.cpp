@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -33,6 +34,8 @@ const char *const AppBuild = "202207015";
 const char *const MainSettingGroup = "MAIN_SETTING";
 const char *const FullFeatureKey = "full feature";
 const QColor ConnectedColor(60, 179, 113);
+// How often a refresh put off by a busy device looks again.
+constexpr int BusyRetryMs = 100;
 // Probe register: type 2, address 1 answers on every chip of the family.
 constexpr int ProbeRegType = 2;
 constexpr uint32_t ProbeRegAddr = 1;
@@ -76,6 +79,9 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     // The password-guarded switch arrives with the work pages.
     ui->actionFull_Feature->setEnabled(false);
 
+    deferredRefresh = new QTimer(this);
+    deferredRefresh->setInterval(BusyRetryMs);
+    connect(deferredRefresh, &QTimer::timeout, this, &MainWindow::usbPortRefresh);
     registerDeviceNotify();
     connect(this, &MainWindow::deviceChanged, this, &MainWindow::usbPortRefresh);
 
@@ -236,10 +242,29 @@ void MainWindow::showWhatAnswered(FirmwareCheck firmwareCheck)
         QMessageBox::warning(this, "warning", "SPI FW vesion error.");
 }
 
+void MainWindow::refreshWhenFree()
+{
+    if (!deferredRefresh->isActive())
+        deferredRefresh->start();
+}
+
+bool MainWindow::refuseWhileBusy()
+{
+    if (!device || !device->isBusy())
+        return false;
+    QMessageBox::warning(this, "warning", "Device busy,Please wait.");
+    return true;
+}
+
 void MainWindow::usbPortRefresh()
 {
     if (!device)
         return;
+    if (device->isBusy()) {
+        refreshWhenFree();
+        return;
+    }
+    deferredRefresh->stop();
     if (device->isOpen()) {
         uint8_t probe = 0;
         if (!device->readReg8(ProbeRegType, ProbeRegAddr, &probe)) {
@@ -259,10 +284,8 @@ bool MainWindow::setLinkMode(int mode)
 {
     // A page or worker in the middle of a sequence still uses the device
     // object: replacing it now would pull it from under them.
-    if (device && device->isBusy()) {
-        QMessageBox::warning(this, "warning", "Device busy,Please wait.");
+    if (refuseWhileBusy())
         return false;
-    }
 
     linkMode = mode;
     if (device) {
@@ -346,8 +369,11 @@ void MainWindow::applySerialSettings()
         setLinkMode(UartMode);
 }
 
+// Closing or reopening under a running job would end it midway.
 void MainWindow::on_actionConnect_triggered()
 {
+    if (refuseWhileBusy())
+        return;
     if (device->isOpen())
         device->close();
     if (device->open()) {
@@ -365,6 +391,8 @@ void MainWindow::on_actionConnect_triggered()
 
 void MainWindow::on_actionDisconnect_triggered()
 {
+    if (refuseWhileBusy())
+        return;
     if (device->isOpen())
         device->close();
     setStatusText(disconnectedText());

@@ -7,6 +7,7 @@ class QLabel;
 class ElidedLabel;
 class QMdiSubWindow;
 class QSettings;
+class QTimer;
 class QHID_Basic_Class;
 class HidHotplugMonitor;
 class QUartConfig;
@@ -72,6 +73,11 @@ private:
     void showWhatAnswered(FirmwareCheck firmwareCheck);
     void setLinkInfo(const QString &text);
     void applySerialSettings();
+    // True (after a warning) when a page or job holds the device.
+    bool refuseWhileBusy();
+    // A hot-plug refresh that came while the device was busy runs once it
+    // is free again: a probe between a job's packets would corrupt the job.
+    void refreshWhenFree();
 
     Ui::MainWindow *ui;
     QLabel *modeLabel = nullptr;
@@ -91,6 +97,7 @@ private:
     bool fullFeature = false;
     // Result of the bridge's last firmware check; reset with each new device.
     enum class Firmware { Unknown, Expected, Other } bridgeFirmware = Firmware::Unknown;
+    QTimer *deferredRefresh = nullptr;
 };
 
 #endif // MAINWINDOW_H

@@ -410,15 +410,20 @@ void RF_Test::on_pushButton_savelog_clicked()
     }
     const QString fileName = QFileDialog::getSaveFileName(this, saveLogCaption, QDir::currentPath(),
                                                           "Text Files (*.txt);;All Files(*.*)");
-    if (fileName.isEmpty())
-        return;
+    if (!fileName.isEmpty())
+        saveLogFile(fileName);
+}
+
+bool RF_Test::saveLogFile(const QString &fileName)
+{
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qCWarning(lcRfTest) << "cannot write log to" << fileName << file.errorString();
-        return;
+        return false;
     }
     for (const QString &line : ui->plainTextEdit_log->toPlainText().split("\n"))
         file.write(line.toLocal8Bit() + "\r\n");
+    return true;
 }
 
 void RF_Test::on_pushButton_clearlog_clicked()

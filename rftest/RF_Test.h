@@ -42,6 +42,8 @@ public:
     bool setArc(uint32_t arc);
     bool setArd(uint32_t ard);
     bool setDataRate(int index);
+    // The log as text, each line ended by CRLF, in the local 8-bit encoding.
+    bool saveLogFile(const QString &fileName);
 
 signals:
     void startReceiveBurst();

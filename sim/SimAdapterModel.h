@@ -29,10 +29,10 @@ public:
     // An output report arrived (ID byte first); returns the input reports it
     // answers with, in order (ID byte first), possibly none.
     virtual std::vector<SimReport> onOutputReport(const SimReport &report) = 0;
-
-    // Whether the adapter takes the report at all; a refused report fails
-    // the host's write and never reaches onOutputReport.
-    virtual bool acceptsOutputReport(const SimReport &) { return true; }
+    // Asked first for every output report: false stalls it, so the host's
+    // write fails and onOutputReport never sees it. Called without the
+    // transport's lock held, so a model may unplug its device from here.
+    virtual bool takesOutputReport(const SimReport &) { return true; }
 
     // Where reports the adapter sends on its own (not as an answer) go; the
     // transport serving the model installs it and removes it (nullptr)

@@ -27,7 +27,9 @@ SimHidDevice *SimBench::plugBridge()
     if (m_bridgeInUse)
         m_bridge = std::make_shared<SimSpiBridge>(m_chip);
     m_bridgeInUse = true;
-    return m_layer.plug(m_bridge);
+    SimHidDevice *device = m_layer.plug(m_bridge);
+    m_bridge->setUnplugHandler([this, device] { m_layer.unplug(device); });
+    return device;
 }
 
 SimHidDevice *SimBench::plugUsbAdapter()

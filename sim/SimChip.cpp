@@ -10,7 +10,7 @@ constexpr uint32_t DigRegOffset = 0x80;
 } // namespace
 
 SimChip::SimChip()
-    : m_memory(MemorySize, 0xFF)
+    : m_memory(MemorySize, 0xFF), m_otp(OtpSize, 0xFF)
 {
     setChipId(DefaultChipId);
     addSpiWriteOp(OpSfrWrite, &SimChip::writeSfr);
@@ -19,6 +19,7 @@ SimChip::SimChip()
     addSpiReadOp(OpDigRead, &SimChip::readDig);
     addSpiWriteOp(OpMemoryWrite, &SimChip::programMemory);
     addSpiReadOp(OpMemoryRead, &SimChip::readMemory);
+    addSpiWriteOp(OpMemoryErase, &SimChip::eraseFromSpi);
 }
 
 SimChip::~SimChip() = default;
@@ -101,7 +102,8 @@ void SimChip::spiWrite(uint8_t op, uint32_t addr, const uint8_t *data, int len)
     if (m_detached)
         return;
     auto it = m_spiWriteOps.find(op);
-    if (it != m_spiWriteOps.end() && data && len > 0)
+    // Some operations carry no data (erase); handlers loop over len.
+    if (it != m_spiWriteOps.end() && data && len >= 0)
         (this->*(it->second))(addr, data, len);
 }
 
@@ -255,4 +257,119 @@ void SimChip::storeBerCounters(uint32_t total, uint32_t errors)
         m_dig[BerTotalReg + i] = uint8_t(total >> (8 * i));
         m_dig[BerErrorReg + i] = uint8_t(errors >> (8 * i));
     }
+}
+
+void SimChip::eraseFromSpi(uint32_t, const uint8_t *, int)
+{
+    std::fill(m_memory.begin(), m_memory.end(), 0xFF);
+}
+
+bool SimChip::programOtp(uint32_t addr, const uint8_t *wireData, int len)
+{
+    if (!wireData || len <= 0)
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    std::vector<uint8_t> stored(wireData, wireData + len);
+    std::reverse(stored.begin(), stored.end());
+    bool possible = true;
+    for (int i = 0; i < len && possible; ++i) {
+        const uint64_t cell = uint64_t(addr) + i;
+        if (cell >= OtpSize)
+            possible = stored[i] == 0xFF;
+        else
+            possible = (m_otp[cell] & stored[i]) == stored[i];
+    }
+    if (!possible) {
+        m_refusedOtpWrites.push_back(addr);
+        return false;
+    }
+    for (int i = 0; i < len && uint64_t(addr) + i < OtpSize; ++i)
+        m_otp[addr + i] = stored[i];
+    return true;
+}
+
+void SimChip::readOtp(uint32_t addr, uint8_t *out, int len) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    for (int i = 0; i < len; ++i)
+        out[i] = uint64_t(addr) + i < OtpSize ? m_otp[addr + i] : 0xFF;
+}
+
+std::vector<uint8_t> SimChip::otp(uint32_t addr, uint32_t len) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (addr >= OtpSize)
+        return {};
+    const uint32_t end = std::min<uint64_t>(uint64_t(addr) + len, OtpSize);
+    return std::vector<uint8_t>(m_otp.begin() + addr, m_otp.begin() + end);
+}
+
+void SimChip::setOtp(uint32_t addr, const std::vector<uint8_t> &bytes)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    for (size_t i = 0; i < bytes.size() && addr + i < OtpSize; ++i)
+        m_otp[addr + i] = bytes[i];
+}
+
+void SimChip::setOtpWrittenBefore(const std::vector<uint8_t> &image, bool goodCrc)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    setOtp(0, image);
+    uint32_t crc = crc32Mpeg2(m_otp.data(), OtpCrcCoverage);
+    if (!goodCrc)
+        crc ^= 1;
+    setOtp(OtpCrcAddress, {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
+}
+
+std::vector<uint32_t> SimChip::refusedOtpWrites() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_refusedOtpWrites;
+}
+
+uint32_t SimChip::storedOtpCrc() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    uint32_t crc = 0;
+    for (uint32_t i = 0; i < 4; ++i)
+        crc = crc << 8 | m_otp[OtpCrcAddress + i];
+    return crc;
+}
+
+uint8_t SimChip::otpCrcStatus() const
+{
+    constexpr uint8_t Done = 0x04;
+    constexpr uint8_t Pass = 0x08;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const bool match = crc32Mpeg2(m_otp.data(), OtpCrcCoverage) == storedOtpCrc();
+    return Done | (match ? Pass : 0);
+}
+
+uint8_t SimChip::otpAllValueFlags() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const auto all = [this](uint8_t value) {
+        return std::all_of(m_otp.begin(), m_otp.end(), [value](uint8_t b) { return b == value; });
+    };
+    return (all(0xAA) ? 0x01 : 0) | (all(0x55) ? 0x02 : 0) | (all(0x00) ? 0x04 : 0) | (all(0xFF) ? 0x08 : 0);
+}
+
+// Table-driven, unlike the host's bit-by-bit routine, so that the two check
+// each other.
+uint32_t SimChip::crc32Mpeg2(const uint8_t *data, size_t len)
+{
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i << 24;
+            for (int bit = 0; bit < 8; ++bit)
+                c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < len; ++i)
+        crc = (crc << 8) ^ table[(crc >> 24) ^ data[i]];
+    return crc;
 }

@@ -44,6 +44,7 @@ public:
     static constexpr uint8_t OpDigRead = 0x22;
     static constexpr uint8_t OpMemoryWrite = 0x01;
     static constexpr uint8_t OpMemoryRead = 0x02;
+    static constexpr uint8_t OpMemoryErase = 0x04;  // no data: the whole memory reads 0xFF again
 
     // Dig registers of the 32-bit write path.
     static constexpr uint8_t LatchFirstReg = 0x38;  // bits 7-0; 0x3B holds bits 31-24
@@ -72,6 +73,35 @@ public:
     std::vector<uint8_t> memory(uint32_t addr, uint32_t len) const;
     void eraseMemory();
 
+    // One-time-programmable memory, 8 KiB, blank 0xFF. The bridge reaches it
+    // in download mode. A write carries one word most significant byte first
+    // and is stored least significant byte first (so a word written as
+    // b3 b2 b1 b0 holds b0 b1 b2 b3). A cell can only lose bits: a write that
+    // needs a 0 to become 1, or that falls outside the memory with data
+    // other than 0xFF, is refused whole and recorded.
+    static constexpr uint32_t OtpSize = 8192;
+    // The chip's CRC covers the first 8180 bytes; the CRC sits at 0x1FF7,
+    // most significant byte first, as a word write leaves it.
+    static constexpr uint32_t OtpCrcCoverage = 0x1FF4;
+    static constexpr uint32_t OtpCrcAddress = 0x1FF7;
+    bool programOtp(uint32_t addr, const uint8_t *wireData, int len);
+    void readOtp(uint32_t addr, uint8_t *out, int len) const;
+    std::vector<uint8_t> otp(uint32_t addr, uint32_t len) const;
+    // Test set-up: cells as a programmer left them (bypasses the write-once rule).
+    void setOtp(uint32_t addr, const std::vector<uint8_t> &bytes);
+    // A chip programmed before: `image` from address 0 and its CRC, good or
+    // with its lowest bit flipped.
+    void setOtpWrittenBefore(const std::vector<uint8_t> &image, bool goodCrc);
+    // Addresses of the refused OTP writes, in order.
+    std::vector<uint32_t> refusedOtpWrites() const;
+    // Status after a CRC request: bit 2 done, bit 3 the stored CRC matches.
+    uint8_t otpCrcStatus() const;
+    uint32_t storedOtpCrc() const;
+    // Bit 0 all 0xAA, bit 1 all 0x55, bit 2 all 0x00, bit 3 all 0xFF.
+    uint8_t otpAllValueFlags() const;
+    // CRC-32/MPEG-2 as the chip computes it.
+    static uint32_t crc32Mpeg2(const uint8_t *data, size_t len);
+
 protected:
     using SpiWriteOp = void (SimChip::*)(uint32_t addr, const uint8_t *data, int len);
     using SpiReadOp = void (SimChip::*)(uint32_t addr, uint8_t *out, int len);
@@ -88,6 +118,7 @@ private:
     void readDig(uint32_t addr, uint8_t *out, int len);
     void programMemory(uint32_t addr, const uint8_t *data, int len);
     void readMemory(uint32_t addr, uint8_t *out, int len);
+    void eraseFromSpi(uint32_t addr, const uint8_t *data, int len);
 
     void writeDigFromSpi(uint8_t reg, uint8_t value);
     // A dig register write from an adapter; the chip reacts to some of them.
@@ -103,6 +134,8 @@ private:
     uint8_t m_kmodLow = 0x00;
     uint32_t m_berTotal = 0;
     uint32_t m_berErrors = 0;
+    std::vector<uint8_t> m_otp;
+    std::vector<uint32_t> m_refusedOtpWrites;
     std::map<uint8_t, SpiWriteOp> m_spiWriteOps;
     std::map<uint8_t, SpiReadOp> m_spiReadOps;
     bool m_detached = false;

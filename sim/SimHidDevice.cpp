@@ -185,7 +185,7 @@ HidIoResult SimHidDevice::hostWrite(const SimHidHandleKey &key, const uint8_t *d
 
     SimReport report(data, data + length);
     report.resize(reportLength, 0);  // short writes go out zero-padded
-    if (!m_model->acceptsOutputReport(report))
+    if (!m_model->takesOutputReport(report))
         return HidIoResult::Failed;
     {
         std::lock_guard<std::mutex> lock(m_mutex);

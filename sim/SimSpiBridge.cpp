@@ -26,8 +26,8 @@ SimSpiBridge::SimSpiBridge(SimChip &chip)
     addPacketHandler(PacketPower, &SimSpiBridge::answerPower);
     addPacketHandler(PacketRead, &SimSpiBridge::readAccess);
     addPacketHandler(PacketWrite, &SimSpiBridge::writeAccess);
-    addPacketHandler(PacketDownloadStart, &SimSpiBridge::acceptDownloadReport);
-    addPacketHandler(PacketDownloadData, &SimSpiBridge::acceptDownloadReport);
+    addPacketHandler(PacketDownloadStart, &SimSpiBridge::startDownload);
+    addPacketHandler(PacketDownloadData, &SimSpiBridge::acceptDownloadData);
     addPacketHandler(PacketDownloadFinish, &SimSpiBridge::finishDownload);
 }
 
@@ -53,6 +53,111 @@ void SimSpiBridge::setBridgeReg(uint8_t addr, uint8_t value)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_regs[addr] = value;
+}
+
+void SimSpiBridge::setMbistFails(bool fails)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mbistFails = fails;
+}
+
+void SimSpiBridge::setCrcAnswer(uint8_t status, uint8_t flags)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_crcAnswerSet = true;
+    m_crcStatus = status;
+    m_crcFlags = flags;
+}
+
+uint8_t SimSpiBridge::powerState() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_powerState;
+}
+
+int SimSpiBridge::downloadStarts() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_downloadStarts;
+}
+
+int SimSpiBridge::downloadFinishes() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_downloadFinishes;
+}
+
+void SimSpiBridge::injectFault(Fault fault, int atReport)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_faults[fault] = m_reports + std::max(atReport, 0);
+}
+
+void SimSpiBridge::failPageWriteAt(int word)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failingMemoryWrite = m_memoryWrites + std::max(word, 0);
+}
+
+void SimSpiBridge::clearFaults()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_faults.clear();
+    m_failingMemoryWrite = -1;
+    m_powerRefused = false;
+}
+
+int SimSpiBridge::reportsReceived() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_reports;
+}
+
+void SimSpiBridge::setUnplugHandler(std::function<void()> handler)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_unplug = std::move(handler);
+}
+
+// Caller holds m_mutex.
+bool SimSpiBridge::faultActive(Fault fault, int report) const
+{
+    const auto it = m_faults.find(fault);
+    if (it == m_faults.end())
+        return false;
+    const bool once = fault == Fault::Unplug || fault == Fault::WriteFails;
+    return once ? report == it->second : report >= it->second;
+}
+
+bool SimSpiBridge::isMemoryWrite(const SimReport &report)
+{
+    return report.size() > 1 + OpOffset && report[1] == PacketWrite
+            && report[1 + OpOffset] == SimChip::OpMemoryWrite;
+}
+
+// Refused reports never reach onOutputReport, so they are counted here.
+bool SimSpiBridge::takesOutputReport(const SimReport &report)
+{
+    std::function<void()> unplug;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const int index = m_reports;
+        bool refuse = faultActive(Fault::WriteFails, index);
+        if (isMemoryWrite(report)) {
+            refuse = refuse || m_memoryWrites == m_failingMemoryWrite;
+            ++m_memoryWrites;
+        }
+        if (faultActive(Fault::Unplug, index)) {
+            refuse = true;
+            unplug = m_unplug;
+        }
+        if (!refuse)
+            return true;
+        ++m_reports;
+    }
+    if (unplug)
+        unplug();
+    return false;
 }
 
 uint16_t SimSpiBridge::vendorId() const { return VendorId; }
@@ -91,13 +196,26 @@ std::vector<SimReport> SimSpiBridge::onOutputReport(const SimReport &report)
     std::copy_n(report.begin() + 1, std::min<size_t>(PacketLength, report.size() - 1), packet.begin());
 
     PacketHandler handler = nullptr;
+    int index = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        index = m_reports++;
         auto it = m_handlers.find(packet[0]);
         if (it != m_handlers.end())
             handler = it->second;
     }
-    return handler ? (this->*handler)(packet) : std::vector<SimReport>{};
+    std::vector<SimReport> answers = handler ? (this->*handler)(packet) : std::vector<SimReport>{};
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (faultActive(Fault::NoAnswer, index))
+        return {};
+    if (faultActive(Fault::WrongAnswer, index)) {
+        for (SimReport &answer : answers) {
+            for (size_t i = 1; i < 3 && i < answer.size(); ++i)
+                answer[i] = uint8_t(~answer[i]);
+        }
+    }
+    return answers;
 }
 
 void SimSpiBridge::addPacketHandler(uint8_t type, PacketHandler handler)
@@ -123,11 +241,15 @@ std::vector<SimReport> SimSpiBridge::answerVersion(const Packet &)
     return {answerReport(answer)};
 }
 
-std::vector<SimReport> SimSpiBridge::answerPower(const Packet &)
+std::vector<SimReport> SimSpiBridge::answerPower(const Packet &packet)
 {
+    constexpr uint8_t StatePacket = 0;
     Packet answer{};
     std::lock_guard<std::mutex> lock(m_mutex);
-    answer[0] = m_powerRefused ? PowerRefused : PowerAccepted;
+    const bool refused = m_powerRefused || faultActive(Fault::PowerRefused, m_reports - 1);
+    answer[0] = refused ? PowerRefused : PowerAccepted;
+    if (!refused && packet[1] == StatePacket)
+        m_powerState = packet[2];
     return {answerReport(answer)};
 }
 
@@ -137,11 +259,15 @@ std::vector<SimReport> SimSpiBridge::readAccess(const Packet &packet)
     const uint32_t addr = packetAddress(packet);
     const int len = std::min<int>(packet[LenOffset], PacketLength);
     Packet answer{};
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (op == OpBridgeRegRead) {
-        std::lock_guard<std::mutex> lock(m_mutex);
         for (int i = 0; i < len; ++i)
             answer[i] = m_regs[uint8_t(addr + i)];
+    } else if (op == SimChip::OpMemoryRead && inDownloadMode()) {
+        lock.unlock();
+        m_chip.readOtp(addr, answer.data(), len);
     } else {
+        lock.unlock();
         m_chip.spiRead(op, addr, answer.data(), len);
     }
     return {answerReport(answer)};
@@ -153,25 +279,93 @@ std::vector<SimReport> SimSpiBridge::writeAccess(const Packet &packet)
     const uint32_t addr = packetAddress(packet);
     const int len = std::min<int>(packet[LenOffset], MaxWriteData);
     const uint8_t *data = packet.data() + DataOffset;
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (op == OpBridgeRegWrite) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (int i = 0; i < len; ++i)
-            m_regs[uint8_t(addr + i)] = data[i];
+        writeBridgeRegs(addr, data, len);
+    } else if (op == SimChip::OpMemoryWrite && inDownloadMode()) {
+        const bool enabled = otpEnabled();
+        lock.unlock();
+        // Without the enable the write goes nowhere; the chip records
+        // nothing either, as no cell was touched.
+        if (enabled)
+            m_chip.programOtp(addr, data, len);
     } else {
+        lock.unlock();
         m_chip.spiWrite(op, addr, data, len);
     }
     return {};
 }
 
-// Download start and data reports are taken without answer.
-std::vector<SimReport> SimSpiBridge::acceptDownloadReport(const Packet &)
+// Requests written to register 0 are carried out at once; the answer
+// replaces the request.
+void SimSpiBridge::writeBridgeRegs(uint32_t addr, const uint8_t *data, int len)
 {
+    constexpr uint8_t CrcRequest = 0x02;
+    constexpr uint8_t MbistRequest = 0x01;
+    for (int i = 0; i < len; ++i) {
+        const uint8_t reg = uint8_t(addr + i);
+        m_regs[reg] = data[i];
+        if (reg != StatusReg)
+            continue;
+        if (data[i] == CrcRequest) {
+            m_regs[StatusReg] = m_crcAnswerSet ? m_crcStatus : m_chip.otpCrcStatus();
+            m_regs[AllValueReg] = m_crcAnswerSet ? m_crcFlags : m_chip.otpAllValueFlags();
+        } else if (data[i] == MbistRequest) {
+            m_regs[StatusReg] = m_mbistFails ? MbistDoneFail : MbistDonePass;
+        }
+    }
+}
+
+bool SimSpiBridge::inDownloadMode() const
+{
+    return m_regs[WorkModeReg] == WorkModeDownload;
+}
+
+bool SimSpiBridge::otpEnabled() const
+{
+    return m_regs[OtpKeyReg1] == 0xA5 && m_regs[OtpKeyReg2] == 0xC3;
+}
+
+// Start: [0x0C, length 4 bytes least significant first, block size 2 bytes
+// and a word, most significant first]. Taken without answer.
+std::vector<SimReport> SimSpiBridge::startDownload(const Packet &packet)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_downloadLength = uint32_t(packet[1]) | uint32_t(packet[2]) << 8 | uint32_t(packet[3]) << 16
+            | uint32_t(packet[4]) << 24;
+    m_downloadOffset = 0;
+    m_downloadArmed = true;
+    ++m_downloadStarts;
+    return {};
+}
+
+// The report is zero-padded, so only the announced length tells how many
+// of its 63 bytes are data. Data without a start goes nowhere.
+std::vector<SimReport> SimSpiBridge::acceptDownloadData(const Packet &packet)
+{
+    constexpr uint32_t BlockData = PacketLength - 1;
+    uint32_t offset = 0;
+    uint32_t count = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_downloadArmed || m_downloadOffset >= m_downloadLength)
+            return {};
+        offset = m_downloadOffset;
+        count = std::min(BlockData, m_downloadLength - offset);
+        m_downloadOffset += count;
+    }
+    m_chip.spiWrite(SimChip::OpMemoryWrite, offset, packet.data() + 1, int(count));
     return {};
 }
 
 // The finish report is answered by an echo of its type with status 0.
 std::vector<SimReport> SimSpiBridge::finishDownload(const Packet &packet)
 {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_downloadArmed = false;
+        ++m_downloadFinishes;
+    }
     Packet answer{};
     answer[0] = packet[0];
     return {answerReport(answer)};

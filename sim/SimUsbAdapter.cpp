@@ -217,7 +217,7 @@ SimPackageGenerator &SimUsbAdapter::packageGenerator()
     return m_generator;
 }
 
-bool SimUsbAdapter::acceptsOutputReport(const SimReport &report)
+bool SimUsbAdapter::takesOutputReport(const SimReport &report)
 {
     if (report.size() < HeaderLength + 3 || report[0] != ReportId)
         return true;

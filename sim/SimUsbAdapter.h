@@ -65,7 +65,7 @@ public:
 
     // The RF command reports (0xFA, 0xC8, 0xC1, 0xC2, 0xC3) received, in order.
     std::vector<SimReport> rfCommands() const;
-    bool acceptsOutputReport(const SimReport &report) override;
+    bool takesOutputReport(const SimReport &report) override;
 
     // Continuous test: the generator's stream and state.
     SimPackageGenerator &packageGenerator();

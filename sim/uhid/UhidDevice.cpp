@@ -270,7 +270,7 @@ void UhidDevice::answerOutputReport(const uint8_t *data, size_t size)
     const SimReport report(data, data + size);
     // hidraw has already reported the write as done; a refusal can only
     // show as a missing answer here.
-    if (!adapter->acceptsOutputReport(report))
+    if (!adapter->takesOutputReport(report))
         return;
     for (const SimReport &answer : adapter->onOutputReport(report))
         sendInputReport(answer);

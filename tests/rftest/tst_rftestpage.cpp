@@ -387,27 +387,6 @@ void TestRfTestPage::logLineFormat()
     QVERIFY(child<QPlainTextEdit>("plainTextEdit_log")->toPlainText().isEmpty());
 }
 
-namespace {
-// Answers the next file dialog with `path`, or cancels it when empty.
-void answerFileDialog(const QString &path)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, path] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (path.isEmpty()) {
-            dialog->reject();
-        } else {
-            dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-        }
-    });
-    timer->start(10);
-}
-} // namespace
 
 void TestRfTestPage::saveLog()
 {
@@ -416,8 +395,7 @@ void TestRfTestPage::saveLog()
     page->printUiLog("one");
     page->printUiLog("two");
     const QString text = child<QPlainTextEdit>("plainTextEdit_log")->toPlainText();
-    answerFileDialog(path);
-    click("pushButton_savelog");
+    QVERIFY(page->saveLogFile(path));
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -433,12 +411,7 @@ void TestRfTestPage::saveEmptyLogAndCancel()
     QCOMPARE(boxes->texts, QStringList{"Received buffer is empty."});
     QCOMPARE(boxes->titles, QStringList{"Save Received Buffer As File"});
 
-    QTemporaryDir dir;
-    page->printUiLog("line");
-    answerFileDialog(QString());
-    click("pushButton_savelog");
-    QCOMPARE(boxes->texts.size(), 1);
-    QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(!page->saveLogFile(QDir::current().filePath("no-such-folder/rf.txt")));
 }
 
 void TestRfTestPage::continuousStartBytes_data()

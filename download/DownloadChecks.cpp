@@ -1,0 +1,133 @@
+#include "DownloadChecks.h"
+
+#include "link/QHID_Basic_Class.h"
+
+#include <QThread>
+
+namespace {
+constexpr uint8_t StatusReg = 0;
+constexpr uint8_t WorkModeReg = 1;
+constexpr uint8_t OtpKeyReg1 = 2;
+constexpr uint8_t OtpKeyReg2 = 3;
+constexpr uint8_t AllValueReg = 12;
+constexpr uint8_t CrcRequest = 0x02;
+constexpr uint8_t MbistRequest = 0x01;
+constexpr uint8_t MbistWorkMode = 0x04;
+constexpr uint8_t OtpKey1 = 0xA5;
+constexpr uint8_t OtpKey2 = 0xC3;
+constexpr unsigned long SettleMs = 10;
+} // namespace
+
+DownloadChecks::DownloadChecks(QHID_Basic_Class *device)
+    : device(device)
+{
+}
+
+bool DownloadChecks::requestAndRead(uint8_t request, uint8_t reg, uint8_t *value)
+{
+    if (!device->writeBridgeReg(StatusReg, &request))
+        return false;
+    QThread::msleep(SettleMs);
+    return device->readBridgeReg(reg, value);
+}
+
+QString DownloadChecks::readCrcCheck(CrcStatus *result)
+{
+    if (!device->setWorkMode(1))
+        return "Set download mode failed.";
+    if (!requestAndRead(CrcRequest, StatusReg, &result->status))
+        return "Read CRC status failed.";
+    result->statusRead = true;
+    if (!requestAndRead(CrcRequest, AllValueReg, &result->flags))
+        return "Read CRC all value failed.";
+    return QString();
+}
+
+QString DownloadChecks::readMbistCheck(uint8_t *status)
+{
+    if (!device->setWorkMode(1))
+        return "Set download mode failed.";
+    const uint8_t mode = MbistWorkMode;
+    if (!device->writeBridgeReg(WorkModeReg, &mode) || !requestAndRead(MbistRequest, StatusReg, status))
+        return "Read Mbist status failed.";
+    return QString();
+}
+
+QString DownloadChecks::writeRegister(uint32_t address, uint32_t value)
+{
+    const uint8_t byte = uint8_t(value);
+    return device->writeBridgeReg(uint8_t(address), &byte) ? QString() : "Write fail.";
+}
+
+QString DownloadChecks::readRegister(uint32_t address, uint8_t *value)
+{
+    return device->readBridgeReg(uint8_t(address), value) ? QString() : "Read fail.";
+}
+
+QString DownloadChecks::writeOtpWord(uint32_t address, uint32_t value)
+{
+    if (!device->setWorkMode(1))
+        return "Set download mode fail.";
+    const uint8_t key1 = OtpKey1;
+    if (!device->writeBridgeReg(OtpKeyReg1, &key1))
+        return "write status register(0xA5) fail";
+    const uint8_t key2 = OtpKey2;
+    if (!device->writeBridgeReg(OtpKeyReg2, &key2))
+        return "write status register(0xC3) fail";
+    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    return device->writeBlock(address, bytes, 4) ? QString() : "Write fail.";
+}
+
+QString DownloadChecks::readOtpByte(uint32_t address, uint8_t *value)
+{
+    if (!device->setWorkMode(1))
+        return "Set download mode fail.";
+    return device->readBlock(address, value, 1) ? QString() : "Read fail.";
+}
+
+QString DownloadChecks::allValueText(uint8_t flags)
+{
+    QString text;
+    if (flags & 0x01)
+        text += "All 0xAA\r\n";
+    if (flags & 0x02)
+        text += "All 0x55\r\n";
+    if (flags & 0x08)
+        text += "All 0xFF\r\n";
+    if (flags & 0x04)
+        text += "All 0x00\r\n";
+    return text;
+}
+
+int64_t DownloadChecks::parseNumber(const QString &text)
+{
+    QString rest = text.trimmed();
+    bool negative = false;
+    if (rest.startsWith('+') || rest.startsWith('-')) {
+        negative = rest.startsWith('-');
+        rest.remove(0, 1);
+    }
+    int base = 10;
+    if (rest.startsWith("0x") || rest.startsWith("0X")) {
+        base = 16;
+        rest.remove(0, 2);
+    }
+    int64_t value = 0;
+    for (const QChar c : rest) {
+        const char ch = c.toLatin1();
+        int digit = -1;
+        if (ch >= '0' && ch <= '9')
+            digit = ch - '0';
+        else if (ch >= 'a' && ch <= 'f')
+            digit = ch - 'a' + 10;
+        else if (ch >= 'A' && ch <= 'F')
+            digit = ch - 'A' + 10;
+        if (digit < 0 || digit >= base)
+            break;
+        // The fields hold at most 8 hex digits; the cap only keeps junk from overflowing.
+        if (value > (INT64_MAX - digit) / base)
+            break;
+        value = value * base + digit;
+    }
+    return negative ? -value : value;
+}

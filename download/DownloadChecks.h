@@ -1,0 +1,48 @@
+#ifndef DOWNLOADCHECKS_H
+#define DOWNLOADCHECKS_H
+
+#include <QString>
+
+#include <cstdint>
+
+class QHID_Basic_Class;
+
+// The chip checks and single accesses of the download page's "Debug" group,
+// as sequences of device operations a command-line tool can run as well.
+// Each returns the failure line of the transfer that failed, or an empty
+// string on success. The caller holds the device's busy flag.
+class DownloadChecks
+{
+public:
+    explicit DownloadChecks(QHID_Basic_Class *device);
+
+    struct CrcStatus
+    {
+        uint8_t status = 0;  // bit 2 done, bit 3 pass
+        uint8_t flags = 0;   // all-value flags
+        bool statusRead = false;
+    };
+    // Download mode, CRC status, all-value flags. On failure `result`
+    // holds what was read before it.
+    QString readCrcCheck(CrcStatus *result);
+    // Download mode, MBIST start, status (bit 7 done, bit 6 pass, bit 5 fail).
+    QString readMbistCheck(uint8_t *status);
+
+    QString writeRegister(uint32_t address, uint32_t value);
+    QString readRegister(uint32_t address, uint8_t *value);
+    QString writeOtpWord(uint32_t address, uint32_t value);
+    QString readOtpByte(uint32_t address, uint8_t *value);
+
+    // One log entry naming every all-value flag that is set; empty for none.
+    static QString allValueText(uint8_t flags);
+    // Optional sign, "0x"/"0X" for hexadecimal, digits up to the first one
+    // outside the base; an empty text is 0.
+    static int64_t parseNumber(const QString &text);
+
+private:
+    bool requestAndRead(uint8_t request, uint8_t reg, uint8_t *value);
+
+    QHID_Basic_Class *device;
+};
+
+#endif // DOWNLOADCHECKS_H

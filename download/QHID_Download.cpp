@@ -1,0 +1,357 @@
+#include "QHID_Download.h"
+#include "ui_QHID_Download.h"
+
+#include "DownloadChecks.h"
+#include "DownloadJobConfig.h"
+#include "DownloadLog.h"
+#include "QHID_Worker.h"
+
+#include "link/QHID_Basic_Class.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QRegularExpressionValidator>
+#include <QSettings>
+#include <QTextCursor>
+#include <QThread>
+#include <QTime>
+
+namespace {
+const char *const SettingsGroup = "HID_ASSIT_PROPERTY";
+const char *const DownloadFileKey = "download file";
+const char *const DumpFileKey = "dump file";
+const char *const JobTag = "[DWNLD]";
+const char *const DebugTag = "[DEBUG]";
+const char *const FileFilter = "Binary Files(*.bin)";
+const char *const RunningStyle = "QProgressBar{text-align: right}";
+const char *const FailedStyle =
+        "QProgressBar{background:white;} QProgressBar::chunk{background:red} QProgressBar{text-align: right}";
+const char *const NotConnectedText = "Device not connected,Please check.";
+const char *const ChipIdText = "Read chip id fail,Please check.";
+const char *const BusyText = "Device busy,Please wait.";
+
+void setValidatedText(QLineEdit *edit, const char *pattern, const char *text)
+{
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+    edit->setText(text);
+}
+} // namespace
+
+QHID_Download::QHID_Download(QHID_Basic_Class *device, QWidget *parent)
+    : QWidget(parent), ui(new Ui::QHID_Download), device(device)
+{
+    ui->setupUi(this);
+    initWidgets();
+}
+
+// A job still running is asked to stop and its thread waited for, so that
+// closing the window neither leaves a worker on a dying device nor hangs.
+QHID_Download::~QHID_Download()
+{
+    stopWorkerThread();
+    if (jobDevice)
+        jobDevice->setBusy(false);
+    delete ui;
+}
+
+void QHID_Download::initWidgets()
+{
+    setValidatedText(ui->lineEdit_debug_regAddr, "^0x[0-9A-Fa-f]{2}", "0xFF");
+    setValidatedText(ui->lineEdit_debug_regVal, "^0x[0-9A-Fa-f]{2}", "0xFF");
+    setValidatedText(ui->lineEdit_debug_otpAddr, "^0x[0-9A-Fa-f]{4}", "0xFFFF");
+    setValidatedText(ui->lineEdit_debug_otpVal, "^0x[0-9A-Fa-f]{8}", "0xFFFFFFFF");
+    ui->checkBox_otpDownload->setChecked(true);
+    ui->groupBox_debug->setEnabled(true);
+    ui->QLineEdit_dumpFile->setEnabled(false);
+    ui->QPushButton_dumpFileSelect->setEnabled(false);
+    ui->pushButton_dump->setEnabled(false);
+    ui->pushButton_erase->setEnabled(false);
+    ui->plainTextEdit_log->clear();
+    ui->progressBar->setRange(0, 100);
+    ui->progressBar->setValue(0);
+    ui->progressBar->hide();
+}
+
+void QHID_Download::setDevice(QHID_Basic_Class *newDevice)
+{
+    device = newDevice;
+}
+
+void QHID_Download::loadSettings(QSettings &settings)
+{
+    settings.beginGroup(SettingsGroup);
+    if (settings.contains(DownloadFileKey))
+        ui->QLineEdit_downFile->setText(settings.value(DownloadFileKey).toString());
+    if (settings.contains(DumpFileKey))
+        ui->QLineEdit_dumpFile->setText(settings.value(DumpFileKey).toString());
+    settings.endGroup();
+}
+
+void QHID_Download::saveSettings(QSettings &settings)
+{
+    settings.beginGroup(SettingsGroup);
+    settings.setValue(DownloadFileKey, ui->QLineEdit_downFile->text());
+    settings.setValue(DumpFileKey, ui->QLineEdit_dumpFile->text());
+    settings.endGroup();
+}
+
+void QHID_Download::appendLog(const QString &tag, const QString &text)
+{
+    if (!ui->plainTextEdit_log->toPlainText().contains(tag))
+        ui->plainTextEdit_log->clear();
+    if (text.isEmpty())
+        return;
+    const QString line = QString("[%1]%2>>>%3\r\n").arg(QTime::currentTime().toString("hh:mm:ss.zzz"), tag, text);
+    QTextCursor cursor = ui->plainTextEdit_log->textCursor();
+    cursor.insertText(line);
+    cursor.movePosition(QTextCursor::End);
+    ui->plainTextEdit_log->setTextCursor(cursor);
+}
+
+void QHID_Download::printMsg(QString msg)
+{
+    appendLog(JobTag, msg);
+}
+
+void QHID_Download::debugLog(const QString &text)
+{
+    appendLog(DebugTag, text);
+}
+
+void QHID_Download::warn(const QString &text)
+{
+    QMessageBox::warning(this, "warning", text, QMessageBox::Ok);
+}
+
+bool QHID_Download::mayUseDevice(bool checkChip)
+{
+    if (!device || !device->isOpen()) {
+        warn(NotConnectedText);
+        return false;
+    }
+    if (device->isBusy()) {
+        warn(BusyText);
+        return false;
+    }
+    if (checkChip && !device->checkChipId()) {
+        warn(ChipIdText);
+        return false;
+    }
+    return true;
+}
+
+QString QHID_Download::hexByte(uint8_t value)
+{
+    return QString("0x%1").arg(value, 2, 16, QChar('0'));
+}
+
+void QHID_Download::on_QPushButton_downFileSelect_clicked()
+{
+    const QString folder = QFileInfo(ui->QLineEdit_downFile->text()).path();
+    const QString path = QFileDialog::getOpenFileName(this, "Open download binary file", folder, FileFilter);
+    if (!path.isEmpty())
+        ui->QLineEdit_downFile->setText(path);
+}
+
+void QHID_Download::on_QPushButton_dumpFileSelect_clicked()
+{
+    const QString folder = QFileInfo(ui->QLineEdit_dumpFile->text()).path();
+    const QString path = QFileDialog::getSaveFileName(this, "Save dump binary file", folder, FileFilter);
+    if (!path.isEmpty())
+        ui->QLineEdit_dumpFile->setText(path);
+}
+
+// There is no dump job: the button stays disabled and its handler only
+// keeps the chosen path in the job record.
+void QHID_Download::on_pushButton_dump_clicked()
+{
+    DownloadJobConfig config = DownloadJobConfig::snapshot();
+    config.dumpFilePath = ui->QLineEdit_dumpFile->text();
+    DownloadJobConfig::publish(config);
+}
+
+// There is no erase job: the flash job erases before it programs.
+void QHID_Download::on_pushButton_erase_clicked()
+{
+}
+
+void QHID_Download::on_pushButton_down_clicked()
+{
+    jobType = DownloadJob;
+    DownloadJobConfig config = DownloadJobConfig::forImage(ui->QLineEdit_downFile->text(),
+                                                           ui->checkBox_otpDownload->isChecked());
+    config.dumpFilePath = DownloadJobConfig::snapshot().dumpFilePath;
+    DownloadJobConfig::publish(config);
+    if (!mayUseDevice(true))
+        return;
+
+    device->setBusy(true);
+    jobDevice = device;
+    ui->pushButton_down->setIcon(QIcon(":/image/stop.png"));
+    ui->progressBar->show();
+    ui->progressBar->setValue(0);
+    ui->progressBar->setStyleSheet(RunningStyle);
+    ui->plainTextEdit_log->clear();
+
+    stopWorkerThread();
+    createWorker();
+    if (config.otpDownload)
+        emit start_OTP_Download();
+    else
+        emit start_Download_Work();
+}
+
+void QHID_Download::stopWorkerThread()
+{
+    if (!workerThread)
+        return;
+    if (worker)
+        worker->requestStop();
+    workerThread->quit();
+    workerThread->wait();
+    delete workerThread;
+    workerThread = nullptr;
+}
+
+void QHID_Download::createWorker()
+{
+    workerThread = new QThread();
+    worker = new QHID_Worker(device);
+    connect(worker, &QHID_Worker::message, this, &QHID_Download::printMsg);
+    connect(worker, &QHID_Worker::complete, ui->progressBar, &QProgressBar::setValue);
+    connect(workerThread, &QThread::finished, worker, &QObject::deleteLater);
+    connect(this, &QHID_Download::start_Download_Work, worker, &QHID_Worker::doDownloadWork);
+    connect(this, &QHID_Download::start_OTP_Download, worker, &QHID_Worker::doOTPDownload);
+    connect(worker, &QHID_Worker::testEnd, this, &QHID_Download::setTestResult);
+    worker->moveToThread(workerThread);
+    workerThread->start(QThread::InheritPriority);
+}
+
+void QHID_Download::setTestResult(bool ret, QString msg)
+{
+    QString label = "Download";
+    switch (jobType) {
+    case DownloadJob:
+        ui->pushButton_down->setIcon(QIcon(":/image/download2.png"));
+        break;
+    case DumpJob:
+        label = "Upload";
+        ui->pushButton_dump->setIcon(QIcon(":/image/upload.png"));
+        break;
+    case EraseJob:
+        label = "Erase";
+        ui->pushButton_erase->setIcon(QIcon(":/image/erase.png"));
+        break;
+    default:
+        break;
+    }
+    if (ret) {
+        appendLog(JobTag, QString("%1 successful").arg(label));
+        ui->progressBar->setStyleSheet(RunningStyle);
+    } else {
+        appendLog(JobTag, QString("%1 failed @ ").arg(label) + msg);
+        ui->progressBar->setStyleSheet(FailedStyle);
+    }
+    if (jobDevice)
+        jobDevice->setBusy(false);
+    jobDevice = nullptr;
+}
+
+void QHID_Download::on_checkBox_otpDownload_clicked(bool checked)
+{
+    ui->groupBox_debug->setEnabled(checked);
+}
+
+void QHID_Download::on_pushButton_crcCheck_clicked()
+{
+    if (!mayUseDevice(true))
+        return;
+    device->setBusy(true);
+    DownloadChecks::CrcStatus crc;
+    const QString failure = DownloadChecks(device).readCrcCheck(&crc);
+    if (crc.statusRead) {
+        ui->checkBox_crcDone->setChecked(crc.status & 0x04);
+        ui->checkBox_crcPass->setChecked(crc.status & 0x08);
+        ui->checkBox_crcFail->setChecked(!(crc.status & 0x08));
+    }
+    if (!failure.isEmpty()) {
+        debugLog(failure);
+    } else {
+        const QString flags = DownloadChecks::allValueText(crc.flags);
+        if (!flags.isEmpty())
+            debugLog(flags);
+        debugLog("Read CRC status done.");
+    }
+    device->setBusy(false);
+}
+
+void QHID_Download::on_pushButton_mbistCheck_clicked()
+{
+    if (!mayUseDevice(true))
+        return;
+    device->setBusy(true);
+    uint8_t status = 0;
+    const QString failure = DownloadChecks(device).readMbistCheck(&status);
+    if (!failure.isEmpty()) {
+        debugLog(failure);
+    } else {
+        ui->checkBox_mbistDone->setChecked(status & 0x80);
+        ui->checkBox_mbistPass->setChecked(status & 0x40);
+        ui->checkBox_mbistFail->setChecked(status & 0x20);
+        debugLog("Read Mbist status done.");
+    }
+    device->setBusy(false);
+}
+
+void QHID_Download::on_pushButton_debug_regWrite_clicked()
+{
+    const int64_t address = DownloadChecks::parseNumber(ui->lineEdit_debug_regAddr->text());
+    const int64_t value = DownloadChecks::parseNumber(ui->lineEdit_debug_regVal->text());
+    if (!mayUseDevice(false))
+        return;
+    device->setBusy(true);
+    const QString failure = DownloadChecks(device).writeRegister(uint32_t(address), uint32_t(value));
+    debugLog(failure.isEmpty() ? "Write OK." : failure);
+    device->setBusy(false);
+}
+
+void QHID_Download::on_pushButton_debug_regRead_clicked()
+{
+    const int64_t address = DownloadChecks::parseNumber(ui->lineEdit_debug_regAddr->text());
+    if (!mayUseDevice(false))
+        return;
+    device->setBusy(true);
+    uint8_t value = 0;
+    const QString failure = DownloadChecks(device).readRegister(uint32_t(address), &value);
+    if (failure.isEmpty())
+        ui->lineEdit_debug_regVal->setText(hexByte(value));
+    debugLog(failure.isEmpty() ? "Read OK." : failure);
+    device->setBusy(false);
+}
+
+void QHID_Download::on_pushButton_debug_otpWrite_clicked()
+{
+    const int64_t address = DownloadChecks::parseNumber(ui->lineEdit_debug_otpAddr->text());
+    const int64_t value = DownloadChecks::parseNumber(ui->lineEdit_debug_otpVal->text());
+    if (!mayUseDevice(true))
+        return;
+    device->setBusy(true);
+    const QString failure = DownloadChecks(device).writeOtpWord(uint32_t(address), uint32_t(value));
+    debugLog(failure.isEmpty() ? "Write OK." : failure);
+    device->setBusy(false);
+}
+
+void QHID_Download::on_pushButton_debug_otpRead_clicked()
+{
+    const int64_t address = DownloadChecks::parseNumber(ui->lineEdit_debug_otpAddr->text());
+    if (!mayUseDevice(true))
+        return;
+    device->setBusy(true);
+    uint8_t value = 0;
+    const QString failure = DownloadChecks(device).readOtpByte(uint32_t(address), &value);
+    if (failure.isEmpty())
+        ui->lineEdit_debug_otpVal->setText(hexByte(value));
+    debugLog(failure.isEmpty() ? "Read OK." : failure);
+    device->setBusy(false);
+}

@@ -1,0 +1,77 @@
+#ifndef QHID_DOWNLOAD_H
+#define QHID_DOWNLOAD_H
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+class QHID_Basic_Class;
+class QHID_Worker;
+class QSettings;
+class QThread;
+
+namespace Ui {
+class QHID_Download;
+}
+
+// The DOWNLOAD work page: starts the flash or OTP job of the engine in a
+// thread of its own, shows its progress, log and result, and offers the
+// chip checks and single accesses of the "Debug" group.
+class QHID_Download : public QWidget
+{
+    Q_OBJECT
+public:
+    QHID_Download(QHID_Basic_Class *device, QWidget *parent);
+    ~QHID_Download() override;
+
+    void setDevice(QHID_Basic_Class *device);
+    void loadSettings(QSettings &settings);
+    void saveSettings(QSettings &settings);
+
+signals:
+    void start_Download_Work();
+    void start_OTP_Download();
+
+private slots:
+    void on_QPushButton_downFileSelect_clicked();
+    void on_QPushButton_dumpFileSelect_clicked();
+    void on_pushButton_dump_clicked();
+    void on_pushButton_down_clicked();
+    void on_pushButton_erase_clicked();
+    void setTestResult(bool ret, QString msg);
+    void on_pushButton_crcCheck_clicked();
+    void on_pushButton_mbistCheck_clicked();
+    void printMsg(QString msg);
+    void on_pushButton_debug_regWrite_clicked();
+    void on_pushButton_debug_regRead_clicked();
+    void on_pushButton_debug_otpWrite_clicked();
+    void on_pushButton_debug_otpRead_clicked();
+    void on_checkBox_otpDownload_clicked(bool checked);
+
+private:
+    enum JobType { EraseJob = 0, DownloadJob = 1, DumpJob = 2 };
+
+    void initWidgets();
+    void appendLog(const QString &tag, const QString &text);
+    void createWorker();
+    void stopWorkerThread();
+    // The refusals before any device action, in their order; true when the
+    // action may go on. The busy check comes before the chip id read, which
+    // would otherwise talk to a device a job is using.
+    bool mayUseDevice(bool checkChip);
+    void warn(const QString &text);
+    void debugLog(const QString &text);
+    static QString hexByte(uint8_t value);
+
+    Ui::QHID_Download *ui;
+    QHID_Basic_Class *device;
+    QThread *workerThread = nullptr;
+    QPointer<QHID_Worker> worker;
+    int jobType = DownloadJob;
+    // The device a running job holds busy; cleared by its result.
+    QHID_Basic_Class *jobDevice = nullptr;
+};
+
+#endif // QHID_DOWNLOAD_H

@@ -1,0 +1,452 @@
+#include "QHID_Worker.h"
+
+#include "DownloadLog.h"
+#include "DownloadStaging.h"
+#include "OtpImage.h"
+
+#include "link/QHID_SPI_Class.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+constexpr uint8_t PowerStateProgram = 2;
+constexpr uint8_t PowerStateIdle = 3;
+constexpr uint8_t ReportDownloadStart = 0x0C;
+constexpr uint8_t ReportDownloadData = 0x0B;
+constexpr uint8_t ReportDownloadFinish = 0x09;
+constexpr int BlockData = 63;
+constexpr int DataProgressSpan = 90;
+// The streaming step reads at most this much of the staged file.
+constexpr qint64 StreamBufferSize = 4 * 1024 * 1024;
+
+constexpr uint8_t EraseCommand = 0x08;
+constexpr uint8_t EraseOperation = 0x04;
+constexpr unsigned long EraseSettleMs = 200;
+constexpr unsigned long StartToDataMs = 4;
+
+constexpr uint8_t StatusReg = 0;
+constexpr uint8_t WorkModeReg = 1;
+constexpr uint8_t OtpKeyReg1 = 2;
+constexpr uint8_t OtpKeyReg2 = 3;
+constexpr uint8_t AllValueReg = 12;
+constexpr uint8_t StatusCrcRequest = 0x02;
+constexpr uint8_t DownloadModeValue = 0x02;
+constexpr uint8_t OtpKey1 = 0xA5;
+constexpr uint8_t OtpKey2 = 0xC3;
+constexpr uint8_t CrcPassBit = 0x08;
+constexpr uint8_t AllValueMask = 0x0F;
+constexpr uint8_t AllValueBlank = 0x08;
+constexpr unsigned long AllValueSettleMs = 10;
+constexpr unsigned long WordPauseMs = 2;
+constexpr unsigned long EnableToWordMs = 4;
+
+const char *const NoBridgeText = "SPI link not available.";
+const char *const StoppedText = "job stopped.";
+
+// Data share of the progress after `done` of `total` units, truncated.
+int dataProgress(int done, int total)
+{
+    return int(double(done) / double(total) * DataProgressSpan);
+}
+
+QString hex6(uint32_t value)
+{
+    return QString("%1").arg(value, 6, 16, QChar('0'));
+}
+} // namespace
+
+QHID_Worker::QHID_Worker(QHID_Basic_Class *device)
+    : QObject(nullptr), device(device)
+{
+}
+
+// The power packets and the firmware query exist only on the SPI link; on
+// any other link a job ends before it sends anything.
+QHID_SPI_Class *QHID_Worker::bridgeLink() const
+{
+    return qobject_cast<QHID_SPI_Class *>(device);
+}
+
+void QHID_Worker::requestStop()
+{
+    stopFlag = true;
+}
+
+bool QHID_Worker::stopRequested() const
+{
+    return stopFlag;
+}
+
+void QHID_Worker::advanceProgress()
+{
+    ++progressBase;
+    emit complete(progressBase);
+}
+
+bool QHID_Worker::fail(const QString &text)
+{
+    failureText = text;
+    emit message(text);
+    return false;
+}
+
+void QHID_Worker::doDownloadWork()
+{
+    const DownloadJobConfig config = DownloadJobConfig::snapshot();
+    failureText.clear();
+    progressBase = 0;
+    emit complete(0);
+    if (!bridgeLink()) {
+        fail(NoBridgeText);
+        emit testEnd(false, failureText);
+        return;
+    }
+
+    QFile staged;
+    bool ok = runFlashSteps(config, staged);
+    if (ok) {
+        progressBase = 100;
+        emit complete(100);
+    }
+    if (staged.isOpen())
+        staged.close();
+    runFlashEndSequence(&ok, config);
+    qCDebug(lcDownload) << "flash job ended" << ok << failureText;
+    emit testEnd(ok, ok ? QString() : failureText);
+}
+
+bool QHID_Worker::runFlashSteps(const DownloadJobConfig &config, QFile &staged)
+{
+    QHID_SPI_Class *bridge = bridgeLink();
+    QString stagingPath;
+    emit message("Check download image file.");
+    if (!checkDownloadImageFile(config.downloadFilePath, &stagingPath, config.blockSize))
+        return fail("check image file fail.");
+
+    staged.setFileName(stagingPath);
+    if (!staged.open(QIODevice::ReadOnly))
+        return fail(QString("Open file %1 failed.").arg(stagingPath));
+    const qint64 stagedLength = staged.size();
+    if (stagedLength > config.flashSize)
+        return fail("Image file size over flash size.");
+
+    advanceProgress();
+    emit message("Set VCC&VPP status.");
+    if (!bridge->setPowerState(PowerStateProgram, config.powerCodeA, config.powerCodeB))
+        return fail("set VCC&VPP status fail.");
+
+    advanceProgress();
+    emit message("Reset target dut.");
+    resetDut();
+
+    advanceProgress();
+    emit message("Erase target flash.");
+    if (!eraseFlash())
+        return fail("erase target flash fail.");
+
+    advanceProgress();
+    emit message("Download flash stand by.");
+    if (!setDownloadStart(uint32_t(stagedLength), config.blockSize, 0))
+        return fail("download stand by fail.");
+
+    QThread::msleep(StartToDataMs);
+    advanceProgress();
+    emit message("Start download flash...");
+    if (!writeFlash(stagingPath))
+        return fail("download flash fail.");
+
+    emit message("Download flash finished.");
+    if (!setDownloadFinish())
+        return fail("download flash finish fail.");
+    return true;
+}
+
+// Both packets go out whatever happened before; a failing one turns the
+// result into a failure, the later one's text winning.
+void QHID_Worker::runFlashEndSequence(bool *ok, const DownloadJobConfig &config)
+{
+    QHID_SPI_Class *bridge = bridgeLink();
+    if (!bridge->setPowerResult(*ok, config.powerCodeA, config.powerCodeB)) {
+        failureText = "set VCC&VPP idle fail.";
+        *ok = false;
+    }
+    if (!bridge->setPowerState(PowerStateIdle, config.powerCodeA, config.powerCodeB)) {
+        failureText = "set VCC&VPP status fail.";
+        *ok = false;
+    }
+}
+
+bool QHID_Worker::checkDownloadImageFile(const QString &path, QString *stagingPath, int32_t blockSize)
+{
+    emit message("@checkDownloadImageFile@");
+    DownloadStaging staging;
+    const DownloadStaging::Result result = staging.stagePadded(path, blockSize);
+    *stagingPath = staging.path();
+    if (result == DownloadStaging::Staged)
+        return true;
+    emit message(DownloadStaging::detailText(result));
+    return false;
+}
+
+bool QHID_Worker::resetDut()
+{
+    emit message("@resetDut");
+    return true;
+}
+
+bool QHID_Worker::eraseFlash()
+{
+    emit message("@eraseFlash@");
+    const uint8_t operation = EraseOperation;
+    if (!device->sendCommand(EraseCommand, 0, &operation, 0))
+        return false;
+    QThread::msleep(EraseSettleMs);
+    return true;
+}
+
+bool QHID_Worker::setDownloadStart(uint32_t length, int32_t blockSize, uint16_t word)
+{
+    emit message("@setDownloadStart@");
+    const uint8_t report[9] = {
+        ReportDownloadStart,
+        uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24),
+        uint8_t(blockSize >> 8), uint8_t(blockSize),
+        uint8_t(word >> 8), uint8_t(word),
+    };
+    if (device->writeData(report, sizeof report))
+        return true;
+    emit message("write start command fail");
+    return false;
+}
+
+bool QHID_Worker::writeFlash(const QString &stagingPath)
+{
+    emit message("@writeFlash@");
+    QFile file(stagingPath);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > StreamBufferSize) {
+        emit message("read file fail");
+        return false;
+    }
+    const QByteArray image = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        emit message("read file fail");
+        return false;
+    }
+
+    const int length = image.size();
+    const int blocks = (length + BlockData - 1) / BlockData;
+    uint8_t report[1 + BlockData];
+    report[0] = ReportDownloadData;
+    for (int k = 0; k < blocks; ++k) {
+        const int offset = k * BlockData;
+        if (stopRequested()) {
+            emit message(StoppedText);
+            return false;
+        }
+        const int n = std::min(BlockData, length - offset);
+        std::copy_n(image.constData() + offset, n, report + 1);
+        if (!device->writeData(report, 1 + n)) {
+            emit message(QString("write flash fail @0x%1").arg(uint32_t(offset), 8, 16, QChar('0')));
+            return false;
+        }
+        emit complete(progressBase + dataProgress(k + 1, blocks));
+    }
+    return true;
+}
+
+// The reply only tells that the bridge is done; its bytes mean nothing here.
+bool QHID_Worker::setDownloadFinish()
+{
+    emit message("@setDownloadFinish@");
+    uint8_t report[1] = {ReportDownloadFinish};
+    if (device->transferData(report, sizeof report))
+        return true;
+    emit message("write finish command fail");
+    return false;
+}
+
+void QHID_Worker::doOTPDownload()
+{
+    const DownloadJobConfig config = DownloadJobConfig::snapshot();
+    failureText.clear();
+    progressBase = 0;
+    emit complete(0);
+    bool ok = false;
+    if (!bridgeLink()) {
+        fail(NoBridgeText);
+    } else {
+        QFile staged;
+        ok = runOtpSteps(config, staged);
+        if (staged.isOpen())
+            staged.close();
+    }
+    qCDebug(lcDownload) << "OTP job ended" << ok << failureText;
+    emit testEnd(ok, ok ? QString() : failureText);
+}
+
+bool QHID_Worker::runOtpSteps(const DownloadJobConfig &config, QFile &staged)
+{
+    emit message("Check SPI FW version...");
+    if (!bridgeLink()->checkFirmwareVersion())
+        return fail("check SPI FW version fail.");
+    emit message("Check SPI FW version pass.");
+    ++progressBase;
+
+    emit message("Check chip whether write before...");
+    if (!isChipBlank()) {
+        // Never written twice: a programmed chip is only checked.
+        if (!device->setWorkMode(1))
+            return fail("switch to download mode fail.");
+        return fail(checkCrc() ? "the chip was written before and CRC check pass."
+                               : "the chip was written before but CRC check failed.");
+    }
+    emit message("Check chip whether write before pass.");
+    ++progressBase;
+
+    QString stagingPath;
+    emit message("Check download image file...");
+    if (!checkDownloadImageFile(config.downloadFilePath, &stagingPath))
+        return fail("check image file fail.");
+    emit message("Check download image file pass.");
+    staged.setFileName(stagingPath);
+    if (!staged.open(QIODevice::ReadOnly))
+        return fail(QString("Open file %1 failed.").arg(stagingPath));
+
+    advanceProgress();
+    emit message("Set OTP operation enable...");
+    if (!OTPoperateEnable())
+        return fail("set OTP operation enable fail.");
+    emit message("Set OTP operation enable OK.");
+
+    QThread::msleep(EnableToWordMs);
+    advanceProgress();
+    emit message("Start download OTP...");
+    if (!downloadOTP(staged))
+        return fail("download OTP fail.");
+    emit message("Download OTP complete.");
+
+    advanceProgress();
+    emit message("Start check CRC...");
+    if (!checkCrc())
+        return fail("check CRC fail.");
+    emit message("Check CRC pass.");
+    progressBase = 100;
+    emit complete(100);
+    return true;
+}
+
+// Besides the copy, the image is checked against the OTP layout here, so
+// that a refused image leaves the chip untouched.
+bool QHID_Worker::checkDownloadImageFile(const QString &path, QString *stagingPath)
+{
+    emit message("@checkDownloadImageFile@");
+    DownloadStaging staging;
+    const DownloadStaging::Result result = staging.stageCopy(path);
+    *stagingPath = staging.path();
+    if (result != DownloadStaging::Staged) {
+        emit message(DownloadStaging::detailText(result));
+        return false;
+    }
+    QFile image(*stagingPath);
+    if (!image.open(QIODevice::ReadOnly)) {
+        emit message("Image file can not open.");
+        return false;
+    }
+    if (image.size() > OtpImage::MaxImageSize) {
+        emit message(QString("Image file larger than %1 bytes.").arg(OtpImage::MaxImageSize));
+        return false;
+    }
+    if (OtpImage(image.readAll()).overlapsCrcArea()) {
+        emit message(QString("Image has data at or above 0x%1, where the CRC goes.")
+                             .arg(OtpImage::CrcCoverage, 4, 16, QChar('0')));
+        return false;
+    }
+    return true;
+}
+
+bool QHID_Worker::isChipBlank()
+{
+    const uint8_t request = StatusCrcRequest;
+    if (!device->writeBridgeReg(StatusReg, &request))
+        return false;
+    QThread::msleep(AllValueSettleMs);
+    uint8_t flags = 0;
+    if (!device->readBridgeReg(AllValueReg, &flags))
+        return false;
+    return (flags & AllValueMask) == AllValueBlank;
+}
+
+bool QHID_Worker::OTPoperateEnable()
+{
+    emit message("@OTPoperateEnable@");
+    const std::array<std::pair<uint8_t, uint8_t>, 3> writes{{
+        {WorkModeReg, DownloadModeValue}, {OtpKeyReg1, OtpKey1}, {OtpKeyReg2, OtpKey2}}};
+    for (const auto &write : writes) {
+        if (!device->writeBridgeReg(write.first, &write.second)) {
+            emit message("write status register fail");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool QHID_Worker::downloadOTP(QFile &file)
+{
+    emit message("@downloadOTP@");
+    file.seek(0);
+    const QByteArray content = file.read(OtpImage::MaxImageSize + 1);
+    if (file.error() != QFileDevice::NoError || content.size() > OtpImage::MaxImageSize) {
+        emit message("read bin file fail.");
+        return false;
+    }
+
+    const OtpImage image(content);
+    const int words = image.wordCount();
+    for (int i = 0; i < words; ++i) {
+        if (stopRequested()) {
+            emit message(StoppedText);
+            return false;
+        }
+        const uint32_t address = image.wordAddress(i);
+        const std::array<uint8_t, 4> data = image.wordData(i);
+        if (!device->writePageData(uint16_t(address >> 8), uint8_t(address), data.data(), 4)) {
+            emit message(QString("write OTP fail @0x%1,0x%2.").arg(hex6(address >> 8), hex6(address & 0xFF)));
+            return false;
+        }
+        emit complete(progressBase + dataProgress(i + 1, words));
+        QThread::msleep(WordPauseMs);
+    }
+
+    const std::array<uint8_t, 4> crc = image.crcData();
+    if (!device->writePageData(OtpImage::CrcPage, OtpImage::CrcByte, crc.data(), 4)) {
+        emit message(QString("write CRC fail @0x%1,0x%2.").arg(hex6(OtpImage::CrcPage), hex6(OtpImage::CrcByte)));
+        return false;
+    }
+    if (words > 0)
+        progressBase += DataProgressSpan;
+    return true;
+}
+
+bool QHID_Worker::checkCrc()
+{
+    emit message("@checkCrc@");
+    const uint8_t request = StatusCrcRequest;
+    if (!device->writeBridgeReg(StatusReg, &request)) {
+        emit message("write status register fail.");
+        return false;
+    }
+    uint8_t status = 0;
+    if (!device->readBridgeReg(StatusReg, &status)) {
+        emit message("read status register fail.");
+        return false;
+    }
+    if (status & CrcPassBit)
+        return true;
+    emit message("check CRC fail.");
+    return false;
+}

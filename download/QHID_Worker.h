@@ -1,0 +1,67 @@
+#ifndef QHID_WORKER_H
+#define QHID_WORKER_H
+
+#include "DownloadJobConfig.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+
+class QFile;
+class QHID_Basic_Class;
+class QHID_SPI_Class;
+
+// Runs one programming job (flash or OTP) over the SPI bridge, normally in
+// a thread of its own. Reports only through its signals; testEnd comes
+// exactly once per job, as its last act.
+class QHID_Worker : public QObject
+{
+    Q_OBJECT
+public:
+    explicit QHID_Worker(QHID_Basic_Class *device);
+
+    // Thread-safe: the running job ends at its next block or word, as a
+    // failure ("job stopped."); a flash job still returns the supply to idle.
+    void requestStop();
+
+signals:
+    void complete(int percents);
+    void message(QString);
+    void testEnd(bool ret, QString errormsg);
+
+public slots:
+    void doDownloadWork();
+    void doOTPDownload();
+
+private:
+    QHID_SPI_Class *bridgeLink() const;
+    void advanceProgress();
+    // Emits the failure text as a log line and keeps it.
+    bool fail(const QString &text);
+    bool stopRequested() const;
+
+    bool runFlashSteps(const DownloadJobConfig &config, QFile &staged);
+    void runFlashEndSequence(bool *ok, const DownloadJobConfig &config);
+    bool checkDownloadImageFile(const QString &path, QString *stagingPath, int32_t blockSize);
+    bool resetDut();
+    bool eraseFlash();
+    bool setDownloadStart(uint32_t length, int32_t blockSize, uint16_t word);
+    bool writeFlash(const QString &stagingPath);
+    bool setDownloadFinish();
+
+    bool runOtpSteps(const DownloadJobConfig &config, QFile &staged);
+    bool checkDownloadImageFile(const QString &path, QString *stagingPath);
+    bool isChipBlank();
+    bool OTPoperateEnable();
+    bool downloadOTP(QFile &file);
+    bool checkCrc();
+
+    QHID_Basic_Class *device;
+    int32_t progressBase = 0;
+    QString failureText;
+    std::atomic<bool> stopFlag{false};
+};
+
+#endif // QHID_WORKER_H

@@ -1,0 +1,66 @@
+#ifndef DOWNLOADTESTBENCH_H
+#define DOWNLOADTESTBENCH_H
+
+#include "link/QHID_SPI_Class.h"
+#include "sim/SimBench.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+inline QByteArray toBytesOf(const std::vector<uint8_t> &bytes)
+{
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
+}
+
+// What a job reported, in order.
+struct JobRecord
+{
+    QStringList messages;
+    QList<int> progress;
+    int ends = 0;
+    bool ok = false;
+    QString error;
+};
+
+// A simulated bridge and chip behind an open SPI link, and a scratch
+// folder that is the working directory while the bench lives (the jobs
+// stage their copy under it).
+class DownloadTestBench
+{
+public:
+    DownloadTestBench();
+    ~DownloadTestBench();
+
+    SimBench sim;
+    SimHidDevice *bridgeDevice = nullptr;
+    std::unique_ptr<QHID_SPI_Class> link;
+
+    SimSpiBridge &bridge() { return sim.bridgeModel(); }
+    SimChip &chip() { return sim.chip(); }
+
+    // Writes `content` to a file in the scratch folder; returns its path.
+    QString writeImage(const QString &name, const QByteArray &content);
+    QString scratchPath(const QString &name) const;
+    // Runs a job on this thread, as the worker's thread would.
+    JobRecord runFlashJob(const QString &imagePath);
+    JobRecord runOtpJob(const QString &imagePath);
+    // Packets the bridge got since the link was opened, 64 bytes each.
+    QList<QByteArray> sentPackets() const;
+
+    // `size` bytes that differ from their neighbours and from 0xFF.
+    static QByteArray pattern(int size);
+
+private:
+    JobRecord runJob(const QString &imagePath, bool otp);
+
+    QTemporaryDir scratch;
+    QString previousDir;
+};
+
+#endif // DOWNLOADTESTBENCH_H
