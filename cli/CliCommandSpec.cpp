@@ -53,6 +53,15 @@ QVector<CliCommandSpec> makeCommands()
                      "Each line of DUMP-FILE that names a register of the definition file gives\n"
                      "its value; the registers are written in line order, stopping at the first\n"
                      "failure. --dry-run prints what would be written and writes nothing."});
+    commands.append({"rf ber", 0, 0, {}, true, "rf ber",
+                     "Read the bit-error rate, as the RF page's BER button does.",
+                     "Sets the chip up, lets it count for one second and prints the total and\n"
+                     "error counts with the rate in percent."});
+    commands.append({"rf kmod", 1, 1, {}, true, "rf kmod 2M|1M|250K",
+                     "Run the KMOD calibration for one data rate.",
+                     "The RF page's calibration: measures the chip's count and stores the code\n"
+                     "computed from it. It uses 32-bit registers, which the SPI bridge cannot\n"
+                     "read: use --link usb or --link uart."});
     commands.append({"batch", 0, 1, {"keep-going"}, true, "batch [FILE] [--keep-going]",
                      "Run commands from a file or standard input over one connection.",
                      "One command per line as on the command line, without the program name\n"

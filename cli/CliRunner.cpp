@@ -8,6 +8,7 @@
 #include "ListCommand.h"
 #include "RegCommand.h"
 #include "RegFileCommand.h"
+#include "RfCommand.h"
 
 CliExit CliRunner::run(const CliContext &context)
 {
@@ -22,6 +23,8 @@ CliExit CliRunner::run(const CliContext &context)
         return DownloadCommand::run(context);
     if (name == "crc-check" || name == "mbist")
         return ChipCheckCommand::run(context);
+    if (name.startsWith("rf "))
+        return RfCommand::run(context);
     if (name == "batch")
         return BatchCommand::run(context);
     return CliExit::Usage;

@@ -14,6 +14,9 @@ const char *const MbistFails = "mbist-fails";
 // Output reports before a mid-job fault: past the open's power packet and a
 // job's first steps, inside its data.
 constexpr int MidJobReport = 10;
+// What the simulated chips count in a BER reading, so "rf ber" has a result.
+constexpr uint32_t BerPackets = 100000;
+constexpr uint32_t BerErrors = 37;
 
 // "NAME:2" -> NAME and 2; "NAME" -> NAME and -1 (every bridge).
 QString splitFault(const QString &text, int *bridge, bool *ok)
@@ -81,9 +84,11 @@ CliSimulation::CliSimulation(const Setup &setup)
 
 void CliSimulation::plugAdapters(const Setup &setup)
 {
+    simBench.chip().setBerCounts(BerPackets, BerErrors);
     bridges.push_back(simBench.plugBridge());
     for (int i = 1; i < setup.bridges; ++i) {
         ownChips.emplace_back();
+        ownChips.back().setBerCounts(BerPackets, BerErrors);
         bridges.push_back(simBench.plugBridgeOn(ownChips.back()));
     }
     usbAdapter = simBench.plugUsbAdapter();

@@ -77,6 +77,8 @@ uint32_t KmodCalibration::codeFrom(double divisor, uint32_t count)
 
 bool KmodCalibration::run(Rate rate)
 {
+    measuredCount = 0;
+    storedCode = 0;
     RegisterSequence seq(device, pause);
     bool ok = false;
     switch (rate) {
@@ -148,11 +150,13 @@ bool KmodCalibration::measureAndStore(RegisterSequence &s, const CorePauses &p, 
     if (!s.read8(countLowReg))
         return false;
     const uint32_t count = countFrom(high, s.value8(), highMask);
+    measuredCount = count;
     if (logCount)
         emit message(QString::number(count));
     if (p.afterCountLow > 0)
         pause(p.afterCountLow);
     const uint32_t code = codeFrom(divisor, count);
+    storedCode = code;
     return s.read8(codeHighReg, p.afterRead5A)
             && s.write8(codeHighReg, uint8_t((s.value8() & 0xFE) | (code >> 8)), p.afterWrite5A)
             && s.write8(codeLowReg, uint8_t(code & 0xFF));

@@ -26,6 +26,10 @@ public:
 
     bool run(Rate rate);
 
+    // Count measured and code computed by the last run that got that far.
+    uint32_t lastCount() const { return measuredCount; }
+    uint32_t lastCode() const { return storedCode; }
+
     // "2M", "1M" or "250K".
     static QString rateName(Rate rate);
     static bool rateFromName(const QString &name, Rate *rate);
@@ -47,6 +51,8 @@ private:
 
     QHID_Basic_Class *device;
     RfPause pause;
+    uint32_t measuredCount = 0;
+    uint32_t storedCode = 0;
 };
 
 #endif // KMODCALIBRATION_H
