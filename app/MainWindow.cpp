@@ -1,8 +1,14 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "AccessPassword.h"
+#include "AppLog.h"
 #include "ElidedLabel.h"
+#include "PasswordDialog.h"
 #include "QUartConfig.h"
+
+#include "download/QHID_Download.h"
+#include "widgets/IconHelper.h"
 
 #include "HID/Hid"
 #include "link/LinkInspector.h"
@@ -14,10 +20,13 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QSignalBlocker>
 #include <QTimer>
+#include <QToolButton>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -33,12 +42,23 @@ const char *const AppVersion = "V2.0.0.5";
 const char *const AppBuild = "202207015";
 const char *const MainSettingGroup = "MAIN_SETTING";
 const char *const FullFeatureKey = "full feature";
+const char *const AccessPasswordKey = "access password";
 const QColor ConnectedColor(60, 179, 113);
 // How often a refresh put off by a busy device looks again.
 constexpr int BusyRetryMs = 100;
 // Probe register: type 2, address 1 answers on every chip of the family.
 constexpr int ProbeRegType = 2;
 constexpr uint32_t ProbeRegAddr = 1;
+
+// Navigation column: Font Awesome code points and the panel's style.
+constexpr int IconRegisters = 0xF233;
+constexpr int IconRfTest = 0xF143;
+constexpr int IconDownload = 0xF019;
+constexpr int NavIconSize = 25;
+constexpr int NavIconWidth = 45;
+constexpr int NavIconHeight = 30;
+constexpr int NavBorderWidth = 5;
+constexpr int NavMinimumWidth = 100;
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent) : MainWindow(settingsFilePath(), parent) {}
@@ -56,8 +76,12 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     connect(uartConfig, &QUartConfig::applied, this, &MainWindow::applySerialSettings);
 
     linkMode = SpiMode;
+    fullFeature = false;
+    passwordDigest = AccessPassword::defaultDigest();
     device = new QHID_SPI_Class();
     device->setNotifyWindow(static_cast<NativeWindowHandle>(winId()));
+
+    downloadPage = new QHID_Download(device, this);
 
     settings = new QSettings(settingsPath, QSettings::IniFormat);
     loadSettings(settings);
@@ -68,6 +92,7 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     ui->mdiArea->setViewMode(QMdiArea::SubWindowView);
     ui->mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setContextMenuPolicy(Qt::NoContextMenu);
+    placePages();
 
     buildStatusBar();
 
@@ -76,8 +101,6 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     ui->toolButton_dl->setEnabled(true);
     ui->actionUART_Config->setEnabled(false);
     ui->actionFull_Feature->setChecked(fullFeature);
-    // The password-guarded switch arrives with the work pages.
-    ui->actionFull_Feature->setEnabled(false);
 
     deferredRefresh = new QTimer(this);
     deferredRefresh->setInterval(BusyRetryMs);
@@ -85,12 +108,16 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     registerDeviceNotify();
     connect(this, &MainWindow::deviceChanged, this, &MainWindow::usbPortRefresh);
 
+    applyFullFeature(fullFeature);
+    fitNavigationColumn();
     usbPortRefresh();
 }
 
 MainWindow::~MainWindow()
 {
     delete ui;
+    // The pages go before the device they hold.
+    delete downloadPage;
     delete uartConfig;
     unregisterDeviceNotify();
     if (device && device->isOpen())
@@ -112,8 +139,14 @@ void MainWindow::loadSettings(QSettings *store)
     store->beginGroup(MainSettingGroup);
     if (store->contains(FullFeatureKey))
         fullFeature = store->value(FullFeatureKey).toBool();
+    const QString storedDigest = store->value(AccessPasswordKey).toString();
+    if (AccessPassword::isWellFormed(storedDigest))
+        passwordDigest = storedDigest;
+    else if (store->contains(AccessPasswordKey))
+        qCWarning(lcApp, "unusable access password digest in the settings; the default password applies");
     store->endGroup();
     uartConfig->loadSettings(store);
+    downloadPage->loadSettings(*store);
 }
 
 void MainWindow::saveSettings(QSettings *store)
@@ -121,9 +154,152 @@ void MainWindow::saveSettings(QSettings *store)
     store->clear();
     store->beginGroup(MainSettingGroup);
     store->setValue(FullFeatureKey, fullFeature);
+    store->setValue(AccessPasswordKey, passwordDigest);
     store->endGroup();
     uartConfig->saveSettings(store);
+    downloadPage->saveSettings(*store);
     store->sync();
+}
+
+void MainWindow::placePages()
+{
+    for (QWidget *page : {static_cast<QWidget *>(downloadPage)}) {
+        QMdiSubWindow *sw = ui->mdiArea->addSubWindow(page);
+        sw->hide();
+        sw->setWindowFlags(Qt::FramelessWindowHint);
+        sw->showMaximized();
+    }
+    showOnlyPage(downloadPage);
+}
+
+void MainWindow::showOnlyPage(QWidget *shown)
+{
+    // Hide first, so the page shown last is the active one.
+    const QList<QMdiSubWindow *> windows = ui->mdiArea->subWindowList();
+    for (QMdiSubWindow *sw : windows) {
+        if (sw->widget() != shown)
+            subWindowActived(sw, false);
+    }
+    for (QMdiSubWindow *sw : windows) {
+        if (sw->widget() == shown)
+            subWindowActived(sw, true);
+    }
+}
+
+void MainWindow::subWindowActived(QMdiSubWindow *sw, bool bshow)
+{
+    if (!sw || !sw->widget())
+        return;
+    if (bshow) {
+        sw->widget()->show();
+        sw->showMaximized();
+        ui->mdiArea->setActiveSubWindow(sw);
+    } else {
+        sw->widget()->hide();
+        sw->hide();
+    }
+}
+
+void MainWindow::applyFullFeature(bool full)
+{
+    if (full) {
+        navIcons = {IconRegisters, IconRfTest, IconDownload};
+        navButtons = {ui->toolButton_reg, ui->toolButton_rf, ui->toolButton_dl};
+    } else {
+        navIcons = {IconDownload};
+        navButtons = {ui->toolButton_dl};
+    }
+    ui->toolButton_reg->setVisible(full);
+    ui->toolButton_rf->setVisible(full);
+    ui->actionUSB_U->setEnabled(full);
+    ui->actionUART_A->setEnabled(full);
+    if (!full)
+        showOnlyPage(downloadPage);
+
+    for (QToolButton *btn : qAsConst(navButtons)) {
+        btn->setCheckable(true);
+        btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        // Unique: the switch may flip any number of times, one click stays one switch.
+        connect(btn, &QToolButton::clicked, this, &MainWindow::leftWidgetToolBtnClick,
+                Qt::UniqueConnection);
+    }
+    IconHelper::instance()->setStyle(ui->widget_left, navButtons, navIcons, NavIconSize, NavIconWidth,
+                                     NavIconHeight, "left", NavBorderWidth, "#00BB9E", "#DEF0FE",
+                                     "#EAF7FF", "#386487", "#386487");
+    markNavButton(navButtonOfShownPage());
+}
+
+// Wide enough for the widest button text in its checked look, whose left
+// border and padding take the most room, in whatever font the system gives.
+void MainWindow::fitNavigationColumn()
+{
+    const QList<QToolButton *> all = {ui->toolButton_reg, ui->toolButton_rf, ui->toolButton_dl};
+    int width = NavMinimumWidth;
+    for (QToolButton *btn : all) {
+        const QFontMetrics metrics(btn->font());
+        // The button's own margin of a space either side, then border, left and right padding.
+        const int text = metrics.horizontalAdvance(btn->text()) + 2 * metrics.horizontalAdvance(' ');
+        const int frame = NavBorderWidth + NavBorderWidth + 2 * NavBorderWidth;
+        width = qMax(width, qMax(text, NavIconWidth) + frame);
+    }
+    for (QToolButton *btn : all)
+        btn->setMinimumWidth(width);
+    ui->widget_left->setFixedWidth(width);
+}
+
+void MainWindow::markNavButton(QToolButton *current)
+{
+    for (QToolButton *btn : qAsConst(navButtons)) {
+        const bool isCurrent = btn == current;
+        btn->setChecked(isCurrent);
+        btn->setIcon(QIcon(IconHelper::instance()->getPixmap(btn, !isCurrent)));
+    }
+}
+
+void MainWindow::leftWidgetToolBtnClick()
+{
+    auto *clicked = qobject_cast<QToolButton *>(sender());
+    if (!clicked)
+        return;
+    markNavButton(clicked);
+    if (QWidget *page = pageOfNavText(clicked->text()))
+        showOnlyPage(page);
+}
+
+QWidget *MainWindow::pageOfNavText(const QString &text) const
+{
+    if (text == QLatin1String("DOWNLOAD"))
+        return downloadPage;
+    return nullptr;
+}
+
+QToolButton *MainWindow::navButtonOfShownPage() const
+{
+    for (QToolButton *btn : navButtons) {
+        const QWidget *page = pageOfNavText(btn->text());
+        if (page && !page->isHidden())
+            return btn;
+    }
+    return nullptr;
+}
+
+void MainWindow::on_actionFull_Feature_triggered(bool checked)
+{
+    // The change ends in a new SPI link, which a running job must not lose.
+    if (refuseWhileBusy()) {
+        const QSignalBlocker blocker(ui->actionFull_Feature);
+        ui->actionFull_Feature->setChecked(fullFeature);
+        return;
+    }
+    PasswordDialog dialog(passwordDigest);
+    if (dialog.exec() != QDialog::Accepted) {
+        const QSignalBlocker blocker(ui->actionFull_Feature);
+        ui->actionFull_Feature->setChecked(fullFeature);
+        return;
+    }
+    fullFeature = checked;
+    applyFullFeature(checked);
+    on_actionSPI_S_triggered();
 }
 
 void MainWindow::buildStatusBar()
@@ -320,6 +496,7 @@ bool MainWindow::setLinkMode(int mode)
     ui->toolButton_dl->setEnabled(linkMode == SpiMode);
     ui->actionUART_Config->setEnabled(linkMode == UartMode);
 
+    downloadPage->setDevice(device);
     device->setNotifyWindow(static_cast<NativeWindowHandle>(winId()));
     usbPortRefresh();
     return true;

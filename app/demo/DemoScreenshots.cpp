@@ -1,0 +1,78 @@
+#include "DemoScreenshots.h"
+
+#include "app/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdio>
+
+namespace {
+// Long enough for a page, its status bar and a repaint to settle on Xvfb.
+constexpr int SettleMs = 800;
+}
+
+DemoScreenshots::DemoScreenshots(MainWindow &window, const QString &outputDir)
+    : window(window), outputDir(outputDir)
+{
+    steps = {
+        {"page-download-spi.png", [] {}},
+        {"page-registers-spi.png", [this] { clickNav("toolButton_reg"); }},
+        {"page-rftest-usb.png", [this] {
+             triggerAction("actionUSB_U");
+             clickNav("toolButton_rf");
+         }},
+        {"page-registers-uart.png", [this] {
+             triggerAction("actionUART_A");
+             clickNav("toolButton_reg");
+         }},
+    };
+}
+
+void DemoScreenshots::start()
+{
+    QDir().mkpath(outputDir);
+    runStep(0);
+}
+
+void DemoScreenshots::runStep(size_t index)
+{
+    if (index >= steps.size()) {
+        QApplication::exit(exitCode());
+        return;
+    }
+    steps[index].prepare();
+    QTimer::singleShot(SettleMs, this, [this, index] {
+        shoot(steps[index].fileName);
+        runStep(index + 1);
+    });
+}
+
+void DemoScreenshots::shoot(const QString &fileName)
+{
+    const QString path = QDir(outputDir).filePath(fileName);
+    const QPixmap shot = window.screen()->grabWindow(window.winId());
+    if (shot.save(path, "PNG")) {
+        std::printf("wrote %s\n", qPrintable(path));
+    } else {
+        ++failures;
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    }
+    std::fflush(stdout);
+}
+
+void DemoScreenshots::clickNav(const char *buttonName)
+{
+    if (auto *button = window.findChild<QToolButton *>(buttonName))
+        button->click();
+}
+
+void DemoScreenshots::triggerAction(const char *actionName)
+{
+    if (auto *action = window.findChild<QAction *>(actionName))
+        action->trigger();
+}
