@@ -81,6 +81,27 @@ std::vector<SimReport> SimUsbAdapter::rfCommands() const
     return m_rfCommands;
 }
 
+void SimUsbAdapter::setStalledRegister(int regType, uint8_t addr)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stalledType = regType;
+    m_stalledAddr = addr;
+}
+
+// Register commands carry [access code, width, address, ...] after the header.
+bool SimUsbAdapter::takesOutputReport(const SimReport &report)
+{
+    if (report.size() < HeaderLength + 3 || report[0] != ReportId)
+        return true;
+    const uint8_t cmd = report[1];
+    const uint8_t firstCode = cmd == CmdWriteRegister ? FirstWriteCode : FirstReadCode;
+    int regType = 0;
+    if ((cmd != CmdWriteRegister && cmd != CmdReadRegister) || !regTypeOfCode(report[4], firstCode, &regType))
+        return true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return regType != m_stalledType || report[6] != m_stalledAddr;
+}
+
 void SimUsbAdapter::addCommand(uint8_t cmd, CommandHandler handler)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -39,6 +39,11 @@ public:
     // The RF command reports (0xFA, 0xC8, 0xC1, 0xC2, 0xC3) received, in order.
     std::vector<SimReport> rfCommands() const;
 
+    // Fault: register commands (read or write) naming this register stall,
+    // so the host's report write fails. A type of 0 switches the fault off.
+    void setStalledRegister(int regType, uint8_t addr);
+    bool takesOutputReport(const SimReport &report) override;
+
 protected:
     struct Command
     {
@@ -62,6 +67,8 @@ private:
     mutable std::mutex m_mutex;
     std::map<uint8_t, CommandHandler> m_commands;
     std::vector<SimReport> m_rfCommands;
+    int m_stalledType = 0;
+    uint8_t m_stalledAddr = 0;
 };
 
 #endif // SIMUSBADAPTER_H
