@@ -8,6 +8,7 @@
 #include "QUartConfig.h"
 
 #include "download/QHID_Download.h"
+#include "regs/QTabWidgetPlus.h"
 #include "widgets/IconHelper.h"
 
 #include "HID/Hid"
@@ -81,6 +82,7 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     device = new QHID_SPI_Class();
     device->setNotifyWindow(static_cast<NativeWindowHandle>(winId()));
 
+    regPage = new QTabWidgetPlus(device, this);
     downloadPage = new QHID_Download(device, this);
 
     settings = new QSettings(settingsPath, QSettings::IniFormat);
@@ -117,6 +119,7 @@ MainWindow::~MainWindow()
 {
     delete ui;
     // The pages go before the device they hold.
+    delete regPage;
     delete downloadPage;
     delete uartConfig;
     unregisterDeviceNotify();
@@ -146,6 +149,7 @@ void MainWindow::loadSettings(QSettings *store)
         qCWarning(lcApp, "unusable access password digest in the settings; the default password applies");
     store->endGroup();
     uartConfig->loadSettings(store);
+    regPage->loadSettings(*store);
     downloadPage->loadSettings(*store);
 }
 
@@ -157,13 +161,14 @@ void MainWindow::saveSettings(QSettings *store)
     store->setValue(AccessPasswordKey, passwordDigest);
     store->endGroup();
     uartConfig->saveSettings(store);
+    regPage->saveSettings(*store);
     downloadPage->saveSettings(*store);
     store->sync();
 }
 
 void MainWindow::placePages()
 {
-    for (QWidget *page : {static_cast<QWidget *>(downloadPage)}) {
+    for (QWidget *page : {static_cast<QWidget *>(regPage), static_cast<QWidget *>(downloadPage)}) {
         QMdiSubWindow *sw = ui->mdiArea->addSubWindow(page);
         sw->hide();
         sw->setWindowFlags(Qt::FramelessWindowHint);
@@ -268,6 +273,8 @@ void MainWindow::leftWidgetToolBtnClick()
 
 QWidget *MainWindow::pageOfNavText(const QString &text) const
 {
+    if (text == QLatin1String("REG_ASST"))
+        return regPage;
     if (text == QLatin1String("DOWNLOAD"))
         return downloadPage;
     return nullptr;
@@ -496,6 +503,7 @@ bool MainWindow::setLinkMode(int mode)
     ui->toolButton_dl->setEnabled(linkMode == SpiMode);
     ui->actionUART_Config->setEnabled(linkMode == UartMode);
 
+    regPage->setDevice(device, *settings);
     downloadPage->setDevice(device);
     device->setNotifyWindow(static_cast<NativeWindowHandle>(winId()));
     usbPortRefresh();

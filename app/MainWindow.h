@@ -8,6 +8,7 @@
 class QLabel;
 class QToolButton;
 class QHID_Download;
+class QTabWidgetPlus;
 class ElidedLabel;
 class QMdiSubWindow;
 class QSettings;
@@ -40,6 +41,7 @@ public:
     int currentLinkMode() const { return linkMode; }
     QUartConfig *serialSettingsWindow() const { return uartConfig; }
     QHID_Download *downloadWorkPage() const { return downloadPage; }
+    QTabWidgetPlus *registerWorkPage() const { return regPage; }
     // The navigation buttons on offer, in order.
     QList<QToolButton *> navigationButtons() const { return navButtons; }
     bool isFullFeature() const { return fullFeature; }
@@ -116,6 +118,7 @@ private:
     int linkMode = SpiMode;
     QList<int> navIcons;
     QList<QToolButton *> navButtons;
+    QTabWidgetPlus *regPage = nullptr;
     QHID_Download *downloadPage = nullptr;
     bool fullFeature = false;
     // Salted digest of the access password, never the password itself.

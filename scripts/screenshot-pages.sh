@@ -14,5 +14,6 @@ for scale in 1 2; do
   mkdir -p "$out/${scale}00"
   QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale \
     xvfb-run -a -s "-screen 0 2200x1500x24" \
-    "$demo" --screenshot "$out/${scale}00"
+    "$demo" --screenshot "$out/${scale}00" \
+    "$root/tests/regs/fixtures/rf_ana_bank.ini" "$root/tests/regs/fixtures/rf_dig_8bit.ini"
 done

@@ -1,12 +1,15 @@
 // Tarnlink with simulated adapters plugged in: the whole tool without hardware.
-// With --screenshot DIR it photographs every page (full feature on, settings
-// in a temporary file) and quits.
+// With --screenshot DIR [definition files...] it opens the files as register
+// tabs, photographs every page (full feature on, settings in a temporary
+// file) and quits.
 #include "DemoScreenshots.h"
 
 #include "app/AppLog.h"
 #include "app/MainWindow.h"
 #include "app/QUartConfig.h"
 #include "app/StartupEnvironment.h"
+#include "regs/QTabBarPlus.h"
+#include "regs/QTabWidgetPlus.h"
 #include "sim/SimBench.h"
 #include "sim/SimSerialTarget.h"
 
@@ -35,7 +38,7 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     const int shotOption = args.indexOf("--screenshot");
     if (shotOption >= 0 && shotOption + 1 >= args.size()) {
-        std::fprintf(stderr, "usage: tarnlink-demo [--screenshot DIR]\n");
+        std::fprintf(stderr, "usage: tarnlink-demo [--screenshot DIR [definition files...]]\n");
         return 2;
     }
     // Screenshots never touch the user's demo settings.
@@ -60,6 +63,8 @@ int main(int argc, char *argv[])
     if (shotOption < 0)
         return app.exec();
 
+    for (const QString &file : args.mid(shotOption + 2))
+        window.registerWorkPage()->tabBar()->addPushButtonClicked(file);
     DemoScreenshots shots(window, args.at(shotOption + 1));
     shots.start();
     return app.exec();

@@ -1,6 +1,10 @@
 #include "DemoScreenshots.h"
 
 #include "app/MainWindow.h"
+#include "regs/QRegWidget.h"
+#include "regs/QRegWidget8.h"
+#include "regs/QTabBarPlus.h"
+#include "regs/QTabWidgetPlus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,7 +25,10 @@ DemoScreenshots::DemoScreenshots(MainWindow &window, const QString &outputDir)
 {
     steps = {
         {"page-download-spi.png", [] {}},
-        {"page-registers-spi.png", [this] { clickNav("toolButton_reg"); }},
+        {"page-registers-spi.png", [this] {
+             clickNav("toolButton_reg");
+             readShownRegisters();
+         }},
         {"page-rftest-usb.png", [this] {
              triggerAction("actionUSB_U");
              clickNav("toolButton_rf");
@@ -29,6 +36,7 @@ DemoScreenshots::DemoScreenshots(MainWindow &window, const QString &outputDir)
         {"page-registers-uart.png", [this] {
              triggerAction("actionUART_A");
              clickNav("toolButton_reg");
+             readShownRegisters();
          }},
     };
 }
@@ -75,4 +83,14 @@ void DemoScreenshots::triggerAction(const char *actionName)
 {
     if (auto *action = window.findChild<QAction *>(actionName))
         action->trigger();
+}
+
+void DemoScreenshots::readShownRegisters()
+{
+    QTabBarPlus *bar = window.registerWorkPage()->tabBar();
+    QWidget *page = bar->pageAt(bar->currentIndex());
+    if (auto *regs = qobject_cast<QRegWidget *>(page))
+        regs->onReadAllRegsPushBtnClicked();
+    else if (auto *regs8 = qobject_cast<QRegWidget8 *>(page))
+        regs8->onReadAllRegsPushBtnClicked();
 }

@@ -30,6 +30,8 @@ private:
     void shoot(const QString &fileName);
     void clickNav(const char *buttonName);
     void triggerAction(const char *actionName);
+    // Reads every register of the register tab showing from the chip.
+    void readShownRegisters();
 
     MainWindow &window;
     QString outputDir;
