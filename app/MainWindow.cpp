@@ -234,21 +234,29 @@ void MainWindow::applyFullFeature(bool full)
     markNavButton(navButtonOfShownPage());
 }
 
-// Wide enough for the widest button text in its checked look, whose left
-// border and padding take the most room, in whatever font the system gives.
+// Room for the widest button text and for icon over text in the checked
+// look, whose border and padding take the most room, in whatever font the
+// system gives.
 void MainWindow::fitNavigationColumn()
 {
     const QList<QToolButton *> all = {ui->toolButton_reg, ui->toolButton_rf, ui->toolButton_dl};
+    // Checked: border and padding on the left, double padding on the other sides.
+    const int frameWidth = NavBorderWidth + NavBorderWidth + 2 * NavBorderWidth;
+    const int frameHeight = 2 * 2 * NavBorderWidth;
+    // The tool button's own gaps: a space either side of its text, 4 pixels
+    // under the icon; a style sheet adds 3 more pixels each way.
+    constexpr int IconTextGap = 4;
+    constexpr int StyleSheetExtra = 3;
     int width = NavMinimumWidth;
+    int height = 0;
     for (QToolButton *btn : all) {
         const QFontMetrics metrics(btn->font());
-        // The button's own margin of a space either side, then border, left and right padding.
         const int text = metrics.horizontalAdvance(btn->text()) + 2 * metrics.horizontalAdvance(' ');
-        const int frame = NavBorderWidth + NavBorderWidth + 2 * NavBorderWidth;
-        width = qMax(width, qMax(text, NavIconWidth) + frame);
+        width = qMax(width, qMax(text, NavIconWidth) + frameWidth + StyleSheetExtra);
+        height = qMax(height, NavIconHeight + IconTextGap + metrics.height() + frameHeight + StyleSheetExtra);
     }
     for (QToolButton *btn : all)
-        btn->setMinimumWidth(width);
+        btn->setMinimumSize(width, height);
     ui->widget_left->setFixedWidth(width);
 }
 
