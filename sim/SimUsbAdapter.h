@@ -61,8 +61,6 @@ private:
     std::vector<SimReport> readRegister(const Command &command);
     std::vector<SimReport> acceptRfCommand(const Command &command);
 
-    static bool regTypeOfCode(uint8_t code, uint8_t firstCode, int *regType);
-
     SimChip &m_chip;
     mutable std::mutex m_mutex;
     std::map<uint8_t, CommandHandler> m_commands;
