@@ -102,9 +102,10 @@ bool SimUsbAdapter::takesOutputReport(const SimReport &report)
     if (report.size() < HeaderLength + 3 || report[0] != ReportId)
         return true;
     const uint8_t cmd = report[1];
-    const uint8_t firstCode = cmd == CmdWriteRegister ? FirstWriteCode : FirstReadCode;
-    int regType = 0;
-    if ((cmd != CmdWriteRegister && cmd != CmdReadRegister) || !regTypeOfCode(report[4], firstCode, &regType))
+    if (cmd != CmdWriteRegister && cmd != CmdReadRegister)
+        return true;
+    const int regType = regTypeOf(report[4], cmd == CmdReadRegister);
+    if (regType == 0)
         return true;
     std::lock_guard<std::mutex> lock(m_mutex);
     return regType != m_stalledType || report[6] != m_stalledAddr;
