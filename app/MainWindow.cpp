@@ -6,6 +6,7 @@
 #include "ElidedLabel.h"
 #include "PasswordDialog.h"
 #include "QUartConfig.h"
+#include "TraceControl.h"
 
 #include "download/QHID_Download.h"
 #include "regs/QTabWidgetPlus.h"
@@ -44,6 +45,7 @@ const char *const AppBuild = "202207015";
 const char *const MainSettingGroup = "MAIN_SETTING";
 const char *const FullFeatureKey = "full feature";
 const char *const AccessPasswordKey = "access password";
+const char *const UsbFixedPausesKey = "usb fixed pauses";
 const QColor ConnectedColor(60, 179, 113);
 // How often a refresh put off by a busy device looks again.
 constexpr int BusyRetryMs = 100;
@@ -97,12 +99,14 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     placePages();
 
     buildStatusBar();
+    traceControl = new TraceControl(this, ui->menuPort_P, statusBar());
 
     ui->actionSPI_S->setChecked(true);
     ui->toolButton_rf->setEnabled(false);
     ui->toolButton_dl->setEnabled(true);
     ui->actionUART_Config->setEnabled(false);
     ui->actionFull_Feature->setChecked(fullFeature);
+    ui->actionUSB_Fixed_Pauses->setChecked(usbFixedPauses);
 
     deferredRefresh = new QTimer(this);
     deferredRefresh->setInterval(BusyRetryMs);
@@ -147,6 +151,7 @@ void MainWindow::loadSettings(QSettings *store)
         passwordDigest = storedDigest;
     else if (store->contains(AccessPasswordKey))
         qCWarning(lcApp, "unusable access password digest in the settings; the default password applies");
+    usbFixedPauses = store->value(UsbFixedPausesKey, false).toBool();
     store->endGroup();
     uartConfig->loadSettings(store);
     regPage->loadSettings(*store);
@@ -159,6 +164,7 @@ void MainWindow::saveSettings(QSettings *store)
     store->beginGroup(MainSettingGroup);
     store->setValue(FullFeatureKey, fullFeature);
     store->setValue(AccessPasswordKey, passwordDigest);
+    store->setValue(UsbFixedPausesKey, usbFixedPauses);
     store->endGroup();
     uartConfig->saveSettings(store);
     regPage->saveSettings(*store);
@@ -490,6 +496,7 @@ bool MainWindow::setLinkMode(int mode)
     switch (mode) {
     case UsbMode:
         device = new QHID_USB_Class();
+        applyUsbTiming();
         ui->toolButton_rf->setEnabled(true);
         break;
     case UartMode:
@@ -510,6 +517,7 @@ bool MainWindow::setLinkMode(int mode)
     }
     ui->toolButton_dl->setEnabled(linkMode == SpiMode);
     ui->actionUART_Config->setEnabled(linkMode == UartMode);
+    traceControl->setMedium(linkMode == UartMode ? TraceMedium::Serial : TraceMedium::Hid);
 
     regPage->setDevice(device, *settings);
     downloadPage->setDevice(device);
@@ -560,6 +568,19 @@ void MainWindow::applySerialSettings()
     // Outside UART mode the settings wait for the next choice of UART.
     if (linkMode == UartMode)
         setLinkMode(UartMode);
+}
+
+void MainWindow::applyUsbTiming()
+{
+    if (auto *usb = dynamic_cast<QHID_USB_Class *>(device))
+        usb->setFixedPauses(usbFixedPauses);
+}
+
+// Takes effect with the next command, also on a link that is open.
+void MainWindow::on_actionUSB_Fixed_Pauses_triggered(bool checked)
+{
+    usbFixedPauses = checked;
+    applyUsbTiming();
 }
 
 // Closing or reopening under a running job would end it midway.

@@ -16,6 +16,7 @@ class QTimer;
 class QHID_Basic_Class;
 class HidHotplugMonitor;
 class QUartConfig;
+class TraceControl;
 
 namespace Ui {
 class MainWindow;
@@ -62,6 +63,7 @@ private slots:
     void on_actionUART_A_triggered();
     void on_actionUART_Config_triggered();
     void on_actionFull_Feature_triggered(bool checked);
+    void on_actionUSB_Fixed_Pauses_triggered(bool checked);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -95,6 +97,7 @@ private:
     void showWhatAnswered(FirmwareCheck firmwareCheck);
     void setLinkInfo(const QString &text);
     void applySerialSettings();
+    void applyUsbTiming();
     // True (after a warning) when a page or job holds the device.
     bool refuseWhileBusy();
     // A hot-plug refresh that came while the device was busy runs once it
@@ -115,6 +118,7 @@ private:
 #endif
     QHID_Basic_Class *device = nullptr;
     QUartConfig *uartConfig = nullptr;
+    TraceControl *traceControl = nullptr;
     int linkMode = SpiMode;
     QList<int> navIcons;
     QList<QToolButton *> navButtons;
@@ -125,6 +129,9 @@ private:
     QString passwordDigest;
     // Result of the bridge's last firmware check; reset with each new device.
     enum class Firmware { Unknown, Expected, Other } bridgeFirmware = Firmware::Unknown;
+    // The USB link's fixed pauses (for adapters that need them); off: it
+    // waits for each answer itself.
+    bool usbFixedPauses = false;
     QTimer *deferredRefresh = nullptr;
 };
 

@@ -83,6 +83,18 @@ std::vector<SimReport> SimUsbAdapter::onOutputReport(const SimReport &report)
     return handler ? (this->*handler)(command) : std::vector<SimReport>{};
 }
 
+std::chrono::microseconds SimUsbAdapter::answerDelay() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_answerDelay;
+}
+
+void SimUsbAdapter::setAnswerDelay(std::chrono::microseconds delay)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answerDelay = delay;
+}
+
 std::vector<SimReport> SimUsbAdapter::rfCommands() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
