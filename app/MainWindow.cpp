@@ -10,6 +10,7 @@
 
 #include "download/QHID_Download.h"
 #include "regs/QTabWidgetPlus.h"
+#include "rftest/RF_Test.h"
 #include "widgets/IconHelper.h"
 
 #include "HID/Hid"
@@ -85,6 +86,7 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     device->setNotifyWindow(static_cast<NativeWindowHandle>(winId()));
 
     regPage = new QTabWidgetPlus(device, this);
+    rfPage = new RF_Test(device, this);
     downloadPage = new QHID_Download(device, this);
 
     settings = new QSettings(settingsPath, QSettings::IniFormat);
@@ -124,6 +126,7 @@ MainWindow::~MainWindow()
     delete ui;
     // The pages go before the device they hold.
     delete regPage;
+    delete rfPage;
     delete downloadPage;
     delete uartConfig;
     unregisterDeviceNotify();
@@ -154,6 +157,7 @@ void MainWindow::loadSettings(QSettings *store)
     usbFixedPauses = store->value(UsbFixedPausesKey, false).toBool();
     store->endGroup();
     uartConfig->loadSettings(store);
+    rfPage->loadSettings(store);
     regPage->loadSettings(*store);
     downloadPage->loadSettings(*store);
 }
@@ -167,6 +171,7 @@ void MainWindow::saveSettings(QSettings *store)
     store->setValue(UsbFixedPausesKey, usbFixedPauses);
     store->endGroup();
     uartConfig->saveSettings(store);
+    rfPage->saveSettings(store);
     regPage->saveSettings(*store);
     downloadPage->saveSettings(*store);
     store->sync();
@@ -174,7 +179,8 @@ void MainWindow::saveSettings(QSettings *store)
 
 void MainWindow::placePages()
 {
-    for (QWidget *page : {static_cast<QWidget *>(regPage), static_cast<QWidget *>(downloadPage)}) {
+    for (QWidget *page : {static_cast<QWidget *>(regPage), static_cast<QWidget *>(rfPage),
+                          static_cast<QWidget *>(downloadPage)}) {
         QMdiSubWindow *sw = ui->mdiArea->addSubWindow(page);
         sw->hide();
         sw->setWindowFlags(Qt::FramelessWindowHint);
@@ -289,6 +295,8 @@ QWidget *MainWindow::pageOfNavText(const QString &text) const
 {
     if (text == QLatin1String("REG_ASST"))
         return regPage;
+    if (text == QLatin1String("RF_TEST"))
+        return rfPage;
     if (text == QLatin1String("DOWNLOAD"))
         return downloadPage;
     return nullptr;
@@ -519,6 +527,7 @@ bool MainWindow::setLinkMode(int mode)
     ui->actionUART_Config->setEnabled(linkMode == UartMode);
     traceControl->setMedium(linkMode == UartMode ? TraceMedium::Serial : TraceMedium::Hid);
 
+    rfPage->setDevice(device);
     regPage->setDevice(device, *settings);
     downloadPage->setDevice(device);
     device->setNotifyWindow(static_cast<NativeWindowHandle>(winId()));

@@ -9,6 +9,7 @@ class QLabel;
 class QToolButton;
 class QHID_Download;
 class QTabWidgetPlus;
+class RF_Test;
 class ElidedLabel;
 class QMdiSubWindow;
 class QSettings;
@@ -43,6 +44,7 @@ public:
     QUartConfig *serialSettingsWindow() const { return uartConfig; }
     QHID_Download *downloadWorkPage() const { return downloadPage; }
     QTabWidgetPlus *registerWorkPage() const { return regPage; }
+    RF_Test *rfTestWorkPage() const { return rfPage; }
     // The navigation buttons on offer, in order.
     QList<QToolButton *> navigationButtons() const { return navButtons; }
     bool isFullFeature() const { return fullFeature; }
@@ -123,6 +125,7 @@ private:
     QList<int> navIcons;
     QList<QToolButton *> navButtons;
     QTabWidgetPlus *regPage = nullptr;
+    RF_Test *rfPage = nullptr;
     QHID_Download *downloadPage = nullptr;
     bool fullFeature = false;
     // Salted digest of the access password, never the password itself.

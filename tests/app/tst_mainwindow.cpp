@@ -115,7 +115,7 @@ void TestMainWindow::closingWritesMainSettingGroup()
 
     QSettings saved(MainWindow::settingsFilePath(), QSettings::IniFormat);
     QCOMPARE(saved.childGroups(),
-             (QStringList{"HID_ASSIT_PROPERTY", "MAIN_SETTING", "REG_SETTINGS", "SERIAL_PROPERTY"}));
+             (QStringList{"HID_ASSIT_PROPERTY", "MAIN_SETTING", "REG_SETTINGS", "RF_SETTINGS", "SERIAL_PROPERTY"}));
     QCOMPARE(saved.value("MAIN_SETTING/full feature").toBool(), true);
 }
 

@@ -289,7 +289,7 @@ void TestMainWindowLinkState::exitWithSerialWindowOpenEndsProgram()
     {
         QSettings saved(path, QSettings::IniFormat);
         QCOMPARE(saved.childGroups(),
-                 (QStringList{"HID_ASSIT_PROPERTY", "MAIN_SETTING", "REG_SETTINGS", "SERIAL_PROPERTY"}));
+                 (QStringList{"HID_ASSIT_PROPERTY", "MAIN_SETTING", "REG_SETTINGS", "RF_SETTINGS", "SERIAL_PROPERTY"}));
         saved.setValue("MARK/left", true);
     }
     window.reset();

@@ -8,8 +8,10 @@
 #include "link/QHID_Basic_Class.h"
 #include "regs/QTabBarPlus.h"
 #include "regs/QTabWidgetPlus.h"
+#include "rftest/RF_Test.h"
 #include "sim/SimBench.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -134,6 +136,7 @@ QWidget *TestMainWindowPages::shownPage() const
 {
     QWidget *shown = nullptr;
     const auto pages = {static_cast<QWidget *>(window->registerWorkPage()),
+                        static_cast<QWidget *>(window->rfTestWorkPage()),
                         static_cast<QWidget *>(window->downloadWorkPage())};
     for (QWidget *page : pages) {
         if (page->isVisible()) {
@@ -183,6 +186,8 @@ void TestMainWindowPages::fullFeatureButtonsSwitchPages_data()
     QTest::addColumn<QStringList>("clicks");
     QTest::addColumn<QString>("shown");
     QTest::newRow("register") << QStringList{"toolButton_reg"} << "registers";
+    QTest::newRow("rf test in USB mode") << QStringList{"USB", "toolButton_rf"} << "rf";
+    QTest::newRow("rf, register") << QStringList{"USB", "toolButton_rf", "toolButton_reg"} << "registers";
     QTest::newRow("register, download") << QStringList{"toolButton_reg", "toolButton_dl"} << "download";
     QTest::newRow("register twice") << QStringList{"toolButton_reg", "toolButton_reg"} << "registers";
 }
@@ -198,10 +203,15 @@ void TestMainWindowPages::fullFeatureButtonsSwitchPages()
 
     QToolButton *last = nullptr;
     for (const QString &name : clicks) {
+        if (name == "USB") {
+            action("actionUSB_U")->trigger(); // RF_TEST is offered in USB mode only
+            continue;
+        }
         last = button(qPrintable(name));
         last->click();
     }
     QWidget *expected = shown == "registers" ? static_cast<QWidget *>(window->registerWorkPage())
+                        : shown == "rf"      ? static_cast<QWidget *>(window->rfTestWorkPage())
                                              : static_cast<QWidget *>(window->downloadWorkPage());
     QCOMPARE(shownPage(), expected);
     QCOMPARE(window->findChild<QMdiArea *>("mdiArea")->activeSubWindow()->widget(), expected);
@@ -223,11 +233,12 @@ void TestMainWindowPages::flippingFullFeatureKeepsOneConnectionPerButton()
     for (const char *name : {"toolButton_reg", "toolButton_rf", "toolButton_dl"})
         QCOMPARE(ConnectionCounter::clickedReceivers(button(name)), 1);
 
-    // One click, one switch: REG_ASST shows the register page, DOWNLOAD brings download back.
+    // One click, one switch (the loop ended with full feature on).
+    action("actionUSB_U")->trigger();
+    button("toolButton_rf")->click();
+    QCOMPARE(shownPage(), static_cast<QWidget *>(window->rfTestWorkPage()));
     button("toolButton_reg")->click();
     QCOMPARE(shownPage(), static_cast<QWidget *>(window->registerWorkPage()));
-    button("toolButton_dl")->click();
-    QCOMPARE(shownPage(), static_cast<QWidget *>(window->downloadWorkPage()));
 }
 
 void TestMainWindowPages::passwordInAnyCaseSwitchesAndReturnsToSpi()
@@ -334,10 +345,11 @@ void TestMainWindowPages::linkChangeHandsDeviceToPages()
     QCOMPARE(tabs->count(), 2);
     QWidget *tabBefore = tabs->pageAt(0);
 
-    for (const char *mode : {"actionUSB_U", "actionSPI_S"}) {
+    for (const char *mode : {"actionUSB_U", "actionUART_A", "actionSPI_S"}) {
         action(mode)->trigger();
         QHID_Basic_Class *device = window->currentDevice();
         QCOMPARE(window->downloadWorkPage()->currentDevice(), device);
+        QCOMPARE(window->rfTestWorkPage()->currentDevice(), device);
         QCOMPARE(window->registerWorkPage()->device(), device);
         // The workspace reopened the same two tabs with the new device.
         QCOMPARE(tabs->count(), 2);
@@ -417,6 +429,8 @@ void TestMainWindowPages::settingsRoundTripThroughIniFile()
         {"SERIAL_PROPERTY/baudRate", 57600},
         {"SERIAL_PROPERTY/dataBits", 7},
         {"HID_ASSIT_PROPERTY/download file", "/data/images/app.bin"},
+        {"RF_SETTINGS/channel", "42"},
+        {"RF_SETTINGS/continuous tx no ack", true},
     });
     {
         QSettings store(settingsPath, QSettings::IniFormat);
@@ -444,6 +458,8 @@ void TestMainWindowPages::settingsRoundTripThroughIniFile()
     QCOMPARE(tabs->currentIndex(), 1);
     QCOMPARE(window->downloadWorkPage()->findChild<QLineEdit *>("QLineEdit_downFile")->text(),
              QString("/data/images/app.bin"));
+    QCOMPARE(window->rfTestWorkPage()->findChild<QLineEdit *>("lineEdit_channel")->text(), QString("42"));
+    QVERIFY(window->rfTestWorkPage()->findChild<QAbstractButton *>("radioButton_continuous_txnoack")->isChecked());
     window->close();
     window.reset();
 
@@ -454,8 +470,9 @@ void TestMainWindowPages::settingsRoundTripThroughIniFile()
     QVERIFY(!firstSave.contains("Sesame"));
     QSettings saved(settingsPath, QSettings::IniFormat);
     QCOMPARE(saved.childGroups(),
-             (QStringList{"HID_ASSIT_PROPERTY", "MAIN_SETTING", "REG_SETTINGS", "SERIAL_PROPERTY"}));
+             (QStringList{"HID_ASSIT_PROPERTY", "MAIN_SETTING", "REG_SETTINGS", "RF_SETTINGS", "SERIAL_PROPERTY"}));
     QCOMPARE(saved.value("MAIN_SETTING/access password").toString(), digest);
+    QCOMPARE(saved.value("RF_SETTINGS/channel").toString(), QString("42"));
     QCOMPARE(saved.value("REG_SETTINGS/REG/size").toInt(), 2);
     QCOMPARE(saved.value("REG_SETTINGS/REG/2/regFile").toString(), dig8File);
     QCOMPARE(saved.value("REG_SETTINGS/active").toInt(), 1);
@@ -463,6 +480,7 @@ void TestMainWindowPages::settingsRoundTripThroughIniFile()
     // Read back into a new window and written again: the same file.
     window = makeWindow();
     QCOMPARE(window->registerWorkPage()->tabBar()->tabText(1), QString("tab 2"));
+    QCOMPARE(window->rfTestWorkPage()->findChild<QLineEdit *>("lineEdit_channel")->text(), QString("42"));
     QCOMPARE(comboText("comboBox_BaudRate"), QString("57600"));
     window->close();
     window.reset();
