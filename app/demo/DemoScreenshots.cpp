@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -32,6 +33,9 @@ DemoScreenshots::DemoScreenshots(MainWindow &window, const QString &outputDir)
         {"page-rftest-usb.png", [this] {
              triggerAction("actionUSB_U");
              clickNav("toolButton_rf");
+             // Sends the basic parameters to the chip; the log shows each step.
+             if (auto *update = this->window.findChild<QPushButton *>("pushButton_updatePara"))
+                 update->click();
          }},
         {"page-registers-uart.png", [this] {
              triggerAction("actionUART_A");
