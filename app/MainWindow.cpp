@@ -1,9 +1,17 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "AccessPassword.h"
+#include "AppLog.h"
 #include "ElidedLabel.h"
+#include "PasswordDialog.h"
 #include "QUartConfig.h"
 #include "TraceControl.h"
+
+#include "download/QHID_Download.h"
+#include "regs/QTabWidgetPlus.h"
+#include "rftest/RF_Test.h"
+#include "widgets/IconHelper.h"
 
 #include "HID/Hid"
 #include "link/LinkInspector.h"
@@ -15,10 +23,13 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QSignalBlocker>
 #include <QTimer>
+#include <QToolButton>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -34,6 +45,7 @@ const char *const AppVersion = "V2.0.0.5";
 const char *const AppBuild = "202207015";
 const char *const MainSettingGroup = "MAIN_SETTING";
 const char *const FullFeatureKey = "full feature";
+const char *const AccessPasswordKey = "access password";
 const char *const UsbFixedPausesKey = "usb fixed pauses";
 const QColor ConnectedColor(60, 179, 113);
 // How often a refresh put off by a busy device looks again.
@@ -41,6 +53,16 @@ constexpr int BusyRetryMs = 100;
 // Probe register: type 2, address 1 answers on every chip of the family.
 constexpr int ProbeRegType = 2;
 constexpr uint32_t ProbeRegAddr = 1;
+
+// Navigation column: Font Awesome code points and the panel's style.
+constexpr int IconRegisters = 0xF233;
+constexpr int IconRfTest = 0xF143;
+constexpr int IconDownload = 0xF019;
+constexpr int NavIconSize = 25;
+constexpr int NavIconWidth = 45;
+constexpr int NavIconHeight = 30;
+constexpr int NavBorderWidth = 5;
+constexpr int NavMinimumWidth = 100;
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent) : MainWindow(settingsFilePath(), parent) {}
@@ -58,8 +80,14 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     connect(uartConfig, &QUartConfig::applied, this, &MainWindow::applySerialSettings);
 
     linkMode = SpiMode;
+    fullFeature = false;
+    passwordDigest = AccessPassword::defaultDigest();
     device = new QHID_SPI_Class();
     device->setNotifyWindow(static_cast<NativeWindowHandle>(winId()));
+
+    regPage = new QTabWidgetPlus(device, this);
+    rfPage = new RF_Test(device, this);
+    downloadPage = new QHID_Download(device, this);
 
     settings = new QSettings(settingsPath, QSettings::IniFormat);
     loadSettings(settings);
@@ -70,6 +98,7 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     ui->mdiArea->setViewMode(QMdiArea::SubWindowView);
     ui->mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setContextMenuPolicy(Qt::NoContextMenu);
+    placePages();
 
     buildStatusBar();
     traceControl = new TraceControl(this, ui->menuPort_P, statusBar());
@@ -80,8 +109,6 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     ui->actionUART_Config->setEnabled(false);
     ui->actionFull_Feature->setChecked(fullFeature);
     ui->actionUSB_Fixed_Pauses->setChecked(usbFixedPauses);
-    // The password-guarded switch arrives with the work pages.
-    ui->actionFull_Feature->setEnabled(false);
 
     deferredRefresh = new QTimer(this);
     deferredRefresh->setInterval(BusyRetryMs);
@@ -89,12 +116,18 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     registerDeviceNotify();
     connect(this, &MainWindow::deviceChanged, this, &MainWindow::usbPortRefresh);
 
+    applyFullFeature(fullFeature);
+    fitNavigationColumn();
     usbPortRefresh();
 }
 
 MainWindow::~MainWindow()
 {
     delete ui;
+    // The pages go before the device they hold.
+    delete regPage;
+    delete rfPage;
+    delete downloadPage;
     delete uartConfig;
     unregisterDeviceNotify();
     if (device && device->isOpen())
@@ -116,9 +149,17 @@ void MainWindow::loadSettings(QSettings *store)
     store->beginGroup(MainSettingGroup);
     if (store->contains(FullFeatureKey))
         fullFeature = store->value(FullFeatureKey).toBool();
+    const QString storedDigest = store->value(AccessPasswordKey).toString();
+    if (AccessPassword::isWellFormed(storedDigest))
+        passwordDigest = storedDigest;
+    else if (store->contains(AccessPasswordKey))
+        qCWarning(lcApp, "unusable access password digest in the settings; the default password applies");
     usbFixedPauses = store->value(UsbFixedPausesKey, false).toBool();
     store->endGroup();
     uartConfig->loadSettings(store);
+    rfPage->loadSettings(store);
+    regPage->loadSettings(*store);
+    downloadPage->loadSettings(*store);
 }
 
 void MainWindow::saveSettings(QSettings *store)
@@ -126,10 +167,168 @@ void MainWindow::saveSettings(QSettings *store)
     store->clear();
     store->beginGroup(MainSettingGroup);
     store->setValue(FullFeatureKey, fullFeature);
+    store->setValue(AccessPasswordKey, passwordDigest);
     store->setValue(UsbFixedPausesKey, usbFixedPauses);
     store->endGroup();
     uartConfig->saveSettings(store);
+    rfPage->saveSettings(store);
+    regPage->saveSettings(*store);
+    downloadPage->saveSettings(*store);
     store->sync();
+}
+
+void MainWindow::placePages()
+{
+    for (QWidget *page : {static_cast<QWidget *>(regPage), static_cast<QWidget *>(rfPage),
+                          static_cast<QWidget *>(downloadPage)}) {
+        QMdiSubWindow *sw = ui->mdiArea->addSubWindow(page);
+        sw->hide();
+        sw->setWindowFlags(Qt::FramelessWindowHint);
+        sw->showMaximized();
+    }
+    showOnlyPage(downloadPage);
+}
+
+void MainWindow::showOnlyPage(QWidget *shown)
+{
+    // Hide first, so the page shown last is the active one.
+    const QList<QMdiSubWindow *> windows = ui->mdiArea->subWindowList();
+    for (QMdiSubWindow *sw : windows) {
+        if (sw->widget() != shown)
+            subWindowActived(sw, false);
+    }
+    for (QMdiSubWindow *sw : windows) {
+        if (sw->widget() == shown)
+            subWindowActived(sw, true);
+    }
+}
+
+void MainWindow::subWindowActived(QMdiSubWindow *sw, bool bshow)
+{
+    if (!sw || !sw->widget())
+        return;
+    if (bshow) {
+        sw->widget()->show();
+        sw->showMaximized();
+        ui->mdiArea->setActiveSubWindow(sw);
+    } else {
+        sw->widget()->hide();
+        sw->hide();
+    }
+}
+
+void MainWindow::applyFullFeature(bool full)
+{
+    if (full) {
+        navIcons = {IconRegisters, IconRfTest, IconDownload};
+        navButtons = {ui->toolButton_reg, ui->toolButton_rf, ui->toolButton_dl};
+    } else {
+        navIcons = {IconDownload};
+        navButtons = {ui->toolButton_dl};
+    }
+    ui->toolButton_reg->setVisible(full);
+    ui->toolButton_rf->setVisible(full);
+    ui->actionUSB_U->setEnabled(full);
+    ui->actionUART_A->setEnabled(full);
+    if (!full)
+        showOnlyPage(downloadPage);
+
+    for (QToolButton *btn : qAsConst(navButtons)) {
+        btn->setCheckable(true);
+        btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        // Unique: the switch may flip any number of times, one click stays one switch.
+        connect(btn, &QToolButton::clicked, this, &MainWindow::leftWidgetToolBtnClick,
+                Qt::UniqueConnection);
+    }
+    IconHelper::instance()->setStyle(ui->widget_left, navButtons, navIcons, NavIconSize, NavIconWidth,
+                                     NavIconHeight, "left", NavBorderWidth, "#00BB9E", "#DEF0FE",
+                                     "#EAF7FF", "#386487", "#386487");
+    markNavButton(navButtonOfShownPage());
+}
+
+// Room for the widest button text and for icon over text in the checked
+// look, whose border and padding take the most room, in whatever font the
+// system gives.
+void MainWindow::fitNavigationColumn()
+{
+    const QList<QToolButton *> all = {ui->toolButton_reg, ui->toolButton_rf, ui->toolButton_dl};
+    // Checked: border and padding on the left, double padding on the other sides.
+    const int frameWidth = NavBorderWidth + NavBorderWidth + 2 * NavBorderWidth;
+    const int frameHeight = 2 * 2 * NavBorderWidth;
+    // The tool button's own gaps: a space either side of its text, 4 pixels
+    // under the icon; a style sheet adds 3 more pixels each way.
+    constexpr int IconTextGap = 4;
+    constexpr int StyleSheetExtra = 3;
+    int width = NavMinimumWidth;
+    int height = 0;
+    for (QToolButton *btn : all) {
+        const QFontMetrics metrics(btn->font());
+        const int text = metrics.horizontalAdvance(btn->text()) + 2 * metrics.horizontalAdvance(' ');
+        width = qMax(width, qMax(text, NavIconWidth) + frameWidth + StyleSheetExtra);
+        height = qMax(height, NavIconHeight + IconTextGap + metrics.height() + frameHeight + StyleSheetExtra);
+    }
+    for (QToolButton *btn : all)
+        btn->setMinimumSize(width, height);
+    ui->widget_left->setFixedWidth(width);
+}
+
+void MainWindow::markNavButton(QToolButton *current)
+{
+    for (QToolButton *btn : qAsConst(navButtons)) {
+        const bool isCurrent = btn == current;
+        btn->setChecked(isCurrent);
+        btn->setIcon(QIcon(IconHelper::instance()->getPixmap(btn, !isCurrent)));
+    }
+}
+
+void MainWindow::leftWidgetToolBtnClick()
+{
+    auto *clicked = qobject_cast<QToolButton *>(sender());
+    if (!clicked)
+        return;
+    markNavButton(clicked);
+    if (QWidget *page = pageOfNavText(clicked->text()))
+        showOnlyPage(page);
+}
+
+QWidget *MainWindow::pageOfNavText(const QString &text) const
+{
+    if (text == QLatin1String("REG_ASST"))
+        return regPage;
+    if (text == QLatin1String("RF_TEST"))
+        return rfPage;
+    if (text == QLatin1String("DOWNLOAD"))
+        return downloadPage;
+    return nullptr;
+}
+
+QToolButton *MainWindow::navButtonOfShownPage() const
+{
+    for (QToolButton *btn : navButtons) {
+        const QWidget *page = pageOfNavText(btn->text());
+        if (page && !page->isHidden())
+            return btn;
+    }
+    return nullptr;
+}
+
+void MainWindow::on_actionFull_Feature_triggered(bool checked)
+{
+    // The change ends in a new SPI link, which a running job must not lose.
+    if (refuseWhileBusy()) {
+        const QSignalBlocker blocker(ui->actionFull_Feature);
+        ui->actionFull_Feature->setChecked(fullFeature);
+        return;
+    }
+    PasswordDialog dialog(passwordDigest);
+    if (dialog.exec() != QDialog::Accepted) {
+        const QSignalBlocker blocker(ui->actionFull_Feature);
+        ui->actionFull_Feature->setChecked(fullFeature);
+        return;
+    }
+    fullFeature = checked;
+    applyFullFeature(checked);
+    on_actionSPI_S_triggered();
 }
 
 void MainWindow::buildStatusBar()
@@ -328,6 +527,9 @@ bool MainWindow::setLinkMode(int mode)
     ui->actionUART_Config->setEnabled(linkMode == UartMode);
     traceControl->setMedium(linkMode == UartMode ? TraceMedium::Serial : TraceMedium::Hid);
 
+    rfPage->setDevice(device);
+    regPage->setDevice(device, *settings);
+    downloadPage->setDevice(device);
     device->setNotifyWindow(static_cast<NativeWindowHandle>(winId()));
     usbPortRefresh();
     return true;

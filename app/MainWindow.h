@@ -1,9 +1,15 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include <QList>
 #include <QMainWindow>
+#include <QString>
 
 class QLabel;
+class QToolButton;
+class QHID_Download;
+class QTabWidgetPlus;
+class RF_Test;
 class ElidedLabel;
 class QMdiSubWindow;
 class QSettings;
@@ -36,11 +42,19 @@ public:
     QHID_Basic_Class *currentDevice() const { return device; }
     int currentLinkMode() const { return linkMode; }
     QUartConfig *serialSettingsWindow() const { return uartConfig; }
+    QHID_Download *downloadWorkPage() const { return downloadPage; }
+    QTabWidgetPlus *registerWorkPage() const { return regPage; }
+    RF_Test *rfTestWorkPage() const { return rfPage; }
+    // The navigation buttons on offer, in order.
+    QList<QToolButton *> navigationButtons() const { return navButtons; }
+    bool isFullFeature() const { return fullFeature; }
 
 signals:
     void deviceChanged();
 
 private slots:
+    void leftWidgetToolBtnClick();
+    void subWindowActived(QMdiSubWindow *sw, bool bshow);
     void on_actionExit_triggered();
     void on_actionConnect_triggered();
     void on_actionDisconnect_triggered();
@@ -50,6 +64,7 @@ private slots:
     void on_actionSPI_S_triggered();
     void on_actionUART_A_triggered();
     void on_actionUART_Config_triggered();
+    void on_actionFull_Feature_triggered(bool checked);
     void on_actionUSB_Fixed_Pauses_triggered(bool checked);
 
 protected:
@@ -64,6 +79,15 @@ private:
     void registerDeviceNotify();
     void unregisterDeviceNotify();
 
+    void applyFullFeature(bool full);
+    void placePages();
+    void showOnlyPage(QWidget *page);
+    void fitNavigationColumn();
+    // Checks `current` (dark icon) and unchecks the other buttons on offer.
+    void markNavButton(QToolButton *current);
+    QToolButton *navButtonOfShownPage() const;
+    // The page a navigation button text stands for (exact text).
+    QWidget *pageOfNavText(const QString &text) const;
     void buildStatusBar();
     void selectLinkMode(int mode, const QString &modeText);
     void checkModeActions();
@@ -98,7 +122,14 @@ private:
     QUartConfig *uartConfig = nullptr;
     TraceControl *traceControl = nullptr;
     int linkMode = SpiMode;
+    QList<int> navIcons;
+    QList<QToolButton *> navButtons;
+    QTabWidgetPlus *regPage = nullptr;
+    RF_Test *rfPage = nullptr;
+    QHID_Download *downloadPage = nullptr;
     bool fullFeature = false;
+    // Salted digest of the access password, never the password itself.
+    QString passwordDigest;
     // Result of the bridge's last firmware check; reset with each new device.
     enum class Firmware { Unknown, Expected, Other } bridgeFirmware = Firmware::Unknown;
     // The USB link's fixed pauses (for adapters that need them); off: it

@@ -27,6 +27,7 @@ public:
     ~QHID_Download() override;
 
     void setDevice(QHID_Basic_Class *device);
+    QHID_Basic_Class *currentDevice() const { return device; }
     void loadSettings(QSettings &settings);
     void saveSettings(QSettings &settings);
 

@@ -33,6 +33,7 @@ public:
     ~RF_Test() override;
 
     void setDevice(QHID_Basic_Class *device);
+    QHID_Basic_Class *currentDevice() const { return device; }
     void loadSettings(QSettings *settings);
     void saveSettings(QSettings *settings);
     void setTestButtonsEnabled(bool enabled);

@@ -1,12 +1,21 @@
 // Tarnlink with simulated adapters plugged in: the whole tool without hardware.
+// With --screenshot DIR [definition files...] it opens the files as register
+// tabs, photographs every page (full feature on, settings in a temporary
+// file) and quits.
+#include "DemoScreenshots.h"
+
 #include "app/AppLog.h"
 #include "app/MainWindow.h"
 #include "app/QUartConfig.h"
 #include "app/StartupEnvironment.h"
+#include "regs/QTabBarPlus.h"
+#include "regs/QTabWidgetPlus.h"
 #include "sim/SimBench.h"
 #include "sim/SimSerialTarget.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -26,9 +35,23 @@ int main(int argc, char *argv[])
         std::printf("Simulated serial target unavailable: no pseudo-terminal\n");
     std::fflush(stdout);
 
+    const QStringList args = app.arguments();
+    const int shotOption = args.indexOf("--screenshot");
+    if (shotOption >= 0 && shotOption + 1 >= args.size()) {
+        std::fprintf(stderr, "usage: tarnlink-demo [--screenshot DIR [definition files...]]\n");
+        return 2;
+    }
+    // Screenshots never touch the user's demo settings.
+    QTemporaryDir shotSettings;
+    QString settingsPath = MainWindow::settingsFilePath("Tarnlink-demo");
+    if (shotOption >= 0) {
+        settingsPath = shotSettings.filePath("Tarnlink-demo.ini");
+        QSettings(settingsPath, QSettings::IniFormat).setValue("MAIN_SETTING/full feature", true);
+    }
+
     // A settings file of its own: the pseudo-terminal's path must never
     // become the program's saved port.
-    MainWindow window(MainWindow::settingsFilePath("Tarnlink-demo"));
+    MainWindow window(settingsPath);
     window.setWindowTitle(window.windowTitle() + " [simulated adapters]");
     if (serialReady) {
         // No port list shows a pseudo-terminal: offer it in the Comport box.
@@ -37,5 +60,12 @@ int main(int argc, char *argv[])
     }
     window.show();
     qCDebug(lcApp, "main window shown");
+    if (shotOption < 0)
+        return app.exec();
+
+    for (const QString &file : args.mid(shotOption + 2))
+        window.registerWorkPage()->tabBar()->addPushButtonClicked(file);
+    DemoScreenshots shots(window, args.at(shotOption + 1));
+    shots.start();
     return app.exec();
 }

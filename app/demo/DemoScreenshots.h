@@ -1,0 +1,42 @@
+#ifndef DEMOSCREENSHOTS_H
+#define DEMOSCREENSHOTS_H
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class MainWindow;
+
+// Walks the demo window through its pages and photographs each from the
+// screen once it is painted, then quits the application.
+class DemoScreenshots : public QObject
+{
+    Q_OBJECT
+public:
+    DemoScreenshots(MainWindow &window, const QString &outputDir);
+
+    // Starts the walk; the result (0 = all written) comes from exitCode().
+    void start();
+    int exitCode() const { return failures == 0 ? 0 : 1; }
+
+private:
+    struct Step {
+        QString fileName;
+        std::function<void()> prepare;
+    };
+    void runStep(size_t index);
+    void shoot(const QString &fileName);
+    void clickNav(const char *buttonName);
+    void triggerAction(const char *actionName);
+    // Reads every register of the register tab showing from the chip.
+    void readShownRegisters();
+
+    MainWindow &window;
+    QString outputDir;
+    std::vector<Step> steps;
+    int failures = 0;
+};
+
+#endif // DEMOSCREENSHOTS_H
