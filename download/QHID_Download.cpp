@@ -256,6 +256,9 @@ void QHID_Download::setTestResult(bool ret, QString msg)
     if (jobDevice)
         jobDevice->setBusy(false);
     jobDevice = nullptr;
+    // The result is the worker's last act: its thread ends with the job
+    // instead of idling until the next one or the page's end.
+    stopWorkerThread();
 }
 
 void QHID_Download::on_checkBox_otpDownload_clicked(bool checked)
