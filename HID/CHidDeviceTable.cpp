@@ -55,7 +55,6 @@ void CHidDeviceTable::resetSlot(int slot)
     delete handles[slot];
     handles[slot] = nullptr;
     opened[slot] = 0;
-    lost[slot] = false;
     paths[slot].clear();
     // The lengths belong to the table; they are only forgotten when no
     // other slot still relies on them.
@@ -80,7 +79,7 @@ void CHidDeviceTable::releaseSlot(int slot)
 
 bool CHidDeviceTable::handleValid(int slot) const
 {
-    return handles[slot] != nullptr && !lost[slot];
+    return handles[slot] != nullptr;
 }
 
 bool CHidDeviceTable::isOpenedLocked(int slot)
@@ -111,17 +110,11 @@ int CHidDeviceTable::heldBy(const std::string &path) const
     return -1;
 }
 
-void CHidDeviceTable::noteFailure(int slot)
-{
-    // A failed transfer on a device that is no longer listed means the
-    // device was removed: its handle is of no further use.
-    for (const HidInterfaceInfo &info : HidOsLayer::current().enumerate())
-        if (info.path == paths[slot])
-            return;
-    lost[slot] = true;
-}
-
-int CHidDeviceTable::transferCode(int slot, HidIoResult result)
+// A removed device keeps its slot until CloseDevice: its transfers fail
+// (4 or 5) rather than the slot emptying under the caller, which would also
+// drop openCount and redirect the removed slot's transfers to the one device
+// still open.
+int CHidDeviceTable::transferCode(HidIoResult result)
 {
     switch (result) {
     case HidIoResult::Ok:
@@ -131,19 +124,18 @@ int CHidDeviceTable::transferCode(int slot, HidIoResult result)
     case HidIoResult::Failed:
         break;
     }
-    noteFailure(slot);
     return HID_SYSTEM_ERROR;
 }
 
 // Feature reports of `length` bytes through txBuffer (send) or rxBuffer.
-// A handle that has gone invalid fails like the system call would.
+// A slot without a handle fails like the system call would.
 int CHidDeviceTable::featureTransfer(int slot, bool send, uint32_t length)
 {
     if (!handleValid(slot))
         return HID_SYSTEM_ERROR;
     const bool done = send ? handles[slot]->sendFeatureReport(txBuffer, length)
                            : handles[slot]->getFeatureReport(rxBuffer, length);
-    return transferCode(slot, done ? HidIoResult::Ok : HidIoResult::Failed);
+    return transferCode(done ? HidIoResult::Ok : HidIoResult::Failed);
 }
 
 int CHidDeviceTable::GetDeviceCount(uint16_t vid, uint16_t pid)
@@ -256,7 +248,7 @@ int CHidDeviceTable::interruptWrite(int slot, uint32_t n)
         return HID_BAD_LENGTH;
     if (!isOpenedLocked(slot))
         return HID_SLOT_NOT_OPEN;
-    return transferCode(slot, handles[slot]->writeReport(txBuffer, n, int(writeTimeout)));
+    return transferCode(handles[slot]->writeReport(txBuffer, n, int(writeTimeout)));
 }
 
 int CHidDeviceTable::ReadReport(uint8_t *buffer, uint32_t length, int slot)
@@ -291,7 +283,7 @@ int CHidDeviceTable::interruptRead(int slot, uint32_t count, uint32_t room)
     if (!isOpenedLocked(slot))
         return HID_SLOT_NOT_OPEN;
     size_t received = 0;
-    return transferCode(slot, handles[slot]->readReport(rxBuffer, wanted, int(readTimeout), &received));
+    return transferCode(handles[slot]->readReport(rxBuffer, wanted, int(readTimeout), &received));
 }
 
 bool CHidDeviceTable::FlushQueue(int slot)

@@ -42,8 +42,7 @@ private:
     int redirectedSlot(int slot) const;
     int heldBy(const std::string &path) const;
     void takeCapabilities(HidOsDevice &device, uint16_t inputBuffers);
-    void noteFailure(int slot);
-    int transferCode(int slot, HidIoResult result);
+    static int transferCode(HidIoResult result);
     int featureTransfer(int slot, bool send, uint32_t length);
     int interruptWrite(int slot, uint32_t n);
     int interruptRead(int slot, uint32_t count, uint32_t room);
@@ -60,11 +59,8 @@ private:
     int32_t openCount = 0;
     uint8_t txBuffer[512] = {};
     uint8_t rxBuffer[512] = {};
-    // Path of each slot's device, to tell a vanished device from a failed
-    // transfer and to keep one device in one slot.
+    // Path of each slot's device, to keep one device in one slot.
     std::string paths[HID_MAX_SLOTS];
-    // The device behind the handle has gone away: the handle is invalid.
-    bool lost[HID_MAX_SLOTS] = {};
 };
 
 #endif // CHIDDEVICETABLE_H

@@ -1,7 +1,5 @@
 #include "HidOsLayer.h"
 
-#include "HidapiOsLayer.h"
-
 #include <atomic>
 #include <cerrno>
 
@@ -31,10 +29,7 @@ HidOsLayer &HidOsLayer::current()
 {
     if (HidOsLayer *layer = installedLayer.load())
         return *layer;
-    // Made on first use so that tests running on a simulated layer never
-    // touch the system's HID devices.
-    static HidapiOsLayer systemLayer;
-    return systemLayer;
+    return system();
 }
 
 void HidOsLayer::install(HidOsLayer *layer)

@@ -52,6 +52,8 @@ public:
     static HidOsLayer &current();
     // Makes `layer` current (not owned; nullptr restores the system layer).
     static void install(HidOsLayer *layer);
+    // The system's own layer, made on first use; defined by the backend.
+    static HidOsLayer &system();
 };
 
 // One open HID interface. Every transfer completes or is abandoned before
@@ -60,6 +62,11 @@ class HidOsDevice
 {
 public:
     virtual ~HidOsDevice();
+
+    // The system queues input reports per open handle in a ring of this many
+    // slots; one stays empty, so one less fit, and a report arriving at a
+    // full ring is dropped (hidraw's behaviour).
+    static constexpr uint16_t SystemInputQueueSize = 64;
 
     virtual HidReportLengths reportLengths() = 0;
 

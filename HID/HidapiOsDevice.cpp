@@ -12,7 +12,7 @@ namespace {
 // Largest report hidraw hands over in one read.
 constexpr size_t MaxRawReport = 16384;
 // A device that keeps sending must not hold a flush forever.
-constexpr int MaxFlushedReports = 4 * HidapiOsDevice::KernelQueueSize;
+constexpr int MaxFlushedReports = 4 * HidOsDevice::SystemInputQueueSize;
 } // namespace
 
 HidapiOsDevice::HidapiOsDevice(hid_device *device, const std::string &path, const HidReportDescriptor &descriptor)

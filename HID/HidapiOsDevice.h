@@ -31,10 +31,6 @@ public:
     bool sendFeatureReport(const uint8_t *data, size_t length) override;
     bool getFeatureReport(uint8_t *data, size_t length) override;
 
-    // hidraw keeps a ring of this many slots per open node (one stays empty,
-    // so 63 reports fit; a report arriving at a full ring is dropped).
-    static constexpr uint16_t KernelQueueSize = 64;
-
 private:
     void logError(const char *what) const;
 
@@ -42,7 +38,7 @@ private:
     std::string path;
     HidReportLengths lengths;
     bool numbered;
-    uint16_t requestedQueueSize = KernelQueueSize;
+    uint16_t requestedQueueSize = SystemInputQueueSize;
 };
 
 #endif // HIDAPIOSDEVICE_H

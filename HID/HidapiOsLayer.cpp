@@ -68,6 +68,14 @@ bool lacksPermission(const std::string &path, int openErrno)
 
 } // namespace
 
+HidOsLayer &HidOsLayer::system()
+{
+    // Made on first use so that tests running on a simulated layer never
+    // touch the system's HID devices.
+    static HidapiOsLayer systemLayer;
+    return systemLayer;
+}
+
 HidapiOsLayer::HidapiOsLayer()
 {
     initialiseHidapiOnce();

@@ -2,7 +2,6 @@
 #define SIMHIDDEVICE_H
 
 #include "HID/HidOsLayer.h"
-#include "HID/HidapiOsDevice.h"
 #include "SimAdapterModel.h"
 #include "SimReport.h"
 
@@ -68,9 +67,9 @@ public:
     // unless a test wants a HID stack that starts smaller. Only reported;
     // the real capacity stays InputQueueCapacity.
     void setInitialInputQueueSize(uint16_t size);
-    static constexpr uint16_t DefaultInputQueueSize = HidapiOsDevice::KernelQueueSize;
-    // hidraw's ring of 64 entries holds one less than that.
-    static constexpr size_t InputQueueCapacity = HidapiOsDevice::KernelQueueSize - 1;
+    static constexpr uint16_t DefaultInputQueueSize = HidOsDevice::SystemInputQueueSize;
+    // The system's ring holds one less than its size.
+    static constexpr size_t InputQueueCapacity = HidOsDevice::SystemInputQueueSize - 1;
 
     // Each plug starts a new session; handles opened in an earlier one fail.
     uint64_t session() const;

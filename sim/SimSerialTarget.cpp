@@ -1,7 +1,5 @@
 #include "SimSerialTarget.h"
 
-#include "SimChip.h"
-
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -10,44 +8,24 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace {
-constexpr uint8_t WideWriteCode = 0x84;
-
-// Access codes: writes 0x80/0x82/0x84 and reads 0x81/0x83/0x85 for types 1/2/3.
-int regTypeOf(uint8_t code)
+SimSerialTarget::SimSerialTarget(std::shared_ptr<SimSerialModel> model)
+    : serialModel(std::move(model))
 {
-    if (code < 0x80 || code > 0x85)
-        return 0;
-    return (code - 0x80) / 2 + 1;
-}
-
-bool isReadCode(uint8_t code)
-{
-    return (code & 1) != 0;
-}
-
-uint32_t littleEndian(const uint8_t *bytes, int width)
-{
-    uint32_t value = 0;
-    for (int i = 0; i < width; ++i)
-        value |= uint32_t(bytes[i]) << (8 * i);
-    return value;
-}
-
-bool validWidth(int width)
-{
-    return width >= 1 && width <= 4;
-}
 }
 
 SimSerialTarget::SimSerialTarget(SimChip &chip)
-    : chip(chip)
+    : SimSerialTarget(std::make_shared<SimSerialModel>(chip))
 {
 }
 
 SimSerialTarget::~SimSerialTarget()
 {
     stop();
+}
+
+SimSerialModel &SimSerialTarget::model()
+{
+    return *serialModel;
 }
 
 bool SimSerialTarget::start()
@@ -67,7 +45,7 @@ bool SimSerialTarget::start()
         return false;
     }
     slavePath = name;
-    pending.clear();
+    serialModel->resetFraming();
     stopping = false;
     worker = std::thread(&SimSerialTarget::serve, this);
     return true;
@@ -96,46 +74,6 @@ bool SimSerialTarget::isRunning() const
 std::string SimSerialTarget::portPath() const
 {
     return slavePath;
-}
-
-void SimSerialTarget::setFault(Fault fault)
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    currentFault = fault;
-}
-
-SimSerialTarget::Fault SimSerialTarget::fault() const
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    return currentFault;
-}
-
-void SimSerialTarget::setSlowAnswerDelay(int ms)
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    slowDelayMs = ms;
-}
-
-int SimSerialTarget::slowAnswerDelay() const
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    return slowDelayMs;
-}
-
-void SimSerialTarget::setAccessWidth(int regType, int width)
-{
-    if (regType < 1 || regType > 3 || (width != 1 && width != 4))
-        return;
-    std::lock_guard<std::mutex> lock(mutex);
-    widths[regType - 1] = width;
-}
-
-int SimSerialTarget::accessWidth(int regType) const
-{
-    if (regType < 1 || regType > 3)
-        return 0;
-    std::lock_guard<std::mutex> lock(mutex);
-    return widths[regType - 1];
 }
 
 std::vector<SimSerialTarget::Frame> SimSerialTarget::receivedFrames() const
@@ -188,95 +126,35 @@ void SimSerialTarget::serve()
             continue;
         }
         const ssize_t got = ::read(masterFd, buffer, sizeof buffer);
-        if (got > 0)
-            consume(buffer, static_cast<std::size_t>(got));
-        else if (got < 0 && errno != EINTR && errno != EAGAIN)
+        if (got > 0) {
+            for (const Frame &frame : serialModel->takeFrames(buffer, static_cast<std::size_t>(got)))
+                handleFrame(frame);
+        } else if (got < 0 && errno != EINTR && errno != EAGAIN) {
             pauseUnlessStopping(10);
-    }
-}
-
-void SimSerialTarget::consume(const uint8_t *data, std::size_t len)
-{
-    pending.insert(pending.end(), data, data + len);
-    while (!pending.empty()) {
-        if (pending.front() != FrameStart) {
-            // Resynchronise on the next start byte.
-            pending.erase(pending.begin());
-            continue;
         }
-        if (pending.size() < Frame().size())
-            return;
-        Frame frame;
-        std::copy(pending.begin(), pending.begin() + frame.size(), frame.begin());
-        pending.erase(pending.begin(), pending.begin() + frame.size());
-        handleFrame(frame);
     }
 }
 
 void SimSerialTarget::handleFrame(const Frame &frame)
 {
-    applyFrame(frame);
-    // Recorded once applied, so a waiter sees the chip already changed.
+    const SimSerialModel::Answer answer = serialModel->onFrame(frame);
+    // Recorded once applied, so a waiter sees the chip already changed, and
+    // before the answer goes out, so a host holding the answer sees the frame.
     {
         std::lock_guard<std::mutex> lock(mutex);
         frames.push_back(frame);
     }
     changed.notify_all();
+    const bool due = answer.delayMs <= 0 || pauseUnlessStopping(answer.delayMs);
+    if (due && !answer.bytes.empty())
+        sendBytes(answer.bytes);
 }
 
-void SimSerialTarget::applyFrame(const Frame &frame)
-{
-    const uint8_t code = frame[1];
-    const int regType = regTypeOf(code);
-    if (regType == 0)
-        return;
-    if (isReadCode(code))
-        handleRead(regType, frame[2]);
-    else if (code == WideWriteCode)
-        handleWrite(regType, frame[3], &frame[4], frame[2]);
-    else
-        handleWrite(regType, frame[2], &frame[3], accessWidth(regType));
-}
-
-void SimSerialTarget::handleWrite(int regType, uint8_t addr, const uint8_t *valueBytes, int width)
-{
-    if (!validWidth(width))
-        return;
-    chip.writeRegister(regType, addr, littleEndian(valueBytes, width), width);
-    if (fault() == Fault::StaleByte)
-        sendBytes(&StaleByteValue, 1);
-}
-
-void SimSerialTarget::handleRead(int regType, uint8_t addr)
-{
-    const int width = accessWidth(regType);
-    const uint32_t value = chip.readRegister(regType, addr, width);
-    uint8_t answer[4];
-    for (int i = 0; i < width; ++i)
-        answer[i] = uint8_t(value >> (8 * i));
-
-    switch (fault()) {
-    case Fault::NoAnswer:
-        return;
-    case Fault::ShortAnswer:
-        sendBytes(answer, static_cast<std::size_t>(width - 1));
-        return;
-    case Fault::SlowAnswer:
-        if (!pauseUnlessStopping(slowAnswerDelay()))
-            return;
-        break;
-    case Fault::None:
-    case Fault::StaleByte:
-        break;
-    }
-    sendBytes(answer, static_cast<std::size_t>(width));
-}
-
-void SimSerialTarget::sendBytes(const uint8_t *data, std::size_t len)
+void SimSerialTarget::sendBytes(const std::vector<uint8_t> &bytes)
 {
     std::size_t done = 0;
-    while (done < len) {
-        const ssize_t n = ::write(masterFd, data + done, len - done);
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(masterFd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -1,18 +1,26 @@
 #include "SimUsbAdapter.h"
 
+#include "SimAccessCode.h"
 #include "SimChip.h"
 
 #include <algorithm>
 
 namespace {
 constexpr size_t HeaderLength = 4;  // ID, cmd, sequence, len
-constexpr uint8_t FirstWriteCode = 0x80;  // 0x80 / 0x82 / 0x84 for types 1 / 2 / 3
-constexpr uint8_t FirstReadCode = 0x81;   // 0x81 / 0x83 / 0x85
 constexpr uint8_t RfCommands[] = {0xFA, 0xC8, 0xC1, 0xC2, 0xC3};
 
 bool validWidth(uint8_t width)
 {
     return width == 1 || width == 4;
+}
+
+// The register type of an access code of the wanted direction, or 0.
+int regTypeOf(uint8_t code, bool read)
+{
+    SimAccessCode access;
+    if (!SimAccessCode::decode(code, &access) || access.read != read)
+        return 0;
+    return access.regType;
 }
 } // namespace
 
@@ -81,6 +89,27 @@ std::vector<SimReport> SimUsbAdapter::rfCommands() const
     return m_rfCommands;
 }
 
+void SimUsbAdapter::setStalledRegister(int regType, uint8_t addr)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stalledType = regType;
+    m_stalledAddr = addr;
+}
+
+// Register commands carry [access code, width, address, ...] after the header.
+bool SimUsbAdapter::takesOutputReport(const SimReport &report)
+{
+    if (report.size() < HeaderLength + 3 || report[0] != ReportId)
+        return true;
+    const uint8_t cmd = report[1];
+    const uint8_t firstCode = cmd == CmdWriteRegister ? FirstWriteCode : FirstReadCode;
+    int regType = 0;
+    if ((cmd != CmdWriteRegister && cmd != CmdReadRegister) || !regTypeOfCode(report[4], firstCode, &regType))
+        return true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return regType != m_stalledType || report[6] != m_stalledAddr;
+}
+
 void SimUsbAdapter::addCommand(uint8_t cmd, CommandHandler handler)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -92,8 +121,10 @@ void SimUsbAdapter::addCommand(uint8_t cmd, CommandHandler handler)
 std::vector<SimReport> SimUsbAdapter::writeRegister(const Command &command)
 {
     const std::vector<uint8_t> &p = command.payload;
-    int regType = 0;
-    if (p.size() < 3 || !regTypeOfCode(p[0], FirstWriteCode, &regType) || !validWidth(p[1]))
+    if (p.size() < 3 || !validWidth(p[1]))
+        return {};
+    const int regType = regTypeOf(p[0], false);
+    if (regType == 0)
         return {};
     const size_t width = p[1];
     if (p.size() < 3 + width)
@@ -110,8 +141,10 @@ std::vector<SimReport> SimUsbAdapter::writeRegister(const Command &command)
 std::vector<SimReport> SimUsbAdapter::readRegister(const Command &command)
 {
     const std::vector<uint8_t> &p = command.payload;
-    int regType = 0;
-    if (p.size() < 3 || !regTypeOfCode(p[0], FirstReadCode, &regType) || !validWidth(p[1]))
+    if (p.size() < 3 || !validWidth(p[1]))
+        return {};
+    const int regType = regTypeOf(p[0], true);
+    if (regType == 0)
         return {};
     const int width = p[1];
     const uint32_t value = m_chip.readRegister(regType, p[2], width);
@@ -132,15 +165,4 @@ std::vector<SimReport> SimUsbAdapter::acceptRfCommand(const Command &command)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_rfCommands.push_back(command.report);
     return {};
-}
-
-bool SimUsbAdapter::regTypeOfCode(uint8_t code, uint8_t firstCode, int *regType)
-{
-    for (int type = 1; type <= 3; ++type) {
-        if (code == firstCode + 2 * (type - 1)) {
-            *regType = type;
-            return true;
-        }
-    }
-    return false;
 }

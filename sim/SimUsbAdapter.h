@@ -39,6 +39,11 @@ public:
     // The RF command reports (0xFA, 0xC8, 0xC1, 0xC2, 0xC3) received, in order.
     std::vector<SimReport> rfCommands() const;
 
+    // Fault: register commands (read or write) naming this register stall,
+    // so the host's report write fails. A type of 0 switches the fault off.
+    void setStalledRegister(int regType, uint8_t addr);
+    bool takesOutputReport(const SimReport &report) override;
+
 protected:
     struct Command
     {
@@ -56,12 +61,12 @@ private:
     std::vector<SimReport> readRegister(const Command &command);
     std::vector<SimReport> acceptRfCommand(const Command &command);
 
-    static bool regTypeOfCode(uint8_t code, uint8_t firstCode, int *regType);
-
     SimChip &m_chip;
     mutable std::mutex m_mutex;
     std::map<uint8_t, CommandHandler> m_commands;
     std::vector<SimReport> m_rfCommands;
+    int m_stalledType = 0;
+    uint8_t m_stalledAddr = 0;
 };
 
 #endif // SIMUSBADAPTER_H

@@ -47,7 +47,9 @@ trap 'rm -rf "$job"' EXIT
 } > "$job/job.sh"
 
 # KVM here may be a slow software hypervisor; multi-threaded TCG is
-# predictable everywhere.
+# predictable everywhere. no_timer_check: on a loaded host the emulated CPU
+# can miss the kernel's boot-time timer interrupt check, which then panics
+# ("IO-APIC + timer doesn't work!"); the emulated timer is fine.
 start=$(date +%s%N)
 set +e
 timeout --kill-after=10 "$limit" qemu-system-x86_64 \
@@ -55,7 +57,7 @@ timeout --kill-after=10 "$limit" qemu-system-x86_64 \
   -accel tcg,thread=multi -machine pc -cpu max -smp "$smp" -m "$memory" \
   -display none -monitor none -serial "file:$job/console.log" \
   -kernel "$image" -initrd "$initramfs" \
-  -append "console=ttyS0 panic=-1 quiet loglevel=3 mitigations=off tarnlink.rw=$work tarnlink.job=$job" \
+  -append "console=ttyS0 panic=-1 no_timer_check quiet loglevel=3 mitigations=off tarnlink.rw=$work tarnlink.job=$job" \
   -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
   -virtfs "local,path=$work,mount_tag=work,security_model=none,multidevs=remap" \
   < /dev/null

@@ -29,6 +29,7 @@ private slots:
     void unplugShowsDisconnectedAndReplugReconnects();
     void wrongFirmwareWarnsOncePerRefresh();
     void usbModeShowsAdapterIndex();
+    void usbAdapterUnplugAndReplug();
     void linkChangeIsRefusedWhileDeviceBusy();
     void connectFailureWarns();
     void disconnectShowsDisconnectedText();
@@ -172,6 +173,28 @@ void TestMainWindow::usbModeShowsAdapterIndex()
     action(*window, "actionSPI_S")->trigger();
     QCOMPARE(labelText(*window, "modeLabel"), QString("SPI MODE"));
     QCOMPARE(labelText(*window, "statusLabel"), QString("Device Disconnected"));
+}
+
+void TestMainWindow::usbAdapterUnplugAndReplug()
+{
+    // The table keeps a removed adapter's slot until it is closed: the
+    // refresh's failed probe closes it, and the adapter back reopens.
+    SimHidDevice *adapter = bench->plugUsbAdapter();
+    auto window = makeWindow();
+    action(*window, "actionUSB_U")->trigger();
+    QCOMPARE(labelText(*window, "statusLabel"), QString("Device Connected,Device ID:0"));
+
+    QTest::ignoreMessage(QtDebugMsg, "receive data fail");
+    bench->layer().unplug(adapter);
+    QTRY_COMPARE(labelText(*window, "statusLabel"), QString("Device Disconnected"));
+    QVERIFY(!window->currentDevice()->isOpen());
+
+    bench->layer().replug(adapter);
+    QTRY_COMPARE(labelText(*window, "statusLabel"), QString("Device Connected,Device ID:0"));
+    QVERIFY(window->currentDevice()->isOpen());
+    uint8_t value = 0;
+    QVERIFY(window->currentDevice()->readReg8(1, 0xFE, &value));
+    QCOMPARE(int(value), 0x24);
 }
 
 void TestMainWindow::linkChangeIsRefusedWhileDeviceBusy()

@@ -182,7 +182,7 @@ void TestMainWindowLinkState::lineNamesWhatAnswered()
         break;
     case Target::SilentSerial: {
         QVERIFY(serialTarget.start());
-        serialTarget.setFault(SimSerialTarget::Fault::NoAnswer);
+        serialTarget.model().setFault(SimSerialModel::Fault::NoAnswer);
         port = QString::fromStdString(serialTarget.portPath());
         QSettings stored(MainWindow::settingsFilePath(), QSettings::IniFormat);
         stored.setValue("SERIAL_PROPERTY/portName", port);

@@ -198,7 +198,7 @@ void TestMainWindowUart::silentTargetIsShownDisconnectedAfterProbe()
     action(*window, "actionUART_A")->trigger();
     QCOMPARE(statusText(*window), portPath() + " Connected,115200,8,1,0,0");
 
-    target->setFault(SimSerialTarget::Fault::NoAnswer);
+    target->model().setFault(SimSerialModel::Fault::NoAnswer);
     QTest::ignoreMessage(QtDebugMsg, "receive data fail");
     emit window->deviceChanged();
     QCOMPARE(statusText(*window), portPath() + " Disconnected,115200,8,1,0,0");

@@ -63,6 +63,7 @@ private slots:
     void removedDevice_data();
     void removedDevice();
     void closeAfterRemovalWithoutTransfer();
+    void removedDeviceKeepsItsTransfers();
     void featureReportsWhenDeviceHasNoInterruptReports();
     void featureReportsAfterRemoval();
 
@@ -378,12 +379,16 @@ void TestHidDeviceTable::removedDevice()
     QCOMPARE(table.OpenDevice(0, Vid, UsbPid, 0), int(HID_OK));
     bench->layer().unplug(adapter);
 
-    auto buffer = write ? readCommand(1, 0xFE) : answerBuffer();
-    const int code = write ? table.WriteReport(buffer.data(), buffer.size(), 0)
-                           : table.ReadReport(buffer.data(), buffer.size(), 0);
-    QCOMPARE(code, int(HID_SYSTEM_ERROR));
-    // The failure showed the device gone: its handle is no longer valid.
-    QCOMPARE(table.CloseDevice(0), int(HID_INVALID_HANDLE));
+    // The handle stays until it is closed; every transfer on it fails.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto buffer = write ? readCommand(1, 0xFE) : answerBuffer();
+        const int code = write ? table.WriteReport(buffer.data(), buffer.size(), 0)
+                               : table.ReadReport(buffer.data(), buffer.size(), 0);
+        QCOMPARE(code, int(HID_SYSTEM_ERROR));
+        QVERIFY(table.IsOpened(0));
+        QCOMPARE(table.openCountValue(), 1);
+    }
+    QCOMPARE(table.CloseDevice(0), int(HID_OK));
     QCOMPARE(table.openCountValue(), 0);
     QCOMPARE(table.CloseDevice(0), int(HID_SLOT_NOT_OPEN));
 
@@ -391,6 +396,8 @@ void TestHidDeviceTable::removedDevice()
     bench->layer().replug(adapter);
     QCOMPARE(table.OpenDevice(0, Vid, UsbPid, 0), int(HID_OK));
     QCOMPARE(table.openCountValue(), 1);
+    const auto command = readCommand(2, 0xFE);
+    QCOMPARE(table.WriteReport(command.data(), command.size(), 0), int(HID_OK));
 }
 
 void TestHidDeviceTable::closeAfterRemovalWithoutTransfer()
@@ -400,20 +407,41 @@ void TestHidDeviceTable::closeAfterRemovalWithoutTransfer()
     QCOMPARE(table.OpenDevice(0, Vid, UsbPid, 0), int(HID_OK));
     bench->layer().unplug(adapter);
     QVERIFY(!table.FlushQueue(0));
+    QVERIFY(table.IsOpened(0));
+    // Replugged before anyone closed the slot: the slot still holds the
+    // old handle, which stays dead; the new device waits for the slot.
+    bench->layer().replug(adapter);
     const auto command = readCommand(1, 0xFE);
     QCOMPARE(table.WriteReport(command.data(), command.size(), 0), int(HID_SYSTEM_ERROR));
-    // A slot whose handle went invalid is given up when looked at.
-    QVERIFY(!table.IsOpened(0));
-    QCOMPARE(table.openCountValue(), 0);
-    QCOMPARE(table.CloseDevice(0), int(HID_SLOT_NOT_OPEN));
-
-    bench->layer().replug(adapter);
-    SimHidDevice *other = bench->plugUsbAdapter();
-    Q_UNUSED(other);
-    QCOMPARE(table.OpenDevice(0, Vid, UsbPid, 0), int(HID_OK));
-    bench->layer().unplug(adapter);
-    // Closing without a failed transfer first just closes the handle.
+    QCOMPARE(table.OpenDevice(0, Vid, UsbPid, 0), int(HID_SLOT_ALREADY_OPEN));
     QCOMPARE(table.CloseDevice(0), int(HID_OK));
+    QCOMPARE(table.OpenDevice(0, Vid, UsbPid, 0), int(HID_OK));
+    QCOMPARE(table.WriteReport(command.data(), command.size(), 0), int(HID_OK));
+    QCOMPARE(adapter->sentReports().size(), size_t(1));
+}
+
+void TestHidDeviceTable::removedDeviceKeepsItsTransfers()
+{
+    // Two adapters open, the one in slot 1 is removed: its transfers keep
+    // failing and are never redirected to the adapter still open.
+    SimHidDevice *first = bench->plugUsbAdapter();
+    SimHidDevice *second = bench->plugUsbAdapter();
+    CHidDeviceTable table;
+    QCOMPARE(table.OpenDevice(0, Vid, UsbPid, 0), int(HID_OK));
+    QCOMPARE(table.OpenDevice(1, Vid, UsbPid, 0), int(HID_OK));
+    bench->layer().unplug(second);
+
+    const auto command = readCommand(3, 0xFE);
+    QCOMPARE(table.WriteReport(command.data(), command.size(), 1), int(HID_SYSTEM_ERROR));
+    QVERIFY(table.IsOpened(1));
+    QCOMPARE(table.WriteReport(command.data(), command.size(), 1), int(HID_SYSTEM_ERROR));
+    QVERIFY(first->sentReports().empty());
+    QCOMPARE(table.openCountValue(), 2);
+
+    // Once the removed slot is closed, the single-device rule applies.
+    QCOMPARE(table.CloseDevice(1), int(HID_OK));
+    QCOMPARE(table.WriteReport(command.data(), command.size(), 1), int(HID_OK));
+    QCOMPARE(first->sentReports().size(), size_t(1));
 }
 
 void TestHidDeviceTable::featureReportsWhenDeviceHasNoInterruptReports()
@@ -443,15 +471,16 @@ void TestHidDeviceTable::featureReportsAfterRemoval()
     QCOMPARE(table.OpenDevice(0, Vid, pid, 0), int(HID_OK));
     bench->layer().unplug(device);
 
-    // The first failure shows the device gone; later transfers on the dead
-    // handle fail in the same way, not with a code of their own.
+    // Feature transfers on the removed device's handle fail like the
+    // interrupt ones; the handle stays until closed.
     std::array<uint8_t, 9> buffer{};
     buffer[0] = 4;
     QCOMPARE(table.WriteReport(buffer.data(), buffer.size(), 0), int(HID_SYSTEM_ERROR));
     QCOMPARE(table.WriteReport(buffer.data(), buffer.size(), 0), int(HID_SYSTEM_ERROR));
     QCOMPARE(table.ReadReport(buffer.data(), buffer.size(), 0), int(HID_SYSTEM_ERROR));
     QCOMPARE(buffer, (std::array<uint8_t, 9>{4, 0, 0, 0, 0, 0, 0, 0, 0}));
-    QCOMPARE(table.CloseDevice(0), int(HID_INVALID_HANDLE));
+    QVERIFY(table.IsOpened(0));
+    QCOMPARE(table.CloseDevice(0), int(HID_OK));
     QCOMPARE(table.openCountValue(), 0);
 }
 

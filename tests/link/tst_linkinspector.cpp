@@ -166,7 +166,7 @@ private slots:
     {
         SimSerialTarget target(bench->chip());
         QVERIFY(target.start());
-        target.setFault(SimSerialTarget::Fault::NoAnswer);
+        target.model().setFault(SimSerialModel::Fault::NoAnswer);
         const QString pty = QString::fromStdString(target.portPath());
         auto device = makeSerialLink(pty);
         QVERIFY(device->open());
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(device->writeTimeout(), QUART_Class::DefaultWriteTimeoutMs);
 
         // Reads after it have the link's full wait again.
-        target.setFault(SimSerialTarget::Fault::None);
+        target.model().setFault(SimSerialModel::Fault::None);
         uint8_t high = 0;
         QVERIFY(device->readReg8(1, 0xFE, &high));
         QCOMPARE(high, uint8_t(0x24));

@@ -121,7 +121,7 @@ void TestUartLink::registerFrames()
     QFETCH(int, targetWidth);
     QFETCH(QByteArray, frame);
 
-    target->setAccessWidth(regType, targetWidth);
+    target->model().setAccessWidth(regType, targetWidth);
     const uint8_t address = uint8_t(addr);
     if (operation == Read8 || operation == Read32) {
         if (regType == 3)
@@ -201,8 +201,8 @@ void TestUartLink::failedReadLeavesValue_data()
     QTest::addColumn<int>("operation");
     QTest::addColumn<int>("regType");
     QTest::addColumn<int>("bytesSent");
-    const int shortAnswer = int(SimSerialTarget::Fault::ShortAnswer);
-    const int noAnswer = int(SimSerialTarget::Fault::NoAnswer);
+    const int shortAnswer = int(SimSerialModel::Fault::ShortAnswer);
+    const int noAnswer = int(SimSerialModel::Fault::NoAnswer);
     QTest::newRow("short answer, 3 of 4 bytes") << shortAnswer << int(Read32) << 3 << 3;
     QTest::newRow("short answer, 0 of 1 byte") << shortAnswer << int(Read8) << 2 << 0;
     QTest::newRow("no answer, 32-bit") << noAnswer << int(Read32) << 3 << 0;
@@ -216,7 +216,7 @@ void TestUartLink::failedReadLeavesValue()
     QFETCH(int, operation);
     QFETCH(int, regType);
     QFETCH(int, bytesSent);
-    target->setFault(SimSerialTarget::Fault(fault));
+    target->model().setFault(SimSerialModel::Fault(fault));
     chip->setReg32(0x30, 0x01020304);
     chip->setReg8(2, 0x30, 0x5C);
     link->setTimeouts(QUART_Class::DefaultWriteTimeoutMs, ShortAnswerLimitMs);
@@ -245,7 +245,7 @@ void TestUartLink::failedReadLeavesValue()
 // until the next read, which must not take it for its answer.
 void TestUartLink::staleByteIsDiscardedBeforeRead()
 {
-    target->setFault(SimSerialTarget::Fault::StaleByte);
+    target->model().setFault(SimSerialModel::Fault::StaleByte);
     chip->setReg8(2, 0x41, 0x99);
     const uint8_t written = 0x11;
     QVERIFY(link->writeReg8(2, 0x40, &written));
@@ -262,8 +262,8 @@ void TestUartLink::lateAnswerIsDiscardedByNextRead()
 {
     chip->setReg8(2, 0x10, 0x77);
     chip->setReg8(2, 0x11, 0x66);
-    target->setFault(SimSerialTarget::Fault::SlowAnswer);
-    target->setSlowAnswerDelay(800);
+    target->model().setFault(SimSerialModel::Fault::SlowAnswer);
+    target->model().setSlowAnswerDelay(800);
     link->setTimeouts(QUART_Class::DefaultWriteTimeoutMs, 150);
 
     QTest::ignoreMessage(QtDebugMsg, "receive data fail");
@@ -272,7 +272,7 @@ void TestUartLink::lateAnswerIsDiscardedByNextRead()
     QVERIFY(target->waitForBytesSent(1, 2000));
     QTest::qWait(50);
 
-    target->setFault(SimSerialTarget::Fault::None);
+    target->model().setFault(SimSerialModel::Fault::None);
     QVERIFY(link->readReg8(2, 0x11, &got));
     QCOMPARE(got, uint8_t(0x66));
 }
@@ -282,8 +282,8 @@ void TestUartLink::lateAnswerIsDiscardedByNextRead()
 void TestUartLink::slowAnswerWithinDefaultLimit()
 {
     chip->setReg32(0x05, 0x0BADF00D);
-    target->setFault(SimSerialTarget::Fault::SlowAnswer);
-    target->setSlowAnswerDelay(2600);
+    target->model().setFault(SimSerialModel::Fault::SlowAnswer);
+    target->model().setSlowAnswerDelay(2600);
     QElapsedTimer clock;
     clock.start();
     quint32 got = 0;
@@ -310,7 +310,7 @@ void TestUartLink::checkChipId()
     QFETCH(bool, expected);
     chip->setChipId(uint16_t(chipId));
     if (!answering) {
-        target->setFault(SimSerialTarget::Fault::NoAnswer);
+        target->model().setFault(SimSerialModel::Fault::NoAnswer);
         link->setTimeouts(QUART_Class::DefaultWriteTimeoutMs, 100);
         QTest::ignoreMessage(QtDebugMsg, "receive data fail");
     }
@@ -349,7 +349,7 @@ void TestUartLink::rawWriteAndRead()
 
     // A raw frame goes out as it is; the stray byte the target sends back
     // is what a raw read then finds.
-    target->setFault(SimSerialTarget::Fault::StaleByte);
+    target->model().setFault(SimSerialModel::Fault::StaleByte);
     const uint8_t frame[8] = {0x55, 0x82, 0x07, 0x3C, 0, 0, 0, 0};
     QVERIFY(link->writeData(frame, sizeof frame));
     QVERIFY(target->waitForFrames(1, 2000));

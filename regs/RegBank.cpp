@@ -1,0 +1,164 @@
+#include "regs/RegBank.h"
+
+#include "regs/RegDumpReader.h"
+#include "regs/RegDumpWriter.h"
+
+RegBank::RegBank(const QString &path, QObject *parent)
+    : QObject(parent),
+      m_path(path),
+      m_file(path),
+      m_width(m_file.registerWidth()),
+      m_access(m_width, RegDefinitionFile::registerTypeOf(path)),
+      m_entries(m_file.registerList())
+{
+    connect(&m_access, &RegAccess::failed, this, [this](RegAccessResult result) { m_lastFailure = result; });
+}
+
+QStringList RegBank::names() const
+{
+    QStringList list;
+    list.reserve(m_entries.size());
+    for (const RegEntry &entry : m_entries)
+        list.append(entry.name);
+    return list;
+}
+
+RegDetails RegBank::details(int row) const
+{
+    return m_file.registerDetails(m_entries.at(row).group);
+}
+
+std::optional<RegValueRecord> RegBank::record(int row) const
+{
+    return m_entries.at(row).record(m_width);
+}
+
+RegValueRecord RegBank::makeCurrent(int row, const RegDetails &details)
+{
+    if (const std::optional<RegValueRecord> known = record(row))
+        return *known;
+    const quint32 defaultValue = details.defaultValue(m_width);
+    const RegValueRecord fresh{defaultValue, defaultValue};
+    storeRecord(row, fresh);
+    return fresh;
+}
+
+void RegBank::setValue(int row, quint32 value)
+{
+    const std::optional<RegValueRecord> known = record(row);
+    storeRecord(row, RegValueRecord{known ? known->current : 0, cutToRegWidth(value, m_width)});
+}
+
+quint32 RegBank::composedValue(const RegDetails &details, quint32 value, RegWidth width)
+{
+    quint32 composed = 0;
+    for (const RegField &field : details.fields)
+        composed = field.range.insert(composed, field.range.extract(value), width);
+    return composed;
+}
+
+bool RegBank::readRow(int row)
+{
+    return accessRow(Direction::Read, row);
+}
+
+bool RegBank::writeRow(int row)
+{
+    return accessRow(Direction::Write, row);
+}
+
+bool RegBank::writeValue(int row, quint32 value)
+{
+    setValue(row, value);
+    return m_access.write(details(row).address(), value) == RegAccessResult::Ok;
+}
+
+RegSequenceResult RegBank::readRows(const QVector<int> &rows)
+{
+    return run(Direction::Read, rows);
+}
+
+RegSequenceResult RegBank::writeRows(const QVector<int> &rows)
+{
+    return run(Direction::Write, rows);
+}
+
+RegSequenceResult RegBank::readAll()
+{
+    return run(Direction::Read, allRows());
+}
+
+RegSequenceResult RegBank::writeAll()
+{
+    return run(Direction::Write, allRows());
+}
+
+bool RegBank::dump(QIODevice &out)
+{
+    for (int row = 0; row < count(); ++row) {
+        const RegValueRecord current = makeCurrent(row, details(row));
+        if (!RegDumpWriter::writeLine(out, m_entries.at(row).name, current.current, m_width))
+            return false;
+    }
+    return true;
+}
+
+QVector<int> RegBank::load(QIODevice &in)
+{
+    const RegDumpReader reader(names(), m_width);
+    QVector<int> rows;
+    while (const std::optional<RegDumpReader::Assignment> assignment = reader.readNext(in)) {
+        makeCurrent(assignment->row, details(assignment->row));
+        setValue(assignment->row, assignment->value);
+        rows.append(assignment->row);
+    }
+    return rows;
+}
+
+// A read stores what the chip holds; a write stores the composed value
+// before it goes out, so a failed write still shows the new value.
+bool RegBank::accessRow(Direction direction, int row)
+{
+    const RegDetails regDetails = details(row);
+    const RegValueRecord current = makeCurrent(row, regDetails);
+    emit accessing(row);
+    if (direction == Direction::Read) {
+        quint32 value = 0;
+        if (m_access.read(regDetails.address(), &value) != RegAccessResult::Ok)
+            return false;
+        setValue(row, value);
+        return true;
+    }
+    const quint32 value = composedValue(regDetails, current.current, m_width);
+    setValue(row, value);
+    return m_access.write(regDetails.address(), value) == RegAccessResult::Ok;
+}
+
+RegSequenceResult RegBank::run(Direction direction, const QVector<int> &rows)
+{
+    RegSequenceResult result;
+    for (int row : rows) {
+        result.lastRow = row;
+        if (!accessRow(direction, row)) {
+            result.failedRow = row;
+            result.failure = m_lastFailure;
+            result.failedName = m_entries.at(row).name;
+            break;
+        }
+    }
+    return result;
+}
+
+QVector<int> RegBank::allRows() const
+{
+    QVector<int> rows(count());
+    for (int row = 0; row < count(); ++row)
+        rows[row] = row;
+    return rows;
+}
+
+void RegBank::storeRecord(int row, const RegValueRecord &record)
+{
+    m_entries[row].setRecord(record, m_width);
+    emit recordChanged(row);
+}

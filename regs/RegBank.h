@@ -1,0 +1,95 @@
+#pragma once
+
+#include "regs/RegAccess.h"
+#include "regs/RegDefinitionFile.h"
+#include "regs/RegDetails.h"
+#include "regs/RegEntry.h"
+#include "regs/RegValueRecord.h"
+#include "regs/RegWidth.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QIODevice;
+
+// Where a command over several registers stopped.
+struct RegSequenceResult
+{
+    int lastRow = -1;    // the last register the command reached, -1 for none
+    int failedRow = -1;  // the register whose access failed, -1 when all succeeded
+    RegAccessResult failure = RegAccessResult::Ok;
+    QString failedName;  // name of the failed register
+
+    bool ok() const { return failedRow < 0; }
+};
+
+// The registers of one definition file with what is known of their values,
+// and the commands a page and a command-line tool share: read or write one,
+// several or all registers (stopping at the first failure), dump and load.
+class RegBank : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RegBank(const QString &path, QObject *parent = nullptr);
+
+    QString path() const { return m_path; }
+    RegWidth width() const { return m_width; }
+    int regType() const { return m_access.regType(); }
+    RegAccess &access() { return m_access; }
+    const RegAccess &access() const { return m_access; }
+
+    int count() const { return m_entries.size(); }
+    const RegEntry &entry(int row) const { return m_entries.at(row); }
+    QStringList names() const;
+    // The register's group as the file holds it now.
+    RegDetails details(int row) const;
+
+    // The value record; empty for a register never shown, read, loaded or written.
+    std::optional<RegValueRecord> record(int row) const;
+    // A register becomes current: an empty record is filled with the default
+    // as both previous and current value. Returns the record.
+    RegValueRecord makeCurrent(int row, const RegDetails &details);
+    // The register takes value v; its current value becomes the previous one.
+    void setValue(int row, quint32 value);
+    // The value the fields of the register compose: bits no field covers are 0.
+    static quint32 composedValue(const RegDetails &details, quint32 value, RegWidth width);
+
+    // Single registers: the read value is stored, or the composed value is
+    // stored and written. False on failure (the access has reported it).
+    bool readRow(int row);
+    bool writeRow(int row);
+    // Stores a value given on the page and writes it as it is.
+    bool writeValue(int row, quint32 value);
+    RegSequenceResult readRows(const QVector<int> &rows);
+    RegSequenceResult writeRows(const QVector<int> &rows);
+    RegSequenceResult readAll();
+    RegSequenceResult writeAll();
+
+    // One line per register in list order, each register made current first.
+    bool dump(QIODevice &out);
+    // Applies each line that names a register; nothing is written to the
+    // chip. Returns the rows set, in line order.
+    QVector<int> load(QIODevice &in);
+
+signals:
+    // A register of a read or write command is about to be accessed.
+    void accessing(int row);
+    void recordChanged(int row);
+
+private:
+    enum class Direction { Read, Write };
+    bool accessRow(Direction direction, int row);
+    RegSequenceResult run(Direction direction, const QVector<int> &rows);
+    QVector<int> allRows() const;
+    void storeRecord(int row, const RegValueRecord &record);
+
+    QString m_path;
+    RegDefinitionFile m_file;
+    RegWidth m_width;
+    RegAccess m_access;
+    QVector<RegEntry> m_entries;
+    RegAccessResult m_lastFailure = RegAccessResult::Ok;
+};

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "regs/RegAccess.h"
+#include "regs/RegBank.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QVector>
+#include <functional>
+
+class QAction;
+class QHID_Basic_Class;
+class QImgPushButton;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QTableWidget;
+class QWidget;
+
+// The widgets of a register page form; both page widths have the same names.
+struct RegPageWidgets
+{
+    QListWidget *regListWidget = nullptr;
+    QLabel *regNameValLabel = nullptr;
+    QLabel *regTypeValLabel = nullptr;
+    QLabel *regAddrValLabel = nullptr;
+    QLabel *regAttrValLabel = nullptr;
+    QImgPushButton *loadRegsPushBtn = nullptr;
+    QImgPushButton *dumpRegsPushBtn = nullptr;
+    QImgPushButton *readRegsPushButton = nullptr;
+    QImgPushButton *writeRegsPushButton = nullptr;
+    QImgPushButton *readAllRegsPushButton = nullptr;
+    QImgPushButton *writeAllRegsPushButton = nullptr;
+    QTableWidget *regTableWidget = nullptr;
+    // Shows a register value in the page's bit editor without a signal.
+    std::function<void(quint32)> showInBitEditor;
+
+    template<class Ui>
+    static RegPageWidgets of(Ui &ui)
+    {
+        RegPageWidgets w;
+        w.regListWidget = ui.regListWidget;
+        w.regNameValLabel = ui.regNameValLabel;
+        w.regTypeValLabel = ui.regTypeValLabel;
+        w.regAddrValLabel = ui.regAddrValLabel;
+        w.regAttrValLabel = ui.regAttrValLabel;
+        w.loadRegsPushBtn = ui.loadRegsPushBtn;
+        w.dumpRegsPushBtn = ui.dumpRegsPushBtn;
+        w.readRegsPushButton = ui.readRegsPushButton;
+        w.writeRegsPushButton = ui.writeRegsPushButton;
+        w.readAllRegsPushButton = ui.readAllRegsPushButton;
+        w.writeAllRegsPushButton = ui.writeAllRegsPushButton;
+        w.regTableWidget = ui.regTableWidget;
+        w.showInBitEditor = [editor = ui.binHexLineEdit](quint32 value) { editor->setValue(value); };
+        return w;
+    }
+};
+
+// What the 32-bit and the 8-bit register page do, on the widgets of their
+// forms. The register commands themselves run in a RegBank; this shows what
+// the bank holds and turns failures into warning boxes.
+class RegPageCore : public QObject
+{
+    Q_OBJECT
+
+public:
+    RegPageCore(QWidget *page, const RegPageWidgets &widgets, const QString &iniFile);
+    ~RegPageCore() override;
+
+    RegBank &bank() { return m_bank; }
+    QHID_Basic_Class *device() const { return m_bank.access().device(); }
+    void setDevice(QHID_Basic_Class *device) { m_bank.access().setDevice(device); }
+    bool autoWrite() const { return m_autoWrite; }
+    void setAutoWrite(bool on) { m_autoWrite = on; }
+    bool errorFlag() const { return m_errorFlag; }
+    QMenu *contextMenu() const { return m_menu; }
+
+    int currentRow() const;
+    void setCurrentRow(int row);
+
+    bool readReg(quint32 address, quint32 *value);
+    bool writeReg(quint32 address, quint32 value);
+
+    void popUpMenu(const QPoint &pos);
+    void showRegister(int row);
+    void updateFieldsFromValue(quint32 value);
+    void composeValueFromFields();
+    void readCurrent();
+    void readSelected();
+    void writeSelected();
+    void readAll();
+    void writeAll();
+    void load();
+    void dump();
+
+    // The menu's actions, in order: read selected, write selected, read all, write all.
+    QAction *menuAction(int index) const;
+
+signals:
+    // Return was pressed in one of the field value boxes.
+    void fieldBoxReturnPressed();
+
+private:
+    struct FieldRow
+    {
+        QLabel *name;
+        QLabel *range;
+        QLineEdit *box;
+        QLabel *description;
+    };
+    enum class Mark { None, Unchanged, Changed };
+
+    void setUpWidgets();
+    void fillRegisterList();
+    void buildMenu();
+    FieldRow fieldRow(int row);
+    void showFieldBoxes(const RegValueRecord &record);
+    void finishCommand(int row);
+    bool tracked(bool ok);
+    QVector<int> selectedRows() const;
+    quint32 currentAddress() const;
+    std::optional<RegValueRecord> currentRecord() const;
+    void followAccess(int row);
+    void mirrorRecord(int row);
+    void showFailure(RegAccessResult result);
+
+    static void markBox(QLineEdit *box, Mark mark);
+
+    QWidget *m_page;
+    RegPageWidgets m_w;
+    RegBank m_bank;
+    QMenu *m_menu = nullptr;
+    QVector<FieldRow> m_fieldRows;
+    bool m_autoWrite = true;
+    bool m_errorFlag = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+// Answers the modal dialogs a test brings up, also inside nested event
+// loops: message boxes are confirmed and recorded; file and text input
+// dialogs take the next queued answer (a null text cancels them).
+class DialogAnswerer : public QObject
+{
+    Q_OBJECT
+
+public:
+    DialogAnswerer();
+
+    QStringList boxTitles;
+    QStringList boxTexts;
+    QStringList fileAnswers;
+    QStringList textAnswers;
+    // Run while a message box is open, before it is confirmed.
+    std::function<void()> whileBoxOpen;
+
+private:
+    void answerOpenDialog();
+
+    QTimer m_timer;
+};
