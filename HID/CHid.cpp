@@ -2,6 +2,8 @@
 #include "HidLog.h"
 
 #include "HidOsLayer.h"
+#include "HidTraceOutcome.h"
+#include "trace/TraceTap.h"
 
 #include <QtGlobal>
 
@@ -83,6 +85,7 @@ bool CHid::Find(HidDevHandle *HidDevHandle, uint32_t *count)
         raiseSmallInputQueue(*device);
         ++found;
         if (keepHandle) {
+            devicePath = info.path;
             *handleOut = device.release();
             break;
         }
@@ -105,6 +108,8 @@ uint32_t CHid::ReadReport(HidDevHandle HidDevHandle, uint8_t *ucDataBuffer, uint
     uint8_t report[BridgeReportLength] = {};
     size_t received = 0;
     const HidIoResult result = HidDevHandle->readReport(report, sizeof report, waitLimit(timeout), &received);
+    if (TraceTap::enabled())
+        traceTransfer(TraceDirection::In, report, received, result);
     // Callers test for 255 only, so a failed read (device gone) must not
     // look like a successful one: it is reported like a time-out.
     if (result != HidIoResult::Ok)
@@ -130,9 +135,19 @@ uint32_t CHid::WriteReport(HidDevHandle HidDevHandle, const uint8_t *ucTxBuffer,
     uint8_t report[BridgeReportLength] = {};  // byte 0: report ID 0
     std::memcpy(report + 1, ucTxBuffer, std::min<uint32_t>(ucTxLength, BridgeDataLength));
     const HidIoResult result = HidDevHandle->writeReport(report, sizeof report, waitLimit(timeout));
+    if (TraceTap::enabled())
+        traceTransfer(TraceDirection::Out, report, sizeof report, result);
     if (result != HidIoResult::Ok)
         return HID_TIMEOUT_RESULT;
     return ucTxLength;
+}
+
+void CHid::traceTransfer(TraceDirection direction, const uint8_t *report, size_t length, HidIoResult result) const
+{
+    const TraceOutcome outcome = hidTraceOutcome(result);
+    if (direction == TraceDirection::In && outcome != TraceOutcome::Ok)
+        length = 0;  // a read that did not complete brought no bytes
+    TraceTap::hidInterrupt({devicePath, HID_VENDOR_ID, HID_BRIDGE_PRODUCT_ID}, direction, report, length, outcome);
 }
 
 bool CHid::Close(HidDevHandle &HidDevHandle)

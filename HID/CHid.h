@@ -1,9 +1,12 @@
 #ifndef CHID_H
 #define CHID_H
 
+#include "HidOsLayer.h"
 #include "HidTypes.h"
+#include "trace/TraceTypes.h"
 
 #include <cstdint>
+#include <string>
 
 // Access to the SPI bridge adapter (vendor 0x10C4, product 0x0033): finds the
 // first one, opens it and moves one 65-byte report (ID 0 + 64 data bytes) at
@@ -25,9 +28,13 @@ public:
     bool Close(HidDevHandle &HidDevHandle);
 
 private:
+    void traceTransfer(TraceDirection direction, const uint8_t *report, size_t length, HidIoResult result) const;
+
     uint32_t enumIndex = 0;
     NativeWindowHandle pWIN = 0;
     HidDevHandle *handleOut = nullptr;
+    // Path of the bridge Find kept open, named in the transfer trace.
+    std::string devicePath;
 };
 
 #endif // CHID_H

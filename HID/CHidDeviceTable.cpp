@@ -1,8 +1,11 @@
 #include "CHidDeviceTable.h"
 
 #include "HidOsLayer.h"
+#include "HidTraceOutcome.h"
+#include "trace/TraceTap.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -135,7 +138,25 @@ int CHidDeviceTable::featureTransfer(int slot, bool send, uint32_t length)
         return HID_SYSTEM_ERROR;
     const bool done = send ? handles[slot]->sendFeatureReport(txBuffer, length)
                            : handles[slot]->getFeatureReport(rxBuffer, length);
-    return transferCode(done ? HidIoResult::Ok : HidIoResult::Failed);
+    const HidIoResult result = done ? HidIoResult::Ok : HidIoResult::Failed;
+    if (TraceTap::enabled())
+        traceTransfer(slot, true, send, send ? txBuffer : rxBuffer, length, result);
+    return transferCode(result);
+}
+
+void CHidDeviceTable::traceTransfer(int slot, bool feature, bool out, const uint8_t *report, size_t length,
+                                    HidIoResult result) const
+{
+    const TraceAdapter adapter{paths[slot], vendorIds[slot], productIds[slot]};
+    const TraceDirection direction = out ? TraceDirection::Out : TraceDirection::In;
+    const TraceOutcome outcome = hidTraceOutcome(result);
+    // A read that did not complete brought no bytes.
+    if (!out && outcome != TraceOutcome::Ok)
+        length = 0;
+    if (feature)
+        TraceTap::hidFeature(adapter, direction, report, length, outcome);
+    else
+        TraceTap::hidInterrupt(adapter, direction, report, length, outcome);
 }
 
 int CHidDeviceTable::GetDeviceCount(uint16_t vid, uint16_t pid)
@@ -179,6 +200,8 @@ int CHidDeviceTable::OpenDevice(int slot, uint16_t vid, uint16_t pid, uint16_t i
             handles[slot] = device.release();
             opened[slot] = 1;
             paths[slot] = info.path;
+            vendorIds[slot] = vid;
+            productIds[slot] = pid;
             takeCapabilities(*handles[slot], inputBuffers);
             ++openCount;
             return HID_OK;
@@ -248,10 +271,18 @@ int CHidDeviceTable::interruptWrite(int slot, uint32_t n)
         return HID_BAD_LENGTH;
     if (!isOpenedLocked(slot))
         return HID_SLOT_NOT_OPEN;
-    return transferCode(handles[slot]->writeReport(txBuffer, n, int(writeTimeout)));
+    const HidIoResult result = handles[slot]->writeReport(txBuffer, n, int(writeTimeout));
+    if (TraceTap::enabled())
+        traceTransfer(slot, false, true, txBuffer, n, result);
+    return transferCode(result);
 }
 
 int CHidDeviceTable::ReadReport(uint8_t *buffer, uint32_t length, int slot)
+{
+    return ReadReport(buffer, length, slot, readTimeout);
+}
+
+int CHidDeviceTable::ReadReport(uint8_t *buffer, uint32_t length, int slot, uint32_t timeoutMs)
 {
     std::lock_guard<std::mutex> guard(lock);
     if (!buffer || length == 0)
@@ -267,14 +298,14 @@ int CHidDeviceTable::ReadReport(uint8_t *buffer, uint32_t length, int slot)
     rxBuffer[0] = reportId;
 
     const int result = outputReportLength != 0
-            ? interruptRead(slot, 1, std::min<uint32_t>(length - 1, sizeof rxBuffer))
+            ? interruptRead(slot, 1, std::min<uint32_t>(length - 1, sizeof rxBuffer), timeoutMs)
             : featureTransfer(slot, false, used);
 
     std::memcpy(buffer, rxBuffer, used);
     return result;
 }
 
-int CHidDeviceTable::interruptRead(int slot, uint32_t count, uint32_t room)
+int CHidDeviceTable::interruptRead(int slot, uint32_t count, uint32_t room, uint32_t timeoutMs)
 {
     const uint32_t wanted = uint32_t(inputReportLength) * count;
     if (wanted > room || numInputBuffers < count)
@@ -283,7 +314,10 @@ int CHidDeviceTable::interruptRead(int slot, uint32_t count, uint32_t room)
     if (!isOpenedLocked(slot))
         return HID_SLOT_NOT_OPEN;
     size_t received = 0;
-    return transferCode(handles[slot]->readReport(rxBuffer, wanted, int(readTimeout), &received));
+    const HidIoResult result = handles[slot]->readReport(rxBuffer, wanted, int(std::min<uint32_t>(timeoutMs, INT_MAX)), &received);
+    if (TraceTap::enabled())
+        traceTransfer(slot, false, false, rxBuffer, received, result);
+    return transferCode(result);
 }
 
 bool CHidDeviceTable::FlushQueue(int slot)

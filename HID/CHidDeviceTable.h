@@ -25,6 +25,8 @@ public:
     int CloseDevice(int slot);
     int WriteReport(const uint8_t *buffer, uint32_t length, int slot);
     int ReadReport(uint8_t *buffer, uint32_t length, int slot);
+    // As above, waiting up to `timeoutMs` (0: only what is already queued).
+    int ReadReport(uint8_t *buffer, uint32_t length, int slot, uint32_t timeoutMs);
     bool FlushQueue(int slot);
 
     uint16_t inputReportLengthValue() const { return inputReportLength; }
@@ -45,7 +47,8 @@ private:
     static int transferCode(HidIoResult result);
     int featureTransfer(int slot, bool send, uint32_t length);
     int interruptWrite(int slot, uint32_t n);
-    int interruptRead(int slot, uint32_t count, uint32_t room);
+    int interruptRead(int slot, uint32_t count, uint32_t room, uint32_t timeoutMs);
+    void traceTransfer(int slot, bool feature, bool out, const uint8_t *report, size_t length, HidIoResult result) const;
 
     HidDevHandle handles[HID_MAX_SLOTS] = {};
     int32_t opened[HID_MAX_SLOTS] = {};
@@ -61,6 +64,9 @@ private:
     uint8_t rxBuffer[512] = {};
     // Path of each slot's device, to keep one device in one slot.
     std::string paths[HID_MAX_SLOTS];
+    // Vendor and product each slot was opened with, for the transfer trace.
+    uint16_t vendorIds[HID_MAX_SLOTS] = {};
+    uint16_t productIds[HID_MAX_SLOTS] = {};
 };
 
 #endif // CHIDDEVICETABLE_H

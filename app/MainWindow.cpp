@@ -3,6 +3,7 @@
 
 #include "ElidedLabel.h"
 #include "QUartConfig.h"
+#include "TraceControl.h"
 
 #include "HID/Hid"
 #include "link/LinkInspector.h"
@@ -33,6 +34,7 @@ const char *const AppVersion = "V2.0.0.5";
 const char *const AppBuild = "202207015";
 const char *const MainSettingGroup = "MAIN_SETTING";
 const char *const FullFeatureKey = "full feature";
+const char *const UsbFixedPausesKey = "usb fixed pauses";
 const QColor ConnectedColor(60, 179, 113);
 // How often a refresh put off by a busy device looks again.
 constexpr int BusyRetryMs = 100;
@@ -70,12 +72,14 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     setContextMenuPolicy(Qt::NoContextMenu);
 
     buildStatusBar();
+    traceControl = new TraceControl(this, ui->menuPort_P, statusBar());
 
     ui->actionSPI_S->setChecked(true);
     ui->toolButton_rf->setEnabled(false);
     ui->toolButton_dl->setEnabled(true);
     ui->actionUART_Config->setEnabled(false);
     ui->actionFull_Feature->setChecked(fullFeature);
+    ui->actionUSB_Fixed_Pauses->setChecked(usbFixedPauses);
     // The password-guarded switch arrives with the work pages.
     ui->actionFull_Feature->setEnabled(false);
 
@@ -112,6 +116,7 @@ void MainWindow::loadSettings(QSettings *store)
     store->beginGroup(MainSettingGroup);
     if (store->contains(FullFeatureKey))
         fullFeature = store->value(FullFeatureKey).toBool();
+    usbFixedPauses = store->value(UsbFixedPausesKey, false).toBool();
     store->endGroup();
     uartConfig->loadSettings(store);
 }
@@ -121,6 +126,7 @@ void MainWindow::saveSettings(QSettings *store)
     store->clear();
     store->beginGroup(MainSettingGroup);
     store->setValue(FullFeatureKey, fullFeature);
+    store->setValue(UsbFixedPausesKey, usbFixedPauses);
     store->endGroup();
     uartConfig->saveSettings(store);
     store->sync();
@@ -299,6 +305,7 @@ bool MainWindow::setLinkMode(int mode)
     switch (mode) {
     case UsbMode:
         device = new QHID_USB_Class();
+        applyUsbTiming();
         ui->toolButton_rf->setEnabled(true);
         break;
     case UartMode:
@@ -319,6 +326,7 @@ bool MainWindow::setLinkMode(int mode)
     }
     ui->toolButton_dl->setEnabled(linkMode == SpiMode);
     ui->actionUART_Config->setEnabled(linkMode == UartMode);
+    traceControl->setMedium(linkMode == UartMode ? TraceMedium::Serial : TraceMedium::Hid);
 
     device->setNotifyWindow(static_cast<NativeWindowHandle>(winId()));
     usbPortRefresh();
@@ -367,6 +375,19 @@ void MainWindow::applySerialSettings()
     // Outside UART mode the settings wait for the next choice of UART.
     if (linkMode == UartMode)
         setLinkMode(UartMode);
+}
+
+void MainWindow::applyUsbTiming()
+{
+    if (auto *usb = dynamic_cast<QHID_USB_Class *>(device))
+        usb->setFixedPauses(usbFixedPauses);
+}
+
+// Takes effect with the next command, also on a link that is open.
+void MainWindow::on_actionUSB_Fixed_Pauses_triggered(bool checked)
+{
+    usbFixedPauses = checked;
+    applyUsbTiming();
 }
 
 // Closing or reopening under a running job would end it midway.

@@ -11,6 +11,7 @@ class QTimer;
 class QHID_Basic_Class;
 class HidHotplugMonitor;
 class QUartConfig;
+class TraceControl;
 
 namespace Ui {
 class MainWindow;
@@ -49,6 +50,7 @@ private slots:
     void on_actionSPI_S_triggered();
     void on_actionUART_A_triggered();
     void on_actionUART_Config_triggered();
+    void on_actionUSB_Fixed_Pauses_triggered(bool checked);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -73,6 +75,7 @@ private:
     void showWhatAnswered(FirmwareCheck firmwareCheck);
     void setLinkInfo(const QString &text);
     void applySerialSettings();
+    void applyUsbTiming();
     // True (after a warning) when a page or job holds the device.
     bool refuseWhileBusy();
     // A hot-plug refresh that came while the device was busy runs once it
@@ -93,10 +96,14 @@ private:
 #endif
     QHID_Basic_Class *device = nullptr;
     QUartConfig *uartConfig = nullptr;
+    TraceControl *traceControl = nullptr;
     int linkMode = SpiMode;
     bool fullFeature = false;
     // Result of the bridge's last firmware check; reset with each new device.
     enum class Firmware { Unknown, Expected, Other } bridgeFirmware = Firmware::Unknown;
+    // The USB link's fixed pauses (for adapters that need them); off: it
+    // waits for each answer itself.
+    bool usbFixedPauses = false;
     QTimer *deferredRefresh = nullptr;
 };
 

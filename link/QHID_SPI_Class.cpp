@@ -1,5 +1,6 @@
 #include "QHID_SPI_Class.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <algorithm>
@@ -47,6 +48,9 @@ constexpr unsigned long latchSettleMs = 20;
 
 constexpr uint8_t workModeRegister = 1;
 constexpr const char *firmwareVersion = "V2.5.8";
+// hidraw keeps at most this many reports per handle; a drain that reads more
+// is facing a device that keeps sending, and stops.
+constexpr int maxQueuedReports = 64;
 // The bridge also serves the family's two later members.
 constexpr uint16_t lastChipId = 0x2482;
 constexpr int answerSize = 32;
@@ -151,23 +155,40 @@ bool QHID_SPI_Class::setPowerResult(bool ok, uint32_t codeA, uint32_t codeB)
     return exchangeControlPacket(packet);
 }
 
-bool QHID_SPI_Class::checkFirmwareVersion()
+void QHID_SPI_Class::dropQueuedAnswers()
 {
     Packet packet{};
-    // An answer left over from an earlier exchange would be taken for the
-    // version text; whatever is waiting is read and dropped first.
-    readPacket(packet, controlTimeoutMs);
+    for (int i = 0; i < maxQueuedReports && readPacket(packet, 0); ++i) {
+    }
+}
 
-    packet.fill(0);
+bool QHID_SPI_Class::carriesFirmwareVersion(const Packet &answer)
+{
+    const auto textEnd = std::find(answer.begin(), answer.end(), uint8_t(0));
+    const std::string text(answer.begin(), textEnd);
+    return text.find(firmwareVersion) != std::string::npos;
+}
+
+// An answer left over from an earlier exchange must not be taken for the
+// version text. Those already queued are dropped without waiting; one that
+// comes in late arrives before the bridge's answer to the query (the bridge
+// answers in order) and is passed over like any answer without the version.
+bool QHID_SPI_Class::checkFirmwareVersion()
+{
+    dropQueuedAnswers();
+    Packet packet{};
     packet[0] = versionCommand;
     if (!writePacket(packet, controlTimeoutMs))
         return false;
-    packet.fill(0);
-    if (!readPacket(packet, controlTimeoutMs))
-        return false;
-    const auto textEnd = std::find(packet.begin(), packet.end(), uint8_t(0));
-    const std::string text(packet.begin(), textEnd);
-    return text.find(firmwareVersion) != std::string::npos;
+    const QDeadlineTimer deadline{qint64(controlTimeoutMs)};
+    do {
+        packet.fill(0);
+        if (!readPacket(packet, uint32_t(deadline.remainingTime())))
+            return false;
+        if (carriesFirmwareVersion(packet))
+            return true;
+    } while (!deadline.hasExpired());
+    return false;
 }
 
 bool QHID_SPI_Class::isOpen()

@@ -63,6 +63,8 @@ private:
     bool writePacket(const Packet &packet, uint32_t timeoutMs);
     bool readPacket(Packet &packet, uint32_t timeoutMs);
     bool exchangeControlPacket(Packet &packet);
+    void dropQueuedAnswers();
+    static bool carriesFirmwareVersion(const Packet &answer);
     bool writeAccess(const Access &access, const uint8_t *data, int32_t len);
     bool readAccess(const Access &access, uint8_t *answer);
 };

@@ -4,6 +4,7 @@
 #include "RegisterAccessCode.h"
 
 #include <QDebug>
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <algorithm>
@@ -14,10 +15,16 @@ constexpr uint8_t reportId = 6;
 constexpr uint8_t writeRegisterCommand = 0xF2;
 constexpr uint8_t readRegisterCommand = 0xF3;
 constexpr uint8_t unusedByte = 0xFF;
-// The adapter needs this long to run a command before its answer is read.
+// Fixed pauses: the time the adapter was once given to run a command before
+// its answer is read, and after a register write or a 32-bit read.
 constexpr unsigned long answerDelayMs = 100;
 constexpr unsigned long registerWriteDelayMs = 10;
 constexpr unsigned long register32ReadDelayMs = 1;
+// The HID table's report wait. With the fixed pause an answer can arrive up
+// to this long after the pause ends, so waiting for it takes the sum as its
+// limit: an adapter that was served before is served now.
+constexpr uint32_t reportWaitMs = 30;
+constexpr qint64 answerLimitMs = answerDelayMs + reportWaitMs;
 constexpr int answerValueOffset = 5;
 constexpr int answerSize = 32;
 } // namespace
@@ -79,11 +86,44 @@ bool QHID_USB_Class::writeReport(const ReportBuffer report)
     return usbHid.WriteReport(report, ReportBufferSize, static_cast<int>(adapterIndex)) == HID_OK;
 }
 
-bool QHID_USB_Class::readAnswer(ReportBuffer answer)
+void QHID_USB_Class::setFixedPauses(bool on)
+{
+    fixedPausesOn = on;
+}
+
+bool QHID_USB_Class::fixedPauses() const
+{
+    return fixedPausesOn;
+}
+
+void QHID_USB_Class::pauseIfFixed(unsigned long ms) const
+{
+    if (fixedPausesOn)
+        QThread::msleep(ms);
+}
+
+int QHID_USB_Class::readAnswer(ReportBuffer answer, uint32_t waitMs)
 {
     std::memset(answer, unusedByte, ReportBufferSize);
     answer[0] = reportId;
-    return usbHid.ReadReport(answer, ReportBufferSize, static_cast<int>(adapterIndex)) == HID_OK;
+    return usbHid.ReadReport(answer, ReportBufferSize, static_cast<int>(adapterIndex), waitMs);
+}
+
+// Waits in steps of the table's report wait, so another thread's transfer
+// (the RF receive loop's read, a stop command) gets its turn in between.
+bool QHID_USB_Class::awaitAnswer(ReportBuffer answer)
+{
+    const QDeadlineTimer deadline(answerLimitMs);
+    for (;;) {
+        const auto wait = static_cast<uint32_t>(std::min<qint64>(reportWaitMs, deadline.remainingTime()));
+        const int code = readAnswer(answer, wait);
+        if (code != HID_TIMEOUT)
+            return code == HID_OK;
+        // One look at what came in while this thread was held up, so a busy
+        // machine does not turn an answer in time into a failure.
+        if (deadline.hasExpired())
+            return readAnswer(answer, 0) == HID_OK;
+    }
 }
 
 // The adapter answers once it has run the command.
@@ -91,8 +131,10 @@ bool QHID_USB_Class::writeThenReadAnswer(const ReportBuffer report, ReportBuffer
 {
     if (!writeReport(report))
         return false;
+    if (!fixedPausesOn)
+        return awaitAnswer(answer);
     QThread::msleep(answerDelayMs);
-    return readAnswer(answer);
+    return readAnswer(answer, reportWaitMs) == HID_OK;
 }
 
 bool QHID_USB_Class::writeData(const uint8_t *buf, int32_t len)
@@ -147,7 +189,7 @@ bool QHID_USB_Class::sendCommandRead(uint8_t cmd, uint32_t, const uint8_t *data,
 bool QHID_USB_Class::readData(uint8_t *buf, int32_t len)
 {
     ReportBuffer answer;
-    if (!readAnswer(answer))
+    if (readAnswer(answer, reportWaitMs) != HID_OK)
         return false;
     std::memcpy(buf, answer, static_cast<size_t>(std::clamp(len, 0, ReportBufferSize)));
     return true;
@@ -168,7 +210,10 @@ bool QHID_USB_Class::writeRegister(int32_t regType, uint8_t addr, const uint8_t 
         qCDebug(lcLink, "send data fail");
         return false;
     }
-    QThread::msleep(registerWriteDelayMs);
+    // Without fixed pauses the next command goes out at once: the adapter
+    // takes one report at a time, and USB holds the next one back (the
+    // write waits) until the adapter is ready for it.
+    pauseIfFixed(registerWriteDelayMs);
     return true;
 }
 
@@ -222,7 +267,8 @@ bool QHID_USB_Class::readReg32(int32_t regType, uint8_t addr, uint32_t *value)
         return false;
     const uint8_t *bytes = answer + answerValueOffset;
     *value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-    QThread::msleep(register32ReadDelayMs);
+    // The answer is in, so the adapter is done with the command.
+    pauseIfFixed(register32ReadDelayMs);
     return true;
 }
 

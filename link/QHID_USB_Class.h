@@ -3,6 +3,8 @@
 
 #include "QHID_Basic_Class.h"
 
+#include <atomic>
+
 // Link over the USB adapter (0x10C4/0x82CD): every command is one 32-byte
 // HID report with report ID 6; register reads are answered in one report.
 class QHID_USB_Class : public QHID_Basic_Class
@@ -34,6 +36,14 @@ public:
     bool setWorkMode(int32_t mode) override;
     bool checkChipId() override;
 
+    // Fixed pauses, for adapters that need them: an answer is read 100 ms
+    // after its command went out, a register write is followed by 10 ms and
+    // a 32-bit read by 1 ms. Off (the default): the link waits for the answer
+    // report itself, up to the same limit, and adds no pauses. May be changed
+    // at any time; the next command uses the new choice.
+    void setFixedPauses(bool on);
+    bool fixedPauses() const;
+
     // One report buffer as handed to the HID table; its first 32 bytes go out.
     static constexpr int ReportBufferSize = 33;
     static constexpr int MaxReportLength = 32;
@@ -45,10 +55,14 @@ private:
     void prepareRawReport(const uint8_t *buf, int32_t len, ReportBuffer report) const;
     void prepareCommandReport(uint8_t cmd, const uint8_t *data, int32_t len, ReportBuffer report);
     bool writeReport(const ReportBuffer report);
-    bool readAnswer(ReportBuffer answer);
+    int readAnswer(ReportBuffer answer, uint32_t waitMs);
+    bool awaitAnswer(ReportBuffer answer);
+    void pauseIfFixed(unsigned long ms) const;
     bool writeThenReadAnswer(const ReportBuffer report, ReportBuffer answer);
     bool readRegisterAnswer(int32_t regType, uint8_t addr, uint8_t width, uint8_t *answer);
     bool writeRegister(int32_t regType, uint8_t addr, const uint8_t *valueBytes, uint8_t width);
+
+    std::atomic<bool> fixedPausesOn{false};
 };
 
 #endif // QHID_USB_CLASS_H

@@ -74,7 +74,7 @@ bool QUART_Class::writeData(const uint8_t *buf, int32_t len)
 {
     if (!isOpen() || len < 0 || (len > 0 && buf == nullptr))
         return false;
-    const qint64 accepted = serialPort->write(reinterpret_cast<const char *>(buf), len);
+    const qint64 accepted = serialPort->sendBytes(reinterpret_cast<const char *>(buf), len);
     // Hand the bytes to the driver now; nothing waits for them to leave.
     serialPort->flush();
     return accepted == len;
@@ -91,7 +91,7 @@ bool QUART_Class::readData(uint8_t *buf, int32_t len)
         return false;
     pullPendingInput();
     // Bytes beyond len stay queued for the next call rather than being lost.
-    serialPort->read(reinterpret_cast<char *>(buf), len);
+    serialPort->takeInto(reinterpret_cast<char *>(buf), len);
     return true;
 }
 
@@ -135,7 +135,7 @@ bool QUART_Class::sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *dat
         serialPort->waitForBytesWritten(writeTimeoutMs);
 
     waitForAnswer(rspLen);
-    const QByteArray answer = serialPort->readAll();
+    const QByteArray answer = serialPort->takeAll(rspLen);
     if (answer.size() < rspLen)
         return false;
     if (rspLen > 0)
@@ -260,8 +260,7 @@ void QUART_Class::pullPendingInput()
 
 void QUART_Class::discardReceived()
 {
-    serialPort->clear(QSerialPort::Input);
-    serialPort->readAll();
+    serialPort->discardInput();
 }
 
 void QUART_Class::waitForAnswer(int32_t rspLen)

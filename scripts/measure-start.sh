@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start time (process start to the main window mapped) and resident memory of
 # a Tarnlink program under Xvfb, median of N runs.
-#   scripts/measure-start.sh [program] [runs]    (default build/app/tarnlink, 10)
+#   scripts/measure-start.sh [program] [runs]    (default build/app/tarnlink, 10;
+#                                                 build/app/tarnlink-demo works too)
 # Extra environment for the program can be given as usual, e.g.
 #   QT_XCB_GL_INTEGRATION=xcb_glx scripts/measure-start.sh
 set -euo pipefail
@@ -9,6 +10,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$root/build/app/tarnlink}
 runs=${2:-10}
 title="Tarnlink_V2.0.0.5"
+# The demo marks its window title.
+[ "$(basename "$program")" = tarnlink-demo ] && title="$title [simulated adapters]"
 
 home=$(mktemp -d)
 xvfb=""

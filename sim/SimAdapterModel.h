@@ -3,6 +3,7 @@
 
 #include "SimReport.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ public:
     // An output report arrived (ID byte first); returns the input reports it
     // answers with, in order (ID byte first), possibly none.
     virtual std::vector<SimReport> onOutputReport(const SimReport &report) = 0;
+    // How long after an output report its answers reach the host. An adapter
+    // works through its commands in turn, so an answer never overtakes an
+    // earlier one.
+    virtual std::chrono::microseconds answerDelay() const { return std::chrono::microseconds(0); }
     // Asked first for every output report: false stalls it, so the host's
     // write fails and onOutputReport never sees it. Called without the
     // transport's lock held, so a model may unplug its device from here.

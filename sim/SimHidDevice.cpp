@@ -75,18 +75,24 @@ void SimHidDevice::clearTraffic()
 
 void SimHidDevice::injectInputReport(const SimReport &report)
 {
+    injectInputReport(report, std::chrono::microseconds(0));
+}
+
+void SimHidDevice::injectInputReport(const SimReport &report, std::chrono::microseconds after)
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_plugged)
             return;
-        queueInput(report);
+        sendInput(report, Clock::now() + after);
     }
     m_inputArrived.notify_all();
 }
 
-size_t SimHidDevice::queuedInputReports() const
+size_t SimHidDevice::queuedInputReports()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    deliverArrived(Clock::now());
     size_t count = 0;
     for (const auto &entry : m_queues)
         count += entry.second.reports.size();
@@ -130,6 +136,7 @@ bool SimHidDevice::setPlugged(bool plugged)
             return false;
         m_plugged = plugged;
         m_queues.clear();
+        m_inFlight.clear();
         if (plugged)
             ++m_session;
     }
@@ -190,11 +197,13 @@ HidIoResult SimHidDevice::hostWrite(const SimHidHandleKey &key, const uint8_t *d
 
     // The device answers to every open handle, not only to the writer's.
     const std::vector<SimReport> answers = m_model->onOutputReport(report);
+    const std::chrono::microseconds answerDelay = m_model->answerDelay();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (isLive(key.session) && !m_faults.noAnswer) {
+            const Clock::time_point due = Clock::now() + answerDelay;
             for (const SimReport &answer : answers)
-                queueInput(answerAsSent(answer, m_faults));
+                sendInput(answerAsSent(answer, m_faults), due);
         }
     }
     m_inputArrived.notify_all();
@@ -210,16 +219,22 @@ HidIoResult SimHidDevice::hostRead(const SimHidHandleKey &key, uint8_t *data, si
         return HidIoResult::Failed;
 
     std::unique_lock<std::mutex> lock(m_mutex);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
-    const bool ready = m_inputArrived.wait_until(lock, deadline, [&] {
-        const HandleQueue *queue = liveQueue(key);
-        return !queue || !queue->reports.empty();
-    });
-    HandleQueue *queue = liveQueue(key);
-    if (!queue)
-        return HidIoResult::Failed;
-    if (!ready)
-        return HidIoResult::TimedOut;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    HandleQueue *queue = nullptr;
+    // A report that arrives by the deadline is read even when this thread
+    // wakes late, so a loaded machine does not turn it into a time-out.
+    for (;;) {
+        deliverArrived(std::min(Clock::now(), deadline));
+        queue = liveQueue(key);
+        if (!queue)
+            return HidIoResult::Failed;
+        if (!queue->reports.empty())
+            break;
+        const bool arrivesInTime = !m_inFlight.empty() && m_inFlight.front().due <= deadline;
+        if (!arrivesInTime && Clock::now() >= deadline)
+            return HidIoResult::TimedOut;
+        m_inputArrived.wait_until(lock, arrivesInTime ? m_inFlight.front().due : deadline);
+    }
 
     const SimReport report = std::move(queue->reports.front());
     queue->reports.pop_front();
@@ -233,6 +248,7 @@ HidIoResult SimHidDevice::hostRead(const SimHidHandleKey &key, uint8_t *data, si
 bool SimHidDevice::hostFlush(const SimHidHandleKey &key)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    deliverArrived(Clock::now());
     HandleQueue *queue = liveQueue(key);
     if (!queue)
         return false;
@@ -271,6 +287,22 @@ SimHidDevice::HandleQueue *SimHidDevice::liveQueue(const SimHidHandleKey &key)
         return nullptr;
     const auto it = m_queues.find(key.queue);
     return it == m_queues.end() ? nullptr : &it->second;
+}
+
+void SimHidDevice::sendInput(const SimReport &report, Clock::time_point due)
+{
+    if (!m_inFlight.empty())
+        due = std::max(due, m_inFlight.back().due);
+    m_inFlight.push_back({due, report});
+    deliverArrived(Clock::now());
+}
+
+void SimHidDevice::deliverArrived(Clock::time_point until)
+{
+    while (!m_inFlight.empty() && m_inFlight.front().due <= until) {
+        queueInput(m_inFlight.front().report);
+        m_inFlight.pop_front();
+    }
 }
 
 void SimHidDevice::queueInput(const SimReport &report)

@@ -5,6 +5,7 @@
 #include "SimAdapterModel.h"
 #include "SimReport.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -54,9 +55,12 @@ public:
     // Queue an input report as if the device sent it on its own: every
     // handle open at that moment gets it; without one it is lost.
     void injectInputReport(const SimReport &report);
+    // The same, reaching the host `after` from now and never before a report
+    // still on its way (an answer the model delays, an earlier injection).
+    void injectInputReport(const SimReport &report, std::chrono::microseconds after);
     // Unread reports over all open handles (a report two handles hold
-    // counts twice).
-    size_t queuedInputReports() const;
+    // counts twice); reports still on their way are not counted.
+    size_t queuedInputReports();
     // Handles open in the current plug session.
     size_t openHandles() const;
     // The queue size recorded for the newest handle of `session` that is
@@ -93,10 +97,21 @@ private:
         uint16_t requestedSize = DefaultInputQueueSize;
     };
 
-    // All three: caller holds m_mutex.
+    using Clock = std::chrono::steady_clock;
+    // An input report on its way to the host.
+    struct InFlight
+    {
+        Clock::time_point due;
+        SimReport report;
+    };
+
+    // All five: caller holds m_mutex.
     bool isLive(uint64_t session) const;
     HandleQueue *liveQueue(const SimHidHandleKey &key);
     void queueInput(const SimReport &report);
+    void sendInput(const SimReport &report, Clock::time_point due);
+    // Queues the reports in flight that arrive by `until`.
+    void deliverArrived(Clock::time_point until);
 
     const std::shared_ptr<SimAdapterModel> m_model;
     const std::string m_path;
@@ -110,6 +125,7 @@ private:
     uint16_t m_initialQueueSize = DefaultInputQueueSize;
     uint64_t m_lastQueue = 0;
     std::map<uint64_t, HandleQueue> m_queues;  // by queue number, i.e. in open order
+    std::deque<InFlight> m_inFlight;           // in arrival order
     std::vector<SimTrafficRecord> m_traffic;
 };
 

@@ -83,6 +83,18 @@ std::vector<SimReport> SimUsbAdapter::onOutputReport(const SimReport &report)
     return handler ? (this->*handler)(command) : std::vector<SimReport>{};
 }
 
+std::chrono::microseconds SimUsbAdapter::answerDelay() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_answerDelay;
+}
+
+void SimUsbAdapter::setAnswerDelay(std::chrono::microseconds delay)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answerDelay = delay;
+}
+
 std::vector<SimReport> SimUsbAdapter::rfCommands() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -102,9 +114,10 @@ bool SimUsbAdapter::takesOutputReport(const SimReport &report)
     if (report.size() < HeaderLength + 3 || report[0] != ReportId)
         return true;
     const uint8_t cmd = report[1];
-    const uint8_t firstCode = cmd == CmdWriteRegister ? FirstWriteCode : FirstReadCode;
-    int regType = 0;
-    if ((cmd != CmdWriteRegister && cmd != CmdReadRegister) || !regTypeOfCode(report[4], firstCode, &regType))
+    if (cmd != CmdWriteRegister && cmd != CmdReadRegister)
+        return true;
+    const int regType = regTypeOf(report[4], cmd == CmdReadRegister);
+    if (regType == 0)
         return true;
     std::lock_guard<std::mutex> lock(m_mutex);
     return regType != m_stalledType || report[6] != m_stalledAddr;

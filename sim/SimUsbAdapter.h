@@ -36,6 +36,9 @@ public:
     std::vector<uint8_t> reportDescriptor() const override;
     std::vector<SimReport> onOutputReport(const SimReport &report) override;
 
+    std::chrono::microseconds answerDelay() const override;
+    void setAnswerDelay(std::chrono::microseconds delay);
+
     // The RF command reports (0xFA, 0xC8, 0xC1, 0xC2, 0xC3) received, in order.
     std::vector<SimReport> rfCommands() const;
 
@@ -67,6 +70,7 @@ private:
     std::vector<SimReport> m_rfCommands;
     int m_stalledType = 0;
     uint8_t m_stalledAddr = 0;
+    std::chrono::microseconds m_answerDelay{0};
 };
 
 #endif // SIMUSBADAPTER_H

@@ -266,7 +266,15 @@ void UhidDevice::answerOutputReport(const uint8_t *data, size_t size)
     // adapter without numbered reports: exactly the model's report layout.
     received.fetch_add(1);
     const SimReport report(data, data + size);
-    for (const SimReport &answer : adapter->onOutputReport(report))
+    const auto arrived = std::chrono::steady_clock::now();
+    const std::vector<SimReport> answers = adapter->onOutputReport(report);
+    // Like the adapter, this thread takes one command at a time: a delayed
+    // answer holds back everything after it. A command without answer is
+    // done at once: uhid queues at most 32 output reports and, unlike a USB
+    // endpoint, drops the next one instead of holding the writer back.
+    if (!answers.empty())
+        std::this_thread::sleep_until(arrived + adapter->answerDelay());
+    for (const SimReport &answer : answers)
         sendInputReport(answer);
     answered.fetch_add(1);
 }

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "link/QHID_Basic_Class.h"
+#include "link/QHID_USB_Class.h"
 #include "sim/SimBench.h"
 
 #include <QAction>
@@ -35,6 +36,10 @@ private slots:
     void disconnectShowsDisconnectedText();
     void exitAsksFirst_data();
     void exitAsksFirst();
+    void usbFixedPausesComeFromTheSettings_data();
+    void usbFixedPausesComeFromTheSettings();
+    void usbFixedPausesSwitchReachesTheOpenLink();
+    void spiConnectCostsOnlyTheExchange();
 
 private:
     std::unique_ptr<MainWindow> makeWindow();
@@ -262,6 +267,87 @@ void TestMainWindow::exitAsksFirst()
     action(*window, "actionExit")->trigger();
     QCOMPARE(boxes.texts, QStringList{"Sure to exit?"});
     QCOMPARE(window->isVisible(), staysOpen);
+}
+
+void TestMainWindow::usbFixedPausesComeFromTheSettings_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("fixedPauses");
+    QTest::newRow("no key: answer-driven") << QVariant() << false;
+    QTest::newRow("on") << QVariant(true) << true;
+    QTest::newRow("off") << QVariant(false) << false;
+}
+
+void TestMainWindow::usbFixedPausesComeFromTheSettings()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, fixedPauses);
+    if (stored.isValid()) {
+        QSettings before(MainWindow::settingsFilePath(), QSettings::IniFormat);
+        before.setValue("MAIN_SETTING/usb fixed pauses", stored);
+    }
+    bench->plugUsbAdapter();
+    auto window = makeWindow();
+    QCOMPARE(action(*window, "actionUSB_Fixed_Pauses")->isChecked(), fixedPauses);
+
+    action(*window, "actionUSB_U")->trigger();
+    auto *usb = dynamic_cast<QHID_USB_Class *>(window->currentDevice());
+    QVERIFY(usb);
+    QCOMPARE(usb->fixedPauses(), fixedPauses);
+    QCOMPARE(labelText(*window, "statusLabel"), QString("Device Connected,Device ID:0"));
+
+    window->show();
+    window->close();
+    QSettings saved(MainWindow::settingsFilePath(), QSettings::IniFormat);
+    QCOMPARE(saved.value("MAIN_SETTING/usb fixed pauses").toBool(), fixedPauses);
+}
+
+void TestMainWindow::usbFixedPausesSwitchReachesTheOpenLink()
+{
+    bench->plugUsbAdapter();
+    auto window = makeWindow();
+    action(*window, "actionUSB_U")->trigger();
+    auto *usb = dynamic_cast<QHID_USB_Class *>(window->currentDevice());
+    QVERIFY(usb && usb->isOpen());
+
+    action(*window, "actionUSB_Fixed_Pauses")->trigger();
+    QVERIFY(usb->fixedPauses());
+    // The probe of a hot-plug refresh still finds the adapter.
+    emit window->deviceChanged();
+    QCOMPARE(labelText(*window, "statusLabel"), QString("Device Connected,Device ID:0"));
+    QVERIFY(usb->isOpen());
+
+    // Kept across a link change.
+    action(*window, "actionSPI_S")->trigger();
+    action(*window, "actionUSB_U")->trigger();
+    usb = dynamic_cast<QHID_USB_Class *>(window->currentDevice());
+    QVERIFY(usb && usb->fixedPauses());
+
+    action(*window, "actionUSB_Fixed_Pauses")->trigger();
+    QVERIFY(!usb->fixedPauses());
+    window->show();
+    window->close();
+    QSettings saved(MainWindow::settingsFilePath(), QSettings::IniFormat);
+    QCOMPARE(saved.value("MAIN_SETTING/usb fixed pauses").toBool(), false);
+}
+
+// Port > SPI opens the bridge and checks its firmware; with no stale answer
+// around, that is a few exchanges, not the check's 1000 ms answer limit.
+void TestMainWindow::spiConnectCostsOnlyTheExchange()
+{
+    bench->plugBridge();
+    auto window = makeWindow();
+    action(*window, "actionUSB_U")->trigger();
+    ModalBoxWatcher boxes;
+
+    QElapsedTimer timer;
+    timer.start();
+    action(*window, "actionSPI_S")->trigger();
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(labelText(*window, "statusLabel"), QString("Device Connected"));
+    QVERIFY(boxes.texts.isEmpty());
+    const qint64 answerLimit = 1000;
+    QVERIFY2(elapsed < answerLimit / 4, qPrintable(QString("%1 ms").arg(elapsed)));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <chrono>
+
 #include <memory>
 
 namespace {
@@ -521,6 +523,47 @@ private slots:
         QCOMPARE(link->checkFirmwareVersion(), ok);
         QCOMPARE(sent(), QList<QByteArray>{packet("0100000000")});
         QCOMPARE(bridge->queuedInputReports(), size_t(0));
+    }
+
+    // Stale answers around the version query: the verdict, and the time the
+    // check takes against the 1000 ms answer limit (no waiting for a stale
+    // answer that is not there).
+    void firmwareCheckAroundStaleAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("firmware");
+        QTest::addColumn<int>("staleAfterMs");  // -1: no stale answer
+        QTest::addColumn<bool>("ok");
+
+        const QByteArray right("LM SPI Bridge V2.5.8");
+        const QByteArray wrong("LM SPI Bridge V2.5.7");
+        QTest::newRow("no stale answer") << right << -1 << true;
+        QTest::newRow("stale answer queued") << right << 0 << true;
+        QTest::newRow("stale answer arriving late") << right << 40 << true;
+        QTest::newRow("wrong version") << wrong << -1 << false;
+        QTest::newRow("wrong version, stale answer queued") << wrong << 0 << false;
+    }
+
+    void firmwareCheckAroundStaleAnswers()
+    {
+        QFETCH(QByteArray, firmware);
+        QFETCH(int, staleAfterMs);
+        QFETCH(bool, ok);
+
+        bench->bridgeModel().setFirmwareText(firmware.toStdString());
+        // What an earlier power packet left behind.
+        if (staleAfterMs >= 0)
+            bridge->injectInputReport(inputReport(hex("ee")), std::chrono::milliseconds(staleAfterMs));
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(link->checkFirmwareVersion(), ok);
+        const qint64 elapsed = timer.elapsed();
+        QCOMPARE(sent(), QList<QByteArray>{packet("0100000000")});
+        QCOMPARE(bridge->queuedInputReports(), size_t(0));
+        const qint64 answerLimit = 1000;
+        if (ok)
+            QVERIFY2(elapsed < answerLimit / 4, qPrintable(QString("%1 ms").arg(elapsed)));
+        if (staleAfterMs > 0)
+            QVERIFY(elapsed >= staleAfterMs);
     }
 
     void checkChipId_data()

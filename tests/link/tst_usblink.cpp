@@ -6,7 +6,10 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 // A 32-byte report: the given bytes, then the 0xFF fill.
@@ -196,22 +199,29 @@ private slots:
 
     void registerWrites_data()
     {
+        QTest::addColumn<bool>("fixedPauses");
         QTest::addColumn<int>("regType");
         QTest::addColumn<bool>("wide");
         QTest::addColumn<uint>("addr");
         QTest::addColumn<uint>("value");
         QTest::addColumn<QByteArray>("expected");
 
-        QTest::newRow("sfr byte") << 1 << false << 0x20u << 0xA5u << paddedReport(hex("06f200048001" "20a5"));
-        QTest::newRow("dig byte") << 2 << false << 0x81u << 0x3Cu << paddedReport(hex("06f200048201" "813c"));
-        QTest::newRow("dig byte, address keeps its low byte")
-                << 2 << false << 0x1A5u << 0x07u << paddedReport(hex("06f200048201" "a507"));
-        QTest::newRow("ana word, most significant byte first")
-                << 3 << true << 0x40u << 0x12345678u << paddedReport(hex("06f200078404" "4012345678"));
+        for (bool fixed : {true, false}) {
+            const char *mode = fixed ? "fixed pauses" : "answer-driven";
+            QTest::addRow("sfr byte, %s", mode) << fixed << 1 << false << 0x20u << 0xA5u
+                                                << paddedReport(hex("06f200048001" "20a5"));
+            QTest::addRow("dig byte, %s", mode) << fixed << 2 << false << 0x81u << 0x3Cu
+                                                << paddedReport(hex("06f200048201" "813c"));
+            QTest::addRow("dig byte, address keeps its low byte, %s", mode)
+                    << fixed << 2 << false << 0x1A5u << 0x07u << paddedReport(hex("06f200048201" "a507"));
+            QTest::addRow("ana word, most significant byte first, %s", mode)
+                    << fixed << 3 << true << 0x40u << 0x12345678u << paddedReport(hex("06f200078404" "4012345678"));
+        }
     }
 
     void registerWrites()
     {
+        QFETCH(bool, fixedPauses);
         QFETCH(int, regType);
         QFETCH(bool, wide);
         QFETCH(uint, addr);
@@ -220,12 +230,14 @@ private slots:
 
         const uint8_t byte = uint8_t(value);
         const uint32_t word = value;
+        link->setFixedPauses(fixedPauses);
         QElapsedTimer timer;
         timer.start();
         const bool ok = wide ? link->writeReg32(regType, uint8_t(addr), &word)
                              : link->writeReg8(regType, addr, &byte);
         QVERIFY(ok);
-        QVERIFY(timer.elapsed() >= 10);  // the adapter gets time to apply the write
+        if (fixedPauses)
+            QVERIFY(timer.elapsed() >= 10);  // the adapter gets time to apply the write
         QCOMPARE(sent(), QList<QByteArray>{expected});
         if (wide)
             QCOMPARE(bench->chip().reg32(uint8_t(addr)), word);
@@ -261,20 +273,29 @@ private slots:
 
     void registerReads_data()
     {
+        QTest::addColumn<bool>("fixedPauses");
         QTest::addColumn<int>("regType");
         QTest::addColumn<bool>("wide");
         QTest::addColumn<uint>("addr");
         QTest::addColumn<uint>("stored");
         QTest::addColumn<QByteArray>("expected");
 
-        QTest::newRow("sfr byte") << 1 << false << 0x10u << 0x5Au << paddedReport(hex("06f30003" "810110"));
-        QTest::newRow("dig byte") << 2 << false << 0x81u << 0xC3u << paddedReport(hex("06f30003" "830181"));
-        QTest::newRow("ana word") << 3 << true << 0x40u << 0x11223344u << paddedReport(hex("06f30003" "850440"));
-        QTest::newRow("ana word, top byte set") << 3 << true << 0x07u << 0xF00000A5u << paddedReport(hex("06f30003" "850407"));
+        for (bool fixed : {true, false}) {
+            const char *mode = fixed ? "fixed pauses" : "answer-driven";
+            QTest::addRow("sfr byte, %s", mode) << fixed << 1 << false << 0x10u << 0x5Au
+                                                << paddedReport(hex("06f30003" "810110"));
+            QTest::addRow("dig byte, %s", mode) << fixed << 2 << false << 0x81u << 0xC3u
+                                                << paddedReport(hex("06f30003" "830181"));
+            QTest::addRow("ana word, %s", mode) << fixed << 3 << true << 0x40u << 0x11223344u
+                                                << paddedReport(hex("06f30003" "850440"));
+            QTest::addRow("ana word, top byte set, %s", mode) << fixed << 3 << true << 0x07u << 0xF00000A5u
+                                                              << paddedReport(hex("06f30003" "850407"));
+        }
     }
 
     void registerReads()
     {
+        QFETCH(bool, fixedPauses);
         QFETCH(int, regType);
         QFETCH(bool, wide);
         QFETCH(uint, addr);
@@ -289,12 +310,14 @@ private slots:
 
         uint32_t value = 0;
         uint8_t byte = 0;
+        link->setFixedPauses(fixedPauses);
         QElapsedTimer timer;
         timer.start();
         const bool ok = wide ? link->readReg32(regType, uint8_t(addr), &value)
                              : link->readReg8(regType, addr, &byte);
         QVERIFY(ok);
-        QVERIFY(timer.elapsed() >= 100);  // the answer is only read after the pause
+        if (fixedPauses)
+            QVERIFY(timer.elapsed() >= 100);  // the answer is only read after the pause
         QCOMPARE(sent(), QList<QByteArray>{expected});
         if (!wide) {
             QCOMPARE(byte, uint8_t(stored));
@@ -356,6 +379,148 @@ private slots:
         QVERIFY(ok);
         QCOMPARE(raw ? uint8_t(buf.at(5)) : byte, uint8_t(0x42));
         QCOMPARE(adapter->queuedInputReports(), size_t(0));
+    }
+
+    // Adapters of different speed in both modes. `reads` reads in a row of
+    // register 2/0x20; the time they take is compared with the fixed pause
+    // and the adapter's own delay, never with a bare figure.
+    void answerDelays_data()
+    {
+        QTest::addColumn<bool>("fixedPauses");
+        QTest::addColumn<int>("delayUs");
+        QTest::addColumn<int>("reads");
+        QTest::addColumn<bool>("ok");
+
+        for (bool fixed : {true, false}) {
+            const char *mode = fixed ? "fixed pauses" : "answer-driven";
+            QTest::addRow("0.5 ms, %s", mode) << fixed << 500 << 10 << true;
+            QTest::addRow("40 ms, %s", mode) << fixed << 40000 << 5 << true;
+            // Inside the old window: the pause plus the 30 ms report wait.
+            QTest::addRow("120 ms, %s", mode) << fixed << 120000 << 2 << true;
+            QTest::addRow("250 ms, too late, %s", mode) << fixed << 250000 << 1 << false;
+        }
+    }
+
+    void answerDelays()
+    {
+        QFETCH(bool, fixedPauses);
+        QFETCH(int, delayUs);
+        QFETCH(int, reads);
+        QFETCH(bool, ok);
+
+        bench->chip().setReg8(2, 0x20, 0x6B);
+        bench->usbAdapterModel().setAnswerDelay(std::chrono::microseconds(delayUs));
+        link->setFixedPauses(fixedPauses);
+        if (!ok)
+            QTest::ignoreMessage(QtDebugMsg, "receive data fail");
+
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < reads; ++i) {
+            uint8_t byte = 0x5A;
+            QCOMPARE(link->readReg8(2, 0x20, &byte), ok);
+            QCOMPARE(byte, ok ? uint8_t(0x6B) : uint8_t(0x5A));
+        }
+        const qint64 perRead = timer.elapsed() / reads;
+
+        const qint64 fixedPause = 100;
+        const qint64 answerLimit = fixedPause + 30;
+        const qint64 delayMs = delayUs / 1000;
+        if (!ok)
+            QVERIFY2(perRead >= answerLimit - 5, qPrintable(QString("gave up after %1 ms").arg(perRead)));
+        else if (fixedPauses)
+            QVERIFY(perRead >= fixedPause);
+        else
+            QVERIFY(perRead >= delayMs);
+        // Served as soon as the adapter answers: well inside the fixed pause
+        // unless the adapter itself is that slow.
+        if (ok && !fixedPauses && delayMs < fixedPause)
+            QVERIFY2(perRead < (delayMs + fixedPause) / 2,
+                     qPrintable(QString("%1 ms per read for a %2 ms adapter").arg(perRead).arg(delayMs)));
+        QCOMPARE(adapter->sentReports().size(), size_t(reads));
+    }
+
+    void lateAnswerReachesTheNextRead_data()
+    {
+        QTest::addColumn<bool>("fixedPauses");
+        QTest::newRow("fixed pauses") << true;
+        QTest::newRow("answer-driven") << false;
+    }
+
+    // The answer to command k comes after command k+1 was flushed. Nothing
+    // in an answer says which command it belongs to (bytes 2 to 4 are the
+    // adapter's own), so read k+1 takes it, in both modes as before; the
+    // answer left over then is flushed and read k+2 is right again.
+    void lateAnswerReachesTheNextRead()
+    {
+        QFETCH(bool, fixedPauses);
+        link->setFixedPauses(fixedPauses);
+        SimChip &chip = bench->chip();
+        chip.setReg8(2, 0x21, 0x11);
+        chip.setReg8(2, 0x22, 0x22);
+        chip.setReg8(2, 0x23, 0x33);
+
+        bench->usbAdapterModel().setAnswerDelay(std::chrono::milliseconds(200));
+        uint8_t first = 0;
+        QTest::ignoreMessage(QtDebugMsg, "receive data fail");
+        QVERIFY(!link->readReg8(2, 0x21, &first));
+
+        bench->usbAdapterModel().setAnswerDelay(std::chrono::microseconds(500));
+        uint8_t second = 0;
+        QVERIFY(link->readReg8(2, 0x22, &second));
+        QCOMPARE(second, uint8_t(0x11));
+
+        uint8_t third = 0;
+        QVERIFY(link->readReg8(2, 0x23, &third));
+        QCOMPARE(third, uint8_t(0x33));
+        QCOMPARE(adapter->queuedInputReports(), size_t(0));
+    }
+
+    void modeCanChangeBetweenCommands()
+    {
+        QVERIFY(!link->fixedPauses());
+        link->setFixedPauses(true);
+        QVERIFY(link->fixedPauses());
+        uint8_t byte = 0;
+        QVERIFY(link->readReg8(1, 0xFE, &byte));
+        QCOMPARE(byte, uint8_t(0x24));
+        link->setFixedPauses(false);
+        QVERIFY(link->readReg8(1, 0xFF, &byte));
+        QCOMPARE(byte, uint8_t(0x80));
+    }
+
+    // The RF receive loop polls readData in its own thread while the GUI
+    // thread sends commands; commands sent back to back must still let the
+    // loop take its turns, so the package reports are read during the burst
+    // and not only after it.
+    void receiveLoopKeepsItsTurnDuringCommandBursts()
+    {
+        SimHidFaults faults;
+        faults.latencyMs = 1;  // each report takes a millisecond on the bus
+        adapter->setFaults(faults);
+        std::atomic<bool> stop{false};
+        std::atomic<int> packages{0};
+        std::thread receiveLoop([&] {
+            while (!stop) {
+                uint8_t buf[32] = {};
+                link->readData(buf, sizeof buf);
+                if (buf[0] == 0x06 && buf[1] == 0x60)
+                    ++packages;
+            }
+        });
+
+        const int packagesSent = 20;
+        for (int i = 0; i < packagesSent; ++i)
+            adapter->injectInputReport(toReport(paddedReport(hex("0660"))), std::chrono::milliseconds(5 * i));
+        const uint8_t value = 0x42;
+        int writes = 0;
+        for (; writes < 2000 && packages < packagesSent; ++writes)
+            QVERIFY(link->writeReg8(2, 0x30, &value));
+        const int seenDuringBurst = packages;
+        stop = true;
+        receiveLoop.join();
+        QCOMPARE(seenDuringBurst, packagesSent);
+        QVERIFY2(writes < 2000, qPrintable(QString("%1 writes").arg(writes)));
     }
 
     void writeFailsWhenTheAdapterIsGone()

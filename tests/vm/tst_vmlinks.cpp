@@ -26,6 +26,7 @@ private slots:
     void register32Write();
     void usbRegister32Read();
     void spiBridgeAnswersFirmwareAndWorkMode();
+    void usbAnswerDrivenReadsThroughTheKernel();
 
 private:
     QHID_Basic_Class *link(const QString &kind);
@@ -165,6 +166,29 @@ void TestVmLinks::spiBridgeAnswersFirmwareAndWorkMode()
     uint8_t status = 0;
     QVERIFY(spi->readBridgeReg(3, &status));
     QCOMPARE(int(status), 0x77);
+}
+
+// 64 reads in a row without fixed pauses: each is served when the adapter's
+// answer comes up through hidraw instead of after the fixed pause.
+void TestVmLinks::usbAnswerDrivenReadsThroughTheKernel()
+{
+    const int reads = 64;
+    for (int i = 0; i < reads; ++i)
+        bench->chip().setReg8(2, uint8_t(0x40 + i), uint8_t(0xC5 ^ (i * 3)));
+    usb->setFixedPauses(false);
+
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < reads; ++i) {
+        uint8_t value = 0;
+        QVERIFY2(usb->readReg8(2, uint32_t(0x40 + i), &value), qPrintable(QString("read %1").arg(i)));
+        QCOMPARE(int(value), int(uint8_t(0xC5 ^ (i * 3))));
+    }
+    const qint64 elapsed = timer.elapsed();
+    const qint64 fixedPauseMs = 100;
+    qInfo("%d answer-driven reads through uhid: %lld ms", reads, elapsed);
+    // With the pauses the same reads cannot take less than this.
+    QVERIFY2(elapsed < reads * fixedPauseMs, qPrintable(QString("%1 ms").arg(elapsed)));
 }
 
 QTEST_GUILESS_MAIN(TestVmLinks)

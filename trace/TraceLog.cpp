@@ -1,0 +1,3 @@
+#include "TraceLog.h"
+
+Q_LOGGING_CATEGORY(lcTrace, "tarnlink.trace")
