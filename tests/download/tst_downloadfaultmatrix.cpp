@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QtTest>
 
@@ -83,6 +86,8 @@ private slots:
     void flashFaults();
     void otpFaults_data();
     void otpFaults();
+    void teardownUnderLoad_data();
+    void teardownUnderLoad();
 
 private:
     template <typename T> T *widget(QWidget *page, const char *name)
@@ -270,6 +275,53 @@ void TestDownloadFaultMatrix::runFaultRow(bool otp)
     QCOMPARE(logLines(logView).last(), QString("Download successful"));
     QCOMPARE(toBytesOf(otp ? bench->chip().otp(0, uint32_t(image.size()))
                            : bench->chip().memory(0, uint32_t(image.size()))), image);
+    QVERIFY(boxes.texts.isEmpty());
+}
+
+void TestDownloadFaultMatrix::teardownUnderLoad_data()
+{
+    QTest::addColumn<bool>("otp");
+    QTest::addColumn<QString>("action");
+    for (bool otp : {false, true}) {
+        for (const char *action : {"close page", "unplug"})
+            QTest::addRow("%s, %s", otp ? "otp" : "flash", action) << otp << QString(action);
+    }
+}
+
+// The page goes, or the adapter is pulled, while a long job streams: no
+// crash, no hang, the device is free, the job's thread is gone, and the
+// page's settings are still written.
+void TestDownloadFaultMatrix::teardownUnderLoad()
+{
+    QFETCH(bool, otp);
+    QFETCH(QString, action);
+    DownloadTestBench bench;
+    auto page = std::make_unique<QHID_Download>(bench.link.get(), nullptr);
+    page->show();
+    ModalBoxWatcher boxes;
+    SimHidFaults slow;
+    slow.latencyMs = 3;  // keeps a flash stream going long enough
+    bench.bridgeDevice->setFaults(slow);
+    const int threadsBefore = runningThreads();
+    const QString path = bench.writeImage("image.bin", DownloadTestBench::pattern(otp ? 8180 : 32768));
+    startJob(page.get(), path, otp);
+    auto *progress = widget<QProgressBar>(page.get(), "progressBar");
+    QTRY_VERIFY_WITH_TIMEOUT(progress->value() >= 10, JobTimeoutMs);
+
+    if (action == "unplug") {
+        bench.sim.layer().unplug(bench.bridgeDevice);
+        QTRY_VERIFY_WITH_TIMEOUT(!bench.link->isBusy(), JobTimeoutMs);
+        QVERIFY(logLines(widget<QPlainTextEdit>(page.get(), "plainTextEdit_log")).last().startsWith("Download failed @ "));
+    }
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("t.ini"), QSettings::IniFormat);
+    page->saveSettings(settings);
+    page.reset();
+    QVERIFY(!bench.link->isBusy());
+    QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), threadsBefore, JobTimeoutMs);
+    settings.sync();
+    QCOMPARE(settings.status(), QSettings::NoError);
+    QCOMPARE(settings.value("HID_ASSIT_PROPERTY/download file").toString(), path);
     QVERIFY(boxes.texts.isEmpty());
 }
 
