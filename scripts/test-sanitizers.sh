@@ -20,7 +20,11 @@ fi
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=0:strict_init_order=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp:print_suppressions=0"
+# ignore_noninstrumented_modules: Qt's libraries are not instrumented, so
+# TSan cannot see their locks (futex-based) and would take every queued
+# signal's hand-off between threads for a race; accesses made inside those
+# libraries are not checked, every access in our code still is.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$supp/tsan.supp:print_suppressions=0"
 
 # Configures build-<name> with the sanitizer, builds the tests carrying
 # `label` and runs them.
