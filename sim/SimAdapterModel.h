@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,28 @@ public:
     // write fails and onOutputReport never sees it. Called without the
     // transport's lock held, so a model may unplug its device from here.
     virtual bool takesOutputReport(const SimReport &) { return true; }
+
+    // Where reports the adapter sends on its own (not as an answer) go; the
+    // transport serving the model installs it and removes it (nullptr)
+    // before it goes away. Without one such reports are lost.
+    using InputSink = std::function<void(const SimReport &report)>;
+    void setInputSink(InputSink sink)
+    {
+        std::lock_guard<std::mutex> lock(m_sinkMutex);
+        m_inputSink = std::move(sink);
+    }
+
+protected:
+    void sendInputReport(const SimReport &report)
+    {
+        std::lock_guard<std::mutex> lock(m_sinkMutex);
+        if (m_inputSink)
+            m_inputSink(report);
+    }
+
+private:
+    std::mutex m_sinkMutex;
+    InputSink m_inputSink;
 };
 
 #endif // SIMADAPTERMODEL_H

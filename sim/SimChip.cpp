@@ -77,10 +77,14 @@ void SimChip::writeRegister(int regType, uint8_t addr, uint32_t value, int width
 {
     if (width != 1 && width != 4)
         return;
-    if (regType == 3 && width == 4)
+    if (regType == 3 && width == 4) {
         setReg32(addr, value);
-    else
+    } else if (regType == 2) {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        storeDig(addr, uint8_t(value));
+    } else {
         setReg8(regType, addr, uint8_t(value));
+    }
 }
 
 uint32_t SimChip::readRegister(int regType, uint8_t addr, int width) const
@@ -185,7 +189,7 @@ bool SimChip::digPacketAddress(uint32_t addr, uint8_t *reg)
 
 void SimChip::writeDigFromSpi(uint8_t reg, uint8_t value)
 {
-    m_dig[reg] = value;
+    storeDig(reg, value);
     if (reg != LatchStoreReg)
         return;
     const uint32_t latched = uint32_t(m_dig[LatchFirstReg])
@@ -205,6 +209,54 @@ void SimChip::readMemory(uint32_t addr, uint8_t *out, int len)
 {
     for (int i = 0; i < len && addr + uint32_t(i) < MemorySize; ++i)
         out[i] = m_memory[addr + i];
+}
+
+void SimChip::setKmodMeasurement(uint8_t high, uint8_t low)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_kmodHigh = high;
+    m_kmodLow = low;
+}
+
+void SimChip::setBerCounts(uint32_t total, uint32_t errors)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_berTotal = total;
+    m_berErrors = errors;
+}
+
+void SimChip::writeRegisterBits(int regType, uint8_t addr, uint8_t mask, uint8_t value)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const uint8_t merged = uint8_t((reg8(regType, addr) & ~mask) | (value & mask));
+    if (regType == 2)
+        storeDig(addr, merged);
+    else
+        setReg8(regType, addr, merged);
+}
+
+// Caller holds m_mutex.
+void SimChip::storeDig(uint8_t reg, uint8_t value)
+{
+    const uint8_t before = m_dig[reg];
+    m_dig[reg] = value;
+    const auto rose = [&](uint8_t bit) { return !(before & bit) && (value & bit); };
+    if (reg == KmodTriggerReg && rose(0x01)) {
+        m_dig[KmodCountHighReg] = m_kmodHigh;
+        m_dig[KmodCountLowReg] = m_kmodLow;
+    }
+    if (reg == BerControlReg && rose(0x20))
+        storeBerCounters(0, 0);
+    if (reg == BerControlReg && rose(0x40))
+        storeBerCounters(m_berTotal, m_berErrors);
+}
+
+void SimChip::storeBerCounters(uint32_t total, uint32_t errors)
+{
+    for (int i = 0; i < 4; ++i) {
+        m_dig[BerTotalReg + i] = uint8_t(total >> (8 * i));
+        m_dig[BerErrorReg + i] = uint8_t(errors >> (8 * i));
+    }
 }
 
 void SimChip::eraseFromSpi(uint32_t, const uint8_t *, int)

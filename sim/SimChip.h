@@ -50,6 +50,23 @@ public:
     static constexpr uint8_t LatchFirstReg = 0x38;  // bits 7-0; 0x3B holds bits 31-24
     static constexpr uint8_t LatchStoreReg = 0x3C;  // written value = ana address
 
+    // RF behaviour of the dig registers, whichever adapter writes them:
+    // when bit 0 of 0x59 rises, the KMOD count appears in 0x3E (high) and
+    // 0x3F (low) as set here; when bit 5 of 0x22 rises the BER counters
+    // 0x48..0x4F (total, then errors, least significant byte first) are
+    // cleared, and when bit 6 rises they take the counts set here.
+    static constexpr uint8_t KmodTriggerReg = 0x59;
+    static constexpr uint8_t KmodCountHighReg = 0x3E;
+    static constexpr uint8_t KmodCountLowReg = 0x3F;
+    static constexpr uint8_t BerControlReg = 0x22;
+    static constexpr uint8_t BerTotalReg = 0x48;  // 0x48..0x4B
+    static constexpr uint8_t BerErrorReg = 0x4C;  // 0x4C..0x4F
+    void setKmodMeasurement(uint8_t high, uint8_t low);
+    void setBerCounts(uint32_t total, uint32_t errors);
+    // Sets the bits of `mask` in an 8-bit register to those of `value`, as a
+    // chip command writing a register field does.
+    void writeRegisterBits(int regType, uint8_t addr, uint8_t mask, uint8_t value);
+
     // Program memory reached by page and block data (0xFF when erased).
     // Programming only clears bits, as flash and OTP cells do.
     static constexpr uint32_t MemorySize = 128 * 1024;
@@ -104,12 +121,19 @@ private:
     void eraseFromSpi(uint32_t addr, const uint8_t *data, int len);
 
     void writeDigFromSpi(uint8_t reg, uint8_t value);
+    // A dig register write from an adapter; the chip reacts to some of them.
+    void storeDig(uint8_t reg, uint8_t value);
+    void storeBerCounters(uint32_t total, uint32_t errors);
     static bool digPacketAddress(uint32_t addr, uint8_t *reg);
 
     std::array<uint8_t, 256> m_sfr{};
     std::array<uint8_t, 256> m_dig{};
     std::array<uint32_t, 256> m_ana{};
     std::vector<uint8_t> m_memory;
+    uint8_t m_kmodHigh = 0x02;
+    uint8_t m_kmodLow = 0x00;
+    uint32_t m_berTotal = 0;
+    uint32_t m_berErrors = 0;
     std::vector<uint8_t> m_otp;
     std::vector<uint32_t> m_refusedOtpWrites;
     std::map<uint8_t, SpiWriteOp> m_spiWriteOps;

@@ -20,6 +20,12 @@ SimReport answerAsSent(SimReport answer, const SimHidFaults &faults)
 SimHidDevice::SimHidDevice(std::shared_ptr<SimAdapterModel> model, std::string path)
     : m_model(std::move(model)), m_path(std::move(path))
 {
+    m_model->setInputSink([this](const SimReport &report) { injectInputReport(report); });
+}
+
+SimHidDevice::~SimHidDevice()
+{
+    m_model->setInputSink(nullptr);
 }
 
 const std::string &SimHidDevice::path() const

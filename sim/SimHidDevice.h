@@ -40,6 +40,9 @@ class SimHidDevice
 {
 public:
     SimHidDevice(std::shared_ptr<SimAdapterModel> model, std::string path);
+    ~SimHidDevice();
+    SimHidDevice(const SimHidDevice &) = delete;
+    SimHidDevice &operator=(const SimHidDevice &) = delete;
 
     const std::string &path() const;
     SimAdapterModel &model();

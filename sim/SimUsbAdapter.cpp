@@ -7,7 +7,6 @@
 
 namespace {
 constexpr size_t HeaderLength = 4;  // ID, cmd, sequence, len
-constexpr uint8_t RfCommands[] = {0xFA, 0xC8, 0xC1, 0xC2, 0xC3};
 
 bool validWidth(uint8_t width)
 {
@@ -25,12 +24,20 @@ int regTypeOf(uint8_t code, bool read)
 } // namespace
 
 SimUsbAdapter::SimUsbAdapter(SimChip &chip)
-    : m_chip(chip)
+    : m_chip(chip), m_generator([this](const SimReport &report) { sendInputReport(report); })
 {
     addCommand(CmdWriteRegister, &SimUsbAdapter::writeRegister);
     addCommand(CmdReadRegister, &SimUsbAdapter::readRegister);
-    for (uint8_t cmd : RfCommands)
-        addCommand(cmd, &SimUsbAdapter::acceptRfCommand);
+    addCommand(CmdBitField, &SimUsbAdapter::writeBitField);
+    addCommand(CmdDataRate, &SimUsbAdapter::setDataRate);
+    addCommand(CmdContinuousSend, &SimUsbAdapter::startContinuousTest);
+    addCommand(CmdContinuousReceive, &SimUsbAdapter::startContinuousTest);
+    addCommand(CmdContinuousStop, &SimUsbAdapter::stopContinuousTest);
+}
+
+SimUsbAdapter::~SimUsbAdapter()
+{
+    m_generator.stop();
 }
 
 uint16_t SimUsbAdapter::vendorId() const { return VendorId; }
@@ -83,44 +90,10 @@ std::vector<SimReport> SimUsbAdapter::onOutputReport(const SimReport &report)
     return handler ? (this->*handler)(command) : std::vector<SimReport>{};
 }
 
-std::chrono::microseconds SimUsbAdapter::answerDelay() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_answerDelay;
-}
-
-void SimUsbAdapter::setAnswerDelay(std::chrono::microseconds delay)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_answerDelay = delay;
-}
-
 std::vector<SimReport> SimUsbAdapter::rfCommands() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_rfCommands;
-}
-
-void SimUsbAdapter::setStalledRegister(int regType, uint8_t addr)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_stalledType = regType;
-    m_stalledAddr = addr;
-}
-
-// Register commands carry [access code, width, address, ...] after the header.
-bool SimUsbAdapter::takesOutputReport(const SimReport &report)
-{
-    if (report.size() < HeaderLength + 3 || report[0] != ReportId)
-        return true;
-    const uint8_t cmd = report[1];
-    if (cmd != CmdWriteRegister && cmd != CmdReadRegister)
-        return true;
-    const int regType = regTypeOf(report[4], cmd == CmdReadRegister);
-    if (regType == 0)
-        return true;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return regType != m_stalledType || report[6] != m_stalledAddr;
 }
 
 void SimUsbAdapter::addCommand(uint8_t cmd, CommandHandler handler)
@@ -134,10 +107,10 @@ void SimUsbAdapter::addCommand(uint8_t cmd, CommandHandler handler)
 std::vector<SimReport> SimUsbAdapter::writeRegister(const Command &command)
 {
     const std::vector<uint8_t> &p = command.payload;
-    if (p.size() < 3 || !validWidth(p[1]))
-        return {};
-    const int regType = regTypeOf(p[0], false);
-    if (regType == 0)
+    if (!p.empty() && (p[0] & 0xE0) == ChipCmdWriteRegister)
+        return writeChipRegisters(command);
+    const int regType = p.size() < 3 ? 0 : regTypeOf(p[0], false);
+    if (regType == 0 || !validWidth(p[1]))
         return {};
     const size_t width = p[1];
     if (p.size() < 3 + width)
@@ -154,12 +127,15 @@ std::vector<SimReport> SimUsbAdapter::writeRegister(const Command &command)
 std::vector<SimReport> SimUsbAdapter::readRegister(const Command &command)
 {
     const std::vector<uint8_t> &p = command.payload;
-    if (p.size() < 3 || !validWidth(p[1]))
-        return {};
-    const int regType = regTypeOf(p[0], true);
-    if (regType == 0)
+    const int regType = p.size() < 3 ? 0 : regTypeOf(p[0], true);
+    if (regType == 0 || !validWidth(p[1]))
         return {};
     const int width = p[1];
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (registerAccessFails(m_unansweredReads, command.report))
+            return {};
+    }
     const uint32_t value = m_chip.readRegister(regType, p[2], width);
 
     SimReport answer(ReportLength, 0);
@@ -173,9 +149,137 @@ std::vector<SimReport> SimUsbAdapter::readRegister(const Command &command)
     return {answer};
 }
 
-std::vector<SimReport> SimUsbAdapter::acceptRfCommand(const Command &command)
+void SimUsbAdapter::recordRfCommand(const Command &command)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_rfCommands.push_back(command.report);
+}
+
+// Payload [0x20 | reg, count, data (count bytes)].
+std::vector<SimReport> SimUsbAdapter::writeChipRegisters(const Command &command)
+{
+    const std::vector<uint8_t> &p = command.payload;
+    if (p.size() < 2)
+        return {};
+    const uint8_t first = p[0] & 0x1F;
+    const size_t count = std::min<size_t>(p[1], p.size() - 2);
+    for (size_t i = 0; i < count; ++i)
+        m_chip.writeRegister(2, uint8_t(first + i), p[2 + i], 1);
     return {};
+}
+
+// Payload [0xFF, 0xFF, reg, upper bit, lower bit, value already in place].
+std::vector<SimReport> SimUsbAdapter::writeBitField(const Command &command)
+{
+    recordRfCommand(command);
+    const std::vector<uint8_t> &p = command.payload;
+    if (p.size() < 6 || p[3] > 7 || p[4] > p[3])
+        return {};
+    const uint8_t mask = uint8_t(((1u << (p[3] + 1)) - 1) & ~((1u << p[4]) - 1));
+    m_chip.writeRegisterBits(2, p[2], mask, p[5]);
+    return {};
+}
+
+std::vector<SimReport> SimUsbAdapter::setDataRate(const Command &command)
+{
+    recordRfCommand(command);
+    if (command.payload.empty())
+        return {};
+    const uint8_t value = command.payload[0] ? DataRate2MBit : 0;
+    m_chip.writeRegisterBits(2, DataRateReg, DataRate2MBit, value);
+    return {};
+}
+
+// Only a full start block [0xF1, 0xFF, mode, options, length, delay, times]
+// starts the test.
+std::vector<SimReport> SimUsbAdapter::startContinuousTest(const Command &command)
+{
+    recordRfCommand(command);
+    const std::vector<uint8_t> &p = command.payload;
+    if (p.size() >= ContinuousStartLength && p[0] == ContinuousStartMarker)
+        m_generator.start();
+    return {};
+}
+
+// Stopping a test that is not running is harmless.
+std::vector<SimReport> SimUsbAdapter::stopContinuousTest(const Command &command)
+{
+    recordRfCommand(command);
+    m_generator.stop();
+    return {};
+}
+
+SimPackageGenerator &SimUsbAdapter::packageGenerator()
+{
+    return m_generator;
+}
+
+std::chrono::microseconds SimUsbAdapter::answerDelay() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_answerDelay;
+}
+
+void SimUsbAdapter::setAnswerDelay(std::chrono::microseconds delay)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answerDelay = delay;
+}
+
+void SimUsbAdapter::setStalledRegister(int regType, uint8_t addr)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stalledRegister = {regType, addr};
+}
+
+// Register commands carry [access code, width, address, ...] after the header.
+bool SimUsbAdapter::takesOutputReport(const SimReport &report)
+{
+    if (report.size() < HeaderLength + 3 || report[0] != ReportId)
+        return true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_refusedCommands.count(report[1]))
+        return false;
+    if (registerAccessFails({m_stalledRegister}, report))
+        return false;
+    return !(report[1] == CmdWriteRegister && registerAccessFails(m_refusedWrites, report));
+}
+
+// Whether a register command names one of these registers.
+bool SimUsbAdapter::registerAccessFails(const std::set<std::pair<int, uint8_t>> &failing,
+                                        const SimReport &report) const
+{
+    const uint8_t cmd = report[1];
+    if (cmd != CmdWriteRegister && cmd != CmdReadRegister)
+        return false;
+    const int regType = regTypeOf(report[HeaderLength], cmd == CmdReadRegister);
+    const uint8_t addr = report[HeaderLength + 2];
+    return regType != 0 && failing.count({regType, addr});
+}
+
+void SimUsbAdapter::refuseCommand(uint8_t cmd)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_refusedCommands.insert(cmd);
+}
+
+void SimUsbAdapter::refuseRegisterWrite(int regType, uint8_t addr)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_refusedWrites.insert({regType, addr});
+}
+
+void SimUsbAdapter::leaveRegisterReadUnanswered(int regType, uint8_t addr)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_unansweredReads.insert({regType, addr});
+}
+
+void SimUsbAdapter::clearFaults()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_refusedCommands.clear();
+    m_refusedWrites.clear();
+    m_unansweredReads.clear();
+    m_stalledRegister = {};
 }

@@ -2,9 +2,12 @@
 #define SIMUSBADAPTER_H
 
 #include "SimAdapterModel.h"
+#include "SimPackageGenerator.h"
 
 #include <map>
 #include <mutex>
+#include <set>
+#include <utility>
 
 class SimChip;
 
@@ -14,6 +17,18 @@ class SimChip;
 //
 // Command report: [6, cmd, sequence, len, payload (len bytes), 0xFF...].
 // Register read answer: [6, 0xF3, sequence, status, width, value LSB first, 0...].
+//
+// RF commands, applied to the chip's dig registers:
+// - 0xF2 whose payload starts with a chip command 0x20 | reg instead of an
+//   access code: [0x20 | reg, count, data...] writes count registers from reg;
+// - 0xFA [0xFF, 0xFF, reg, upper bit, lower bit, value in place] writes a field;
+// - 0xC8 [rate]: 0 clears, anything else sets the 2M bit (bit 3) of 0x06;
+// - 0xC1 (send) / 0xC2 (receive) [0xF1, ...] start the continuous test, whose
+//   package reports the generator sends until 0xC3 stops it; a start
+//   without the full block [0xF1, 0xFF, mode, options, length, delay,
+//   times] is taken but starts nothing.
+// Faults: a command refused, a register write refused, a register read
+// left unanswered.
 class SimUsbAdapter : public SimAdapterModel
 {
 public:
@@ -26,6 +41,18 @@ public:
     static constexpr uint8_t CmdWriteRegister = 0xF2;
     static constexpr uint8_t CmdReadRegister = 0xF3;
     static constexpr uint8_t StatusOk = 0;
+    static constexpr uint8_t CmdBitField = 0xFA;
+    static constexpr uint8_t CmdDataRate = 0xC8;
+    static constexpr uint8_t CmdContinuousSend = 0xC1;
+    static constexpr uint8_t CmdContinuousReceive = 0xC2;
+    static constexpr uint8_t CmdContinuousStop = 0xC3;
+    static constexpr uint8_t ContinuousStartMarker = 0xF1;
+    static constexpr size_t ContinuousStartLength = 7;
+    static constexpr uint8_t ChipCmdWriteRegister = 0x20;
+    static constexpr uint8_t DataRateReg = 0x06;
+    static constexpr uint8_t DataRate2MBit = 0x08;
+
+    ~SimUsbAdapter() override;
 
     uint16_t vendorId() const override;
     uint16_t productId() const override;
@@ -36,16 +63,24 @@ public:
     std::vector<uint8_t> reportDescriptor() const override;
     std::vector<SimReport> onOutputReport(const SimReport &report) override;
 
+    // The RF command reports (0xFA, 0xC8, 0xC1, 0xC2, 0xC3) received, in order.
+    std::vector<SimReport> rfCommands() const;
+    bool takesOutputReport(const SimReport &report) override;
+
+    // Continuous test: the generator's stream and state.
+    SimPackageGenerator &packageGenerator();
+
     std::chrono::microseconds answerDelay() const override;
     void setAnswerDelay(std::chrono::microseconds delay);
 
-    // The RF command reports (0xFA, 0xC8, 0xC1, 0xC2, 0xC3) received, in order.
-    std::vector<SimReport> rfCommands() const;
-
-    // Fault: register commands (read or write) naming this register stall,
-    // so the host's report write fails. A type of 0 switches the fault off.
+    // Named faults.
+    // Register commands (read or write) naming this register stall, so the
+    // host's report write fails. A type of 0 switches the fault off.
     void setStalledRegister(int regType, uint8_t addr);
-    bool takesOutputReport(const SimReport &report) override;
+    void refuseCommand(uint8_t cmd);
+    void refuseRegisterWrite(int regType, uint8_t addr);
+    void leaveRegisterReadUnanswered(int regType, uint8_t addr);
+    void clearFaults();
 
 protected:
     struct Command
@@ -62,15 +97,25 @@ protected:
 private:
     std::vector<SimReport> writeRegister(const Command &command);
     std::vector<SimReport> readRegister(const Command &command);
-    std::vector<SimReport> acceptRfCommand(const Command &command);
+    std::vector<SimReport> writeChipRegisters(const Command &command);
+    std::vector<SimReport> writeBitField(const Command &command);
+    std::vector<SimReport> setDataRate(const Command &command);
+    std::vector<SimReport> startContinuousTest(const Command &command);
+    std::vector<SimReport> stopContinuousTest(const Command &command);
+    void recordRfCommand(const Command &command);
+    bool registerAccessFails(const std::set<std::pair<int, uint8_t>> &failing,
+                             const SimReport &report) const;  // caller holds m_mutex
 
     SimChip &m_chip;
     mutable std::mutex m_mutex;
     std::map<uint8_t, CommandHandler> m_commands;
     std::vector<SimReport> m_rfCommands;
-    int m_stalledType = 0;
-    uint8_t m_stalledAddr = 0;
+    std::set<uint8_t> m_refusedCommands;
+    std::set<std::pair<int, uint8_t>> m_refusedWrites;
+    std::set<std::pair<int, uint8_t>> m_unansweredReads;
+    std::pair<int, uint8_t> m_stalledRegister{0, 0};
     std::chrono::microseconds m_answerDelay{0};
+    SimPackageGenerator m_generator;
 };
 
 #endif // SIMUSBADAPTER_H

@@ -62,6 +62,7 @@ bool UhidDevice::plug(int waitMs)
         return false;
     }
     eventThread = std::thread(&UhidDevice::eventLoop, this);
+    adapter->setInputSink([this](const SimReport &report) { sendInputReport(report); });
     if (!waitForHidraw(waitMs)) {
         setError("no hidraw node appeared for " + uniqText
                  + " (is hid-generic loaded?)");
@@ -125,6 +126,7 @@ void UhidDevice::unplug()
 {
     if (uhidFd < 0)
         return;
+    adapter->setInputSink(nullptr);
     uhid_event event{};
     event.type = UHID_DESTROY;
     writeEvent(event);
@@ -266,6 +268,12 @@ void UhidDevice::answerOutputReport(const uint8_t *data, size_t size)
     // adapter without numbered reports: exactly the model's report layout.
     received.fetch_add(1);
     const SimReport report(data, data + size);
+    // hidraw has already reported the write as done; a refusal can only
+    // show as a missing answer here.
+    if (!adapter->takesOutputReport(report)) {
+        answered.fetch_add(1);
+        return;
+    }
     const auto arrived = std::chrono::steady_clock::now();
     const std::vector<SimReport> answers = adapter->onOutputReport(report);
     // Like the adapter, this thread takes one command at a time: a delayed

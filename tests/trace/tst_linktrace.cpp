@@ -267,7 +267,7 @@ void TestLinkTrace::uartExchange()
     QCOMPARE(byte, uint8_t(0x3C));
     QCOMPARE(word, 0xA1B2C3D4u);
     // No answer: the read runs out of time and says so in the trace.
-    target.setFault(SimSerialTarget::Fault::NoAnswer);
+    target.model().setFault(SimSerialModel::Fault::NoAnswer);
     link.setTimeouts(2000, 300);
     QVERIFY(!link.readReg8(1, 0x10, &byte));
     QVERIFY(target.waitForFrames(4, 10000));

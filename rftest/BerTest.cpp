@@ -1,0 +1,84 @@
+#include "BerTest.h"
+
+#include "RegisterSequence.h"
+#include "RfTestLog.h"
+
+namespace {
+constexpr uint8_t controlReg = 0x22;
+constexpr uint8_t totalHighestReg = 0x4B;
+constexpr uint8_t errorHighestReg = 0x4F;
+} // namespace
+
+BerTest::BerTest(QHID_Basic_Class *device, QObject *parent)
+    : QObject(parent), device(device), pause(rfSleepPause())
+{
+}
+
+void BerTest::setPause(RfPause newPause)
+{
+    pause = std::move(newPause);
+}
+
+double BerTest::berPercent(uint32_t total, uint32_t errors)
+{
+    return total == 0 ? 0.0 : double(errors) / double(total) * 100.0;
+}
+
+QString BerTest::resultLine(uint32_t total, uint32_t errors)
+{
+    return QStringLiteral("Read BER--Total count=%1,Error count=%2,BER=%3%.")
+            .arg(total)
+            .arg(errors)
+            .arg(berPercent(total, errors), 0, 'f', 3);
+}
+
+// Four registers from the highest down, most significant byte first.
+bool BerTest::readCounter(RegisterSequence &s, uint8_t highestReg, uint32_t *value)
+{
+    *value = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (!s.read8(uint8_t(highestReg - i)))
+            return false;
+        *value = *value << 8 | s.value8();
+    }
+    return true;
+}
+
+bool BerTest::runSteps(RegisterSequence &s)
+{
+    if (!(s.write8(controlReg, 0x80) && s.write8(0x00, 0x0F) && s.write8(0x35, 0x00, 1) && s.write8(0x35, 0x01)
+          && s.write8(0x0B, 0x02) && s.write8(0x0A, 0x95) && s.write8(0x09, 0xE5) && s.write8(0x08, 0xDC)
+          && s.write8(0x07, 0x0E, 100) && s.read8(controlReg)))
+        return false;
+    const uint8_t started = s.value8() | 0x20;
+    return s.write8(controlReg, started, 1000) && s.write8(controlReg, started | 0x40, 100)
+            && readCounter(s, totalHighestReg, &total) && readCounter(s, errorHighestReg, &errors);
+}
+
+bool BerTest::fail()
+{
+    emit message(QStringLiteral("Read BER fail."));
+    return false;
+}
+
+bool BerTest::run()
+{
+    total = 0;
+    errors = 0;
+    RegisterSequence seq(device, pause);
+    if (!runSteps(seq)) {
+        qCWarning(lcRfTest) << "BER stopped:" << seq.failure();
+        return fail();
+    }
+    if (total == 0) {
+        emit message(QStringLiteral("BER--Total count:0,fail."));
+        return fail();
+    }
+    emit message(resultLine(total, errors));
+    if (!seq.write8(controlReg, 0x00)) {
+        qCWarning(lcRfTest) << "BER stopped:" << seq.failure();
+        return fail();
+    }
+    emit message(QStringLiteral("Read BER end."));
+    return true;
+}

@@ -1,0 +1,57 @@
+#include "ContinuousTestConfig.h"
+
+#include "link/QHID_Basic_Class.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int commandBlockSize = 32;
+constexpr uint8_t modePayload = 0xA0;
+constexpr uint8_t modeNoAck = 0xB0;
+
+bool sendBlock(QHID_Basic_Class *device, uint8_t cmd, const QByteArray &bytes)
+{
+    uint8_t data[commandBlockSize];
+    std::fill(std::begin(data), std::end(data), 0xFF);
+    std::copy(bytes.begin(), bytes.end(), data);
+    return device->sendCommand(cmd, 0, data, bytes.size());
+}
+} // namespace
+
+QString ContinuousTestConfig::lengthError() const
+{
+    if (support256 && length > 256)
+        return QStringLiteral("Max length is 256");
+    if (!support256 && length > 32)
+        return QStringLiteral("Max length is 32");
+    return QString();
+}
+
+uint8_t ContinuousTestConfig::startCommand() const
+{
+    return receive ? CmdStartReceive : CmdStartSend;
+}
+
+QByteArray ContinuousTestConfig::startBytes() const
+{
+    const uint8_t options = uint8_t((ackPayload ? 0x01 : 0) | (multiPipe ? 0x02 : 0) | (dynamicLen ? 0x04 : 0)
+                                    | (support256 ? 0x08 : 0) | (writePipe << 5));
+    const uint8_t bytes[] = {0xF1, 0xFF, noAck ? modeNoAck : modePayload, options,
+                             uint8_t(length), uint8_t(delay), uint8_t(times)};
+    return QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes);
+}
+
+bool ContinuousTestConfig::sendStart(QHID_Basic_Class *device) const
+{
+    return sendBlock(device, startCommand(), startBytes());
+}
+
+bool ContinuousTestConfig::sendStop(QHID_Basic_Class *device)
+{
+    return sendBlock(device, CmdStop, QByteArray(1, char(0xFF)));
+}
+
+int ContinuousTestConfig::fieldValue(const QString &text)
+{
+    return text.toInt();
+}

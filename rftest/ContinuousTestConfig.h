@@ -1,0 +1,42 @@
+#ifndef CONTINUOUSTESTCONFIG_H
+#define CONTINUOUSTESTCONFIG_H
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+class QHID_Basic_Class;
+
+// Options of one continuous transmission test and the adapter commands
+// that start and stop it.
+struct ContinuousTestConfig
+{
+    bool noAck = false;       // "W_Tx_No_ACK" instead of "W_Tx_Payload"
+    bool receive = false;     // "Recv" instead of "Send"
+    bool ackPayload = false;
+    bool multiPipe = false;
+    bool dynamicLen = false;
+    bool support256 = false;
+    int length = 20;
+    int delay = 5;
+    int times = 5;
+    int writePipe = 3;
+
+    static constexpr uint8_t CmdStartSend = 0xC1;
+    static constexpr uint8_t CmdStartReceive = 0xC2;
+    static constexpr uint8_t CmdStop = 0xC3;
+
+    // "Max length is 256" / "Max length is 32", or empty when the length fits.
+    QString lengthError() const;
+    uint8_t startCommand() const;
+    // The 7 data bytes of the start command.
+    QByteArray startBytes() const;
+
+    bool sendStart(QHID_Basic_Class *device) const;
+    static bool sendStop(QHID_Basic_Class *device);
+    // Empty text counts as 0.
+    static int fieldValue(const QString &text);
+};
+
+#endif // CONTINUOUSTESTCONFIG_H

@@ -1,0 +1,52 @@
+#ifndef KMODCALIBRATION_H
+#define KMODCALIBRATION_H
+
+#include "RfPause.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+
+class QHID_Basic_Class;
+class RegisterSequence;
+
+// KMOD calibration of the chip for one data rate: a fixed register set-up,
+// a count measured after bit 0 of 0x59 rises, and the code computed from
+// it written to 0x5A bit 0 (code bit 8) and 0x5B (code bits 7..0). Runs
+// synchronously in the calling thread; reports through message().
+class KmodCalibration : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Rate { Rate2M, Rate1M, Rate250K };
+
+    explicit KmodCalibration(QHID_Basic_Class *device, QObject *parent = nullptr);
+    void setPause(RfPause pause);
+
+    bool run(Rate rate);
+
+    // "2M", "1M" or "250K".
+    static QString rateName(Rate rate);
+    static bool rateFromName(const QString &name, Rate *rate);
+    static uint32_t countFrom(uint8_t high, uint8_t low, uint8_t highMask);
+    // Divisor / count truncated, 0 for a count of 0; only bits 8..0 are used.
+    static uint32_t codeFrom(double divisor, uint32_t count);
+
+signals:
+    void message(const QString &text);
+
+private:
+    struct FastRate;
+    struct CorePauses;
+
+    bool runFastRate(RegisterSequence &seq, const FastRate &rate);
+    bool run250K(RegisterSequence &seq);
+    bool measureAndStore(RegisterSequence &seq, const CorePauses &pauses, uint8_t highMask, double divisor,
+                         bool logCount);
+
+    QHID_Basic_Class *device;
+    RfPause pause;
+};
+
+#endif // KMODCALIBRATION_H

@@ -1,0 +1,80 @@
+#include "QWorkThread.h"
+
+#include "RfTestLog.h"
+#include "link/QHID_Basic_Class.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+constexpr uint8_t reportId = 0x06;
+constexpr uint8_t packageMarker = 0x60;
+constexpr int numberOffset = 10;
+
+// Hex digits after "0x" up to the first other character; none gives 0.
+uint32_t hexPrefixValue(const QString &text)
+{
+    uint32_t value = 0;
+    for (int i = 2; i < text.size(); ++i) {
+        const int digit = QStringLiteral("0123456789abcdef").indexOf(text.at(i).toLower());
+        if (digit < 0)
+            break;
+        value = value * 16 + uint32_t(digit);
+    }
+    return value;
+}
+} // namespace
+
+QWorkThread::QWorkThread(QHID_Basic_Class *device, QObject *parent)
+    : QObject(parent), device(device)
+{
+}
+
+void QWorkThread::requestStop()
+{
+    {
+        std::lock_guard<std::mutex> lock(stopMutex);
+        stopRequested = true;
+    }
+    stopSignal.notify_all();
+}
+
+bool QWorkThread::packageNumber(const uint8_t *report, uint32_t *number)
+{
+    if (report[0] != reportId || report[1] != packageMarker)
+        return false;
+    const QString text = QStringLiteral("0x") + QChar::fromLatin1(char(report[numberOffset]))
+            + QChar::fromLatin1(char(report[numberOffset + 1]));
+    *number = hexPrefixValue(text);
+    return true;
+}
+
+void QWorkThread::waitAfterFailedRead()
+{
+    std::unique_lock<std::mutex> lock(stopMutex);
+    stopSignal.wait_for(lock, std::chrono::milliseconds(FailedReadBackoffMs), [this] { return stopRequested.load(); });
+}
+
+void QWorkThread::receivePackageNumber()
+{
+    uint32_t expected = 1;
+    uint8_t report[ReportSize];
+    qCDebug(lcRfTest) << "receive loop started";
+    for (;;) {
+        std::memset(report, 0, sizeof report);
+        const bool read = device->readData(report, ReportSize);
+        uint32_t number = 0;
+        if (packageNumber(report, &number) && number == expected) {
+            emit printMessage(QStringLiteral("0x%1").arg(number, 0, 16));
+            ++expected;
+        }
+        if (read)
+            std::this_thread::sleep_for(std::chrono::microseconds(1));
+        else
+            waitAfterFailedRead();
+        if (stopRequested)
+            break;
+    }
+    qCDebug(lcRfTest) << "receive loop stopped, next expected" << expected;
+}

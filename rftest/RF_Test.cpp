@@ -1,0 +1,432 @@
+#include "RF_Test.h"
+#include "ui_RF_Test.h"
+
+#include "BerTest.h"
+#include "ContinuousTestConfig.h"
+#include "KmodCalibration.h"
+#include "QWorkThread.h"
+#include "RfParameterCommands.h"
+#include "RfParameters.h"
+#include "RfTestLog.h"
+#include "link/QHID_Basic_Class.h"
+
+#include <QButtonGroup>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QRegularExpressionValidator>
+#include <QSettings>
+#include <QTextCursor>
+
+namespace {
+const char settingsGroup[] = "RF_SETTINGS";
+const char pageTitle[] = "LM_RF";
+const char warningTitle[] = "warning";
+const char saveLogCaption[] = "Save Received Buffer As File";
+
+void setPattern(QLineEdit *edit, const QString &pattern)
+{
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+}
+} // namespace
+
+RF_Test::RF_Test(QHID_Basic_Class *device, QWidget *parent)
+    : QWidget(parent), ui(new Ui::RF_Test), device(device)
+{
+    ui->setupUi(this);
+    // Parented so that it can be found by name; it is still a member.
+    testThread.setObjectName("testThread");
+    testThread.setParent(this);
+    setUpForm();
+}
+
+// A test still running is ended here; the adapter keeps whatever it was doing.
+RF_Test::~RF_Test()
+{
+    stopWorkerThread();
+    delete ui;
+}
+
+void RF_Test::setUpForm()
+{
+    setPattern(ui->lineEdit_channel, "[0-9]{3}");
+    setPattern(ui->lineEdit_power, "[0-9]{2}");
+    setPattern(ui->lineEdit_arc, "[0-9]{2}");
+    setPattern(ui->lineEdit_ard, "[0-9]{2}");
+    setPattern(ui->lineEdit_continuous_delay, "[0-9]{3}");
+    setPattern(ui->lineEdit_continuous_writepipe, "[0-5]{1}");
+    setPattern(ui->lineEdit_continuous_times, "[0-9]{3}");
+    setPattern(ui->lineEdit_continuous_length, "[0-9]{3}");
+
+    ui->lineEdit_channel->setText("23");
+    ui->comboBox_dataRate->setCurrentIndex(0);
+    ui->lineEdit_power->setText("5");
+    ui->lineEdit_arc->setText("10");
+    ui->lineEdit_ard->setText("10");
+    ui->lineEdit_continuous_delay->setText("5");
+    ui->lineEdit_continuous_writepipe->setText("3");
+    ui->lineEdit_continuous_times->setText("5");
+    ui->lineEdit_continuous_length->setText("20");
+
+    payloadModeGroup = new QButtonGroup(this);
+    payloadModeGroup->addButton(ui->radioButton_continuous_txpayload);
+    payloadModeGroup->addButton(ui->radioButton_continuous_txnoack);
+    directionGroup = new QButtonGroup(this);
+    directionGroup->addButton(ui->radioButton_continuous_send);
+    directionGroup->addButton(ui->radioButton_continuous_recv);
+    ui->radioButton_continuous_txpayload->setChecked(true);
+    ui->radioButton_continuous_send->setChecked(true);
+    for (QCheckBox *box : {ui->checkBox_continuous_multipipe, ui->checkBox_continuous_dynamiclen,
+                           ui->checkBox_continuous_ackpayload, ui->checkBox_continuous_support256})
+        box->setChecked(false);
+
+    ui->plainTextEdit_log->setReadOnly(true);
+    ui->plainTextEdit_log->setMaximumBlockCount(0);
+    ui->pushButton_savelog->setText(QString());
+    ui->pushButton_clearlog->setText(QString());
+    ui->pushButton_savelog->setImage(":/image/save2.png");
+    ui->pushButton_clearlog->setImage(":/image/clear2.png");
+
+    setTestButtonsEnabled(true);
+    ui->pushButton_continuous_stop->setEnabled(false);
+}
+
+void RF_Test::setDevice(QHID_Basic_Class *newDevice)
+{
+    device = newDevice;
+}
+
+// Radio buttons, check boxes and line edits in the order the file keeps them.
+namespace {
+struct SettingKey
+{
+    const char *key;
+    const char *widget;
+};
+const SettingKey settingKeys[] = {
+    {"channel", "lineEdit_channel"},
+    {"power", "lineEdit_power"},
+    {"arc", "lineEdit_arc"},
+    {"ard", "lineEdit_ard"},
+    {"data rate", "comboBox_dataRate"},
+    {"continuous tx payload", "radioButton_continuous_txpayload"},
+    {"continuous tx no ack", "radioButton_continuous_txnoack"},
+    {"continuous send", "radioButton_continuous_send"},
+    {"continuous recv", "radioButton_continuous_recv"},
+    {"continuous delay", "lineEdit_continuous_delay"},
+    {"continuous times", "lineEdit_continuous_times"},
+    {"continuous length", "lineEdit_continuous_length"},
+    {"continuous write pipe", "lineEdit_continuous_writepipe"},
+    {"continuous multi pipe", "checkBox_continuous_multipipe"},
+    {"continuous ack payload", "checkBox_continuous_ackpayload"},
+    {"continuous dynamic len", "checkBox_continuous_dynamiclen"},
+    {"continuous support 256", "checkBox_continuous_support256"},
+};
+} // namespace
+
+void RF_Test::loadSettings(QSettings *settings)
+{
+    settings->beginGroup(settingsGroup);
+    for (const SettingKey &entry : settingKeys) {
+        if (!settings->contains(entry.key))
+            continue;
+        const QVariant value = settings->value(entry.key);
+        QWidget *widget = findChild<QWidget *>(entry.widget);
+        if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+            edit->setText(value.toString());
+        } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+            const int index = combo->findText(value.toString());
+            if (index >= 0)
+                combo->setCurrentIndex(index);
+        } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            button->setChecked(value.toBool());
+        }
+    }
+    settings->endGroup();
+}
+
+void RF_Test::saveSettings(QSettings *settings)
+{
+    settings->beginGroup(settingsGroup);
+    for (const SettingKey &entry : settingKeys) {
+        QWidget *widget = findChild<QWidget *>(entry.widget);
+        if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            settings->setValue(entry.key, edit->text());
+        else if (auto *combo = qobject_cast<QComboBox *>(widget))
+            settings->setValue(entry.key, combo->currentText());
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            settings->setValue(entry.key, button->isChecked());
+    }
+    settings->endGroup();
+}
+
+void RF_Test::printUiLog(QString msg)
+{
+    const QString line = "[" + QDateTime::currentDateTime().toString("hh:mm:ss.zzz") + "]" + msg + "\n";
+    QTextCursor cursor = ui->plainTextEdit_log->textCursor();
+    cursor.insertText(line);
+    cursor.movePosition(QTextCursor::End);
+    ui->plainTextEdit_log->setTextCursor(cursor);
+}
+
+void RF_Test::setTestButtonsEnabled(bool enabled)
+{
+    for (QPushButton *button : {ui->pushButton_updatePara, ui->pushButton_continuous_test, ui->pushButton_kmod_250k,
+                                ui->pushButton_kmod_2m, ui->pushButton_kmod_1m, ui->pushButton_berTest})
+        button->setEnabled(enabled);
+}
+
+bool RF_Test::checkConnected()
+{
+    if (device && device->isOpen())
+        return true;
+    QMessageBox::warning(this, pageTitle, "Device not connected,Please check.");
+    return false;
+}
+
+bool RF_Test::checkNotBusy()
+{
+    if (!device->isBusy())
+        return true;
+    QMessageBox::warning(this, warningTitle, "Device busy,Please wait.");
+    return false;
+}
+
+void RF_Test::runLocked(const std::function<void()> &steps)
+{
+    device->setBusy(true);
+    setTestButtonsEnabled(false);
+    steps();
+    setTestButtonsEnabled(true);
+    device->setBusy(false);
+}
+
+template <typename Engine>
+void RF_Test::connectLog(Engine *engine)
+{
+    connect(engine, &Engine::message, this, &RF_Test::printUiLog);
+}
+
+// Basic parameters ---------------------------------------------------------
+
+RfParameters RF_Test::readParameters() const
+{
+    RfParameters p;
+    p.channel = RfParameters::fieldValue(ui->lineEdit_channel->text());
+    p.power = RfParameters::fieldValue(ui->lineEdit_power->text());
+    p.arc = RfParameters::fieldValue(ui->lineEdit_arc->text());
+    p.ard = RfParameters::fieldValue(ui->lineEdit_ard->text());
+    p.dataRateIndex = ui->comboBox_dataRate->currentIndex();
+    return p;
+}
+
+bool RF_Test::setChannel(uint32_t channel)
+{
+    RfParameterCommands commands(device);
+    connectLog(&commands);
+    return commands.setChannel(channel);
+}
+
+bool RF_Test::setOutputPower(uint32_t power)
+{
+    RfParameterCommands commands(device);
+    connectLog(&commands);
+    return commands.setOutputPower(power);
+}
+
+bool RF_Test::setArc(uint32_t arc)
+{
+    RfParameterCommands commands(device);
+    connectLog(&commands);
+    return commands.setArc(arc);
+}
+
+bool RF_Test::setArd(uint32_t ard)
+{
+    RfParameterCommands commands(device);
+    connectLog(&commands);
+    return commands.setArd(ard);
+}
+
+bool RF_Test::setDataRate(int index)
+{
+    RfParameterCommands commands(device);
+    connectLog(&commands);
+    return commands.setDataRate(index);
+}
+
+void RF_Test::on_pushButton_updatePara_clicked()
+{
+    const RfParameters parameters = readParameters();
+    if (!checkConnected())
+        return;
+    const QString rangeError = parameters.rangeError();
+    if (!rangeError.isEmpty()) {
+        QMessageBox::warning(this, warningTitle, rangeError);
+        return;
+    }
+    if (!checkNotBusy())
+        return;
+    runLocked([&] {
+        RfParameterCommands commands(device);
+        connectLog(&commands);
+        commands.sendAll(parameters);
+    });
+}
+
+// KMOD and BER -------------------------------------------------------------
+
+void RF_Test::runKmod(KmodCalibration::Rate rate)
+{
+    if (!checkConnected() || !checkNotBusy())
+        return;
+    runLocked([&] {
+        KmodCalibration calibration(device);
+        connectLog(&calibration);
+        calibration.run(rate);
+    });
+}
+
+void RF_Test::on_pushButton_kmod_2m_clicked()
+{
+    runKmod(KmodCalibration::Rate::Rate2M);
+}
+
+void RF_Test::on_pushButton_kmod_1m_clicked()
+{
+    runKmod(KmodCalibration::Rate::Rate1M);
+}
+
+void RF_Test::on_pushButton_kmod_250k_clicked()
+{
+    runKmod(KmodCalibration::Rate::Rate250K);
+}
+
+void RF_Test::on_pushButton_berTest_clicked()
+{
+    if (!checkConnected() || !checkNotBusy())
+        return;
+    runLocked([&] {
+        BerTest ber(device);
+        connectLog(&ber);
+        ber.run();
+    });
+}
+
+// Continuous transmission test ---------------------------------------------
+
+ContinuousTestConfig RF_Test::readContinuousConfig() const
+{
+    ContinuousTestConfig config;
+    config.noAck = ui->radioButton_continuous_txnoack->isChecked();
+    config.receive = ui->radioButton_continuous_recv->isChecked();
+    config.ackPayload = ui->checkBox_continuous_ackpayload->isChecked();
+    config.multiPipe = ui->checkBox_continuous_multipipe->isChecked();
+    config.dynamicLen = ui->checkBox_continuous_dynamiclen->isChecked();
+    config.support256 = ui->checkBox_continuous_support256->isChecked();
+    config.length = ContinuousTestConfig::fieldValue(ui->lineEdit_continuous_length->text());
+    config.delay = ContinuousTestConfig::fieldValue(ui->lineEdit_continuous_delay->text());
+    config.times = ContinuousTestConfig::fieldValue(ui->lineEdit_continuous_times->text());
+    config.writePipe = ContinuousTestConfig::fieldValue(ui->lineEdit_continuous_writepipe->text());
+    return config;
+}
+
+void RF_Test::enterIdleState()
+{
+    setTestButtonsEnabled(true);
+    ui->pushButton_continuous_stop->setEnabled(false);
+    device->setBusy(false);
+}
+
+void RF_Test::on_pushButton_continuous_test_clicked()
+{
+    if (!checkConnected())
+        return;
+    const ContinuousTestConfig config = readContinuousConfig();
+    const QString lengthError = config.lengthError();
+    if (!lengthError.isEmpty()) {
+        QMessageBox::warning(this, warningTitle, lengthError);
+        return;
+    }
+    if (!checkNotBusy())
+        return;
+    device->setBusy(true);
+    setTestButtonsEnabled(false);
+    ui->pushButton_continuous_stop->setEnabled(true);
+
+    bool started = config.sendStart(device);
+    if (started && testThread.isRunning()) {
+        QMessageBox::warning(this, warningTitle, "Thread is running,Please wait.");
+        started = false;
+    }
+    if (!started) {
+        printUiLog("Start test fail.");
+        enterIdleState();
+        return;
+    }
+    worker = new QWorkThread(device);
+    worker->moveToThread(&testThread);
+    connect(&testThread, &QThread::finished, worker, &QObject::deleteLater);
+    connect(this, &RF_Test::startReceiveBurst, worker, &QWorkThread::receivePackageNumber);
+    connect(worker, &QWorkThread::printMessage, this, &RF_Test::printUiLog);
+    testThread.start();
+    emit startReceiveBurst();
+    printUiLog("Start continuous transmission test.");
+}
+
+void RF_Test::stopWorkerThread()
+{
+    if (!testThread.isRunning())
+        return;
+    worker->requestStop();
+    testThread.quit();
+    testThread.wait();
+}
+
+void RF_Test::on_pushButton_continuous_stop_clicked()
+{
+    if (!device || !device->isOpen()) {
+        QMessageBox::warning(this, pageTitle, "USB port not open.");
+        return;
+    }
+    if (!ContinuousTestConfig::sendStop(device)) {
+        printUiLog("Stop test fail.");
+        return;
+    }
+    stopWorkerThread();
+    printUiLog("Stop continuous transmission test.");
+    enterIdleState();
+}
+
+// Log ------------------------------------------------------------------------
+
+void RF_Test::on_pushButton_savelog_clicked()
+{
+    if (ui->plainTextEdit_log->document()->isEmpty()) {
+        QMessageBox::information(this, saveLogCaption, "Received buffer is empty.");
+        return;
+    }
+    const QString fileName = QFileDialog::getSaveFileName(this, saveLogCaption, QDir::currentPath(),
+                                                          "Text Files (*.txt);;All Files(*.*)");
+    if (!fileName.isEmpty())
+        saveLogFile(fileName);
+}
+
+bool RF_Test::saveLogFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qCWarning(lcRfTest) << "cannot write log to" << fileName << file.errorString();
+        return false;
+    }
+    for (const QString &line : ui->plainTextEdit_log->toPlainText().split("\n"))
+        file.write(line.toLocal8Bit() + "\r\n");
+    return true;
+}
+
+void RF_Test::on_pushButton_clearlog_clicked()
+{
+    ui->plainTextEdit_log->clear();
+}

@@ -1,0 +1,89 @@
+#ifndef RF_TEST_H
+#define RF_TEST_H
+
+#include "KmodCalibration.h"
+
+#include <QString>
+#include <QThread>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QButtonGroup;
+class QHID_Basic_Class;
+class QSettings;
+class QWorkThread;
+class RfParameterCommands;
+struct ContinuousTestConfig;
+struct RfParameters;
+
+namespace Ui {
+class RF_Test;
+}
+
+// RF test page: basic RF parameters, the continuous transmission test,
+// KMOD calibration and the BER test, with a log. The procedures live in
+// the rftest engine; the page reads its form, guards the device and logs.
+class RF_Test : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RF_Test(QHID_Basic_Class *device, QWidget *parent = nullptr);
+    ~RF_Test() override;
+
+    void setDevice(QHID_Basic_Class *device);
+    void loadSettings(QSettings *settings);
+    void saveSettings(QSettings *settings);
+    void setTestButtonsEnabled(bool enabled);
+
+    bool setChannel(uint32_t channel);
+    bool setOutputPower(uint32_t power);
+    bool setArc(uint32_t arc);
+    bool setArd(uint32_t ard);
+    bool setDataRate(int index);
+    // The log as text, each line ended by CRLF, in the local 8-bit encoding.
+    bool saveLogFile(const QString &fileName);
+
+signals:
+    void startReceiveBurst();
+
+public slots:
+    void printUiLog(QString msg);
+
+private slots:
+    void on_pushButton_berTest_clicked();
+    void on_pushButton_updatePara_clicked();
+    void on_pushButton_continuous_test_clicked();
+    void on_pushButton_continuous_stop_clicked();
+    void on_pushButton_kmod_2m_clicked();
+    void on_pushButton_kmod_1m_clicked();
+    void on_pushButton_kmod_250k_clicked();
+    void on_pushButton_savelog_clicked();
+    void on_pushButton_clearlog_clicked();
+
+private:
+    void setUpForm();
+    // The checks before a device operation; false (with the warning shown)
+    // when it must not run.
+    bool checkConnected();
+    bool checkNotBusy();
+    // Common frame: busy and buttons locked around `steps`.
+    void runLocked(const std::function<void()> &steps);
+    void runKmod(KmodCalibration::Rate rate);
+    RfParameters readParameters() const;
+    ContinuousTestConfig readContinuousConfig() const;
+    void enterIdleState();
+    void stopWorkerThread();
+    template <typename Engine>
+    void connectLog(Engine *engine);
+
+    Ui::RF_Test *ui;
+    QThread testThread;
+    QWorkThread *worker = nullptr;
+    QHID_Basic_Class *device;
+    QButtonGroup *payloadModeGroup;
+    QButtonGroup *directionGroup;
+};
+
+#endif // RF_TEST_H

@@ -1,0 +1,85 @@
+#include "RfParameterCommands.h"
+
+#include "RfTestLog.h"
+#include "link/QHID_Basic_Class.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int commandBlockSize = 32;
+// Chip command "write register 0x05" (the channel), one data byte.
+constexpr uint8_t writeChannelRegister = 0x25;
+constexpr uint8_t powerRegister = 0x06;
+constexpr uint8_t retransmitRegister = 0x04;
+} // namespace
+
+RfParameterCommands::RfParameterCommands(QHID_Basic_Class *device, QObject *parent)
+    : QObject(parent), device(device), pause(rfSleepPause())
+{
+}
+
+void RfParameterCommands::setPause(RfPause newPause)
+{
+    pause = std::move(newPause);
+}
+
+bool RfParameterCommands::send(uint8_t cmd, std::initializer_list<uint8_t> bytes)
+{
+    uint8_t data[commandBlockSize];
+    std::fill(std::begin(data), std::end(data), 0xFF);
+    std::copy(bytes.begin(), bytes.end(), data);
+    return device->sendCommand(cmd, 0, data, static_cast<int32_t>(bytes.size()));
+}
+
+bool RfParameterCommands::report(bool ok, const QString &okText, const QString &failText)
+{
+    emit message(ok ? okText : failText);
+    if (!ok)
+        qCWarning(lcRfTest) << failText;
+    return ok;
+}
+
+bool RfParameterCommands::setChannel(uint32_t channel)
+{
+    const bool ok = send(CmdWriteChip, {writeChannelRegister, 0x01, uint8_t(channel)});
+    return report(ok, QStringLiteral("Set channel:%1 OK.").arg(channel), QStringLiteral("Set channel fail."));
+}
+
+// Power bits 1..0 go to bits 2..1 of the power register, bit 2 to its bit 4.
+bool RfParameterCommands::setOutputPower(uint32_t power)
+{
+    bool ok = send(CmdBitField, {0xFF, 0xFF, powerRegister, 0x02, 0x01, uint8_t((power << 1) & 0x06)});
+    if (ok) {
+        pause(PowerCommandGapMs);
+        ok = send(CmdBitField, {0xFF, 0xFF, powerRegister, 0x04, 0x04, uint8_t((power & 4) ? 0x10 : 0x00)});
+    }
+    return report(ok, QStringLiteral("Set output power:%1 OK.").arg(power),
+                  QStringLiteral("Set output power fail."));
+}
+
+bool RfParameterCommands::setArc(uint32_t arc)
+{
+    const bool ok = send(CmdBitField, {0xFF, 0xFF, retransmitRegister, 0x03, 0x00, uint8_t(arc & 0x0F)});
+    return report(ok, QStringLiteral("Set ARC:%1 OK.").arg(arc), QStringLiteral("Set ARC fail."));
+}
+
+bool RfParameterCommands::setArd(uint32_t ard)
+{
+    const bool ok = send(CmdBitField, {0xFF, 0xFF, retransmitRegister, 0x07, 0x04, uint8_t(ard << 4)});
+    return report(ok, QStringLiteral("Set ARD:%1 OK.").arg(ard), QStringLiteral("Set ARD fail."));
+}
+
+bool RfParameterCommands::setDataRate(int index)
+{
+    RfParameters rate;
+    rate.dataRateIndex = index;
+    const bool ok = send(CmdDataRate, {uint8_t(index == 0 ? 0x00 : 0x01)});
+    return report(ok, QStringLiteral("Set %1 OK.").arg(rate.dataRateText()),
+                  QStringLiteral("Set %1 fail.").arg(rate.dataRateText()));
+}
+
+bool RfParameterCommands::sendAll(const RfParameters &p)
+{
+    return setChannel(p.channel) && setOutputPower(p.power) && setArc(p.arc) && setArd(p.ard)
+            && setDataRate(p.dataRateIndex);
+}

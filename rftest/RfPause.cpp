@@ -1,0 +1,11 @@
+#include "RfPause.h"
+
+#include <QThread>
+
+RfPause rfSleepPause()
+{
+    return [](int ms) {
+        if (ms > 0)
+            QThread::msleep(static_cast<unsigned long>(ms));
+    };
+}

@@ -1,0 +1,3 @@
+#include "RfTestLog.h"
+
+Q_LOGGING_CATEGORY(lcRfTest, "tarnlink.rftest")
