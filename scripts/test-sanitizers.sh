@@ -45,8 +45,8 @@ run_sanitized() {
 case "$which" in
   address|all) run_sanitized asan address 'host|gui' ;;&
   thread|all)
-    # Without glib's dispatcher Qt wakes its threads through its own
-    # instrumented code, not through uninstrumented glib.
+    # Qt's own event dispatcher instead of glib's: no thread wake-ups
+    # through glib's eventfd.
     QT_NO_GLIB=1 run_sanitized tsan thread threads ;;
   address) ;;
   *) echo "usage: $0 [address|thread|all]" >&2; exit 2 ;;
