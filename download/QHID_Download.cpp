@@ -210,6 +210,10 @@ void QHID_Download::stopWorkerThread()
         worker->requestStop();
     workerThread->quit();
     workerThread->wait();
+    // Deleted here, after its thread ended, not by deleteLater in that
+    // thread: the worker's connections to this page are then undone on the
+    // page's own thread.
+    delete worker;
     delete workerThread;
     workerThread = nullptr;
 }
@@ -220,7 +224,6 @@ void QHID_Download::createWorker()
     worker = new QHID_Worker(device);
     connect(worker, &QHID_Worker::message, this, &QHID_Download::printMsg);
     connect(worker, &QHID_Worker::complete, ui->progressBar, &QProgressBar::setValue);
-    connect(workerThread, &QThread::finished, worker, &QObject::deleteLater);
     connect(this, &QHID_Download::start_Download_Work, worker, &QHID_Worker::doDownloadWork);
     connect(this, &QHID_Download::start_OTP_Download, worker, &QHID_Worker::doOTPDownload);
     connect(worker, &QHID_Worker::testEnd, this, &QHID_Download::setTestResult);
@@ -256,6 +259,9 @@ void QHID_Download::setTestResult(bool ret, QString msg)
     if (jobDevice)
         jobDevice->setBusy(false);
     jobDevice = nullptr;
+    // The result is the worker's last act: its thread ends with the job
+    // instead of idling until the next one or the page's end.
+    stopWorkerThread();
 }
 
 void QHID_Download::on_checkBox_otpDownload_clicked(bool checked)

@@ -1,6 +1,7 @@
 #ifndef DOWNLOADTESTBENCH_H
 #define DOWNLOADTESTBENCH_H
 
+#include "download/QHID_Worker.h"
 #include "link/QHID_SPI_Class.h"
 #include "sim/SimBench.h"
 
@@ -26,6 +27,22 @@ struct JobRecord
     int ends = 0;
     bool ok = false;
     QString error;
+};
+
+// A worker's progress and results, recorded on the thread that made this
+// object: a QSignalSpy on a worker in its own thread would append from that
+// thread while the test reads the list (a data race ThreadSanitizer shows).
+class WorkerSignals : public QObject
+{
+public:
+    explicit WorkerSignals(QHID_Worker *worker)
+    {
+        connect(worker, &QHID_Worker::complete, this, [this](int value) { progress << value; });
+        connect(worker, &QHID_Worker::testEnd, this,
+                [this](bool ok, const QString &error) { ends << qMakePair(ok, error); });
+    }
+    QList<int> progress;
+    QList<QPair<bool, QString>> ends;
 };
 
 // A simulated bridge and chip behind an open SPI link, and a scratch

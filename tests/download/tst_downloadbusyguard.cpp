@@ -79,12 +79,11 @@ void TestDownloadBusyGuard::deviceLeftAloneDuringJob()
     auto *worker = new QHID_Worker(device);
     worker->moveToThread(&thread);
     connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-    QSignalSpy progress(worker, &QHID_Worker::complete);
-    QSignalSpy ends(worker, &QHID_Worker::testEnd);
+    WorkerSignals recorded(worker);
     connect(worker, &QHID_Worker::testEnd, device, [device] { device->setBusy(false); });
     thread.start();
     QMetaObject::invokeMethod(worker, "doDownloadWork", Qt::QueuedConnection);
-    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toInt() >= 10, JobTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!recorded.progress.isEmpty() && recorded.progress.last() >= 10, JobTimeoutMs);
 
     ModalBoxWatcher boxes;
     if (interruption == "hotplug") {
@@ -96,8 +95,8 @@ void TestDownloadBusyGuard::deviceLeftAloneDuringJob()
         QCOMPARE(boxes.texts, QStringList({"Device busy,Please wait."}));
     }
 
-    QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, JobTimeoutMs);
-    QCOMPARE(ends.at(0).at(0).toBool(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(recorded.ends.size(), 1, JobTimeoutMs);
+    QCOMPARE(recorded.ends.at(0).first, true);
     thread.quit();
     QVERIFY(thread.wait(JobTimeoutMs));
     bridge->setFaults(SimHidFaults());

@@ -532,17 +532,17 @@ void TestDownloadWorker::jobInThreadEndsOnceAndStops()
     auto *worker = new QHID_Worker(bench.link.get());
     worker->moveToThread(&thread);
     connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-    QSignalSpy ends(worker, &QHID_Worker::testEnd);
-    QSignalSpy progress(worker, &QHID_Worker::complete);
+    WorkerSignals recorded(worker);
     thread.start();
     QMetaObject::invokeMethod(worker, "doDownloadWork", Qt::QueuedConnection);
-    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toInt() >= 10, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!recorded.progress.isEmpty() && recorded.progress.last() >= 10, 20000);
     worker->requestStop();
-    QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, 20000);
-    QCOMPARE(ends.at(0).at(1).toString(), QString("download flash fail."));
+    QTRY_COMPARE_WITH_TIMEOUT(recorded.ends.size(), 1, 20000);
+    QCOMPARE(recorded.ends.at(0).second, QString("download flash fail."));
     thread.quit();
     QVERIFY(thread.wait(20000));
-    QCOMPARE(ends.size(), 1);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(recorded.ends.size(), 1);
     QCOMPARE(bench.bridge().powerState(), uint8_t(3));
 }
 
