@@ -1,6 +1,6 @@
 #include "CliHelp.h"
 
-#include "CliCommandSpec.h"
+#include "CliCommandInfo.h"
 
 #include <QStringList>
 
@@ -8,9 +8,9 @@ QString CliHelp::text(const QString &topic)
 {
     if (topic.isEmpty())
         return programText();
-    if (CliCommandSpec::find(topic))
+    if (CliCommandInfo::find(topic))
         return commandText(topic);
-    if (CliCommandSpec::isGroup(topic))
+    if (CliCommandInfo::isGroup(topic))
         return groupText(topic);
     return QString();
 }
@@ -19,8 +19,8 @@ QString CliHelp::programText()
 {
     QString text = "Usage: tarnlink-cli [connection options] [--json] COMMAND [ARGS] [options]\n"
                    "Drives the Tarnlink adapters and the target chip from scripts.\n\nCommands:\n";
-    for (const CliCommandSpec &spec : CliCommandSpec::all())
-        text += QString("  %1%2\n").arg(spec.name.leftJustified(12)).arg(spec.summary);
+    for (const CliCommandInfo &info : CliCommandInfo::all())
+        text += QString("  %1%2\n").arg(info.name.leftJustified(12)).arg(info.summary);
     text += "\n\"tarnlink-cli COMMAND --help\" explains one command.\n\n";
     return text + commonOptionsText() + "\n" + exitCodesText();
 }
@@ -28,18 +28,18 @@ QString CliHelp::programText()
 QString CliHelp::groupText(const QString &group)
 {
     QString text = QString("Usage: tarnlink-cli %1 SUBCOMMAND ...\n\n").arg(group);
-    for (const CliCommandSpec &spec : CliCommandSpec::all()) {
-        if (spec.name.startsWith(group + ' '))
-            text += QString("  tarnlink-cli %1\n      %2\n").arg(spec.usage, spec.summary);
+    for (const CliCommandInfo &info : CliCommandInfo::all()) {
+        if (info.name.startsWith(group + ' '))
+            text += QString("  tarnlink-cli %1\n      %2\n").arg(info.usage, info.summary);
     }
     return text + "\n" + exitCodesText();
 }
 
 QString CliHelp::commandText(const QString &name)
 {
-    const CliCommandSpec &spec = *CliCommandSpec::find(name);
-    QString text = QString("Usage: tarnlink-cli %1\n%2\n\n%3\n\n").arg(spec.usage, spec.summary, spec.details);
-    if (spec.needsDevice || name == "list")
+    const CliCommandInfo &info = *CliCommandInfo::find(name);
+    QString text = QString("Usage: tarnlink-cli %1\n%2\n\n%3\n\n").arg(info.usage, info.summary, info.details);
+    if (info.needsDevice || name == "list")
         text += commonOptionsText() + "\n";
     return text + exitCodesText();
 }

@@ -68,27 +68,27 @@ CliRequest CliRequest::parse(const QStringList &arguments, bool batchLine)
 
     if (!words.isEmpty()) {
         QString name = words.takeFirst();
-        if (CliCommandSpec::isGroup(name) && !words.isEmpty() && CliCommandSpec::find(name + ' ' + words.first()))
+        if (CliCommandInfo::isGroup(name) && !words.isEmpty() && CliCommandInfo::find(name + ' ' + words.first()))
             name += ' ' + words.takeFirst();
         request.topic = name;
-        request.spec = CliCommandSpec::find(name);
-        if (!request.spec && !(request.helpWanted && CliCommandSpec::isGroup(name))) {
-            request.error = CliCommandSpec::isGroup(name) ? QString("\"%1\" needs a subcommand").arg(name)
+        request.info = CliCommandInfo::find(name);
+        if (!request.info && !(request.helpWanted && CliCommandInfo::isGroup(name))) {
+            request.error = CliCommandInfo::isGroup(name) ? QString("\"%1\" needs a subcommand").arg(name)
                                                           : QString("unknown command \"%1\"").arg(name);
             return request;
         }
     }
     if (request.helpWanted)
         return request;
-    if (!request.spec) {
+    if (!request.info) {
         request.error = "no command given";
         return request;
     }
 
     request.args = words;
-    const CliCommandSpec &spec = *request.spec;
-    if (words.size() < spec.minArgs || words.size() > spec.maxArgs) {
-        request.error = QString("%1: wrong number of arguments (usage: tarnlink-cli %2)").arg(spec.name, spec.usage);
+    const CliCommandInfo &info = *request.info;
+    if (words.size() < info.minArgs || words.size() > info.maxArgs) {
+        request.error = QString("%1: wrong number of arguments (usage: tarnlink-cli %2)").arg(info.name, info.usage);
         return request;
     }
     for (const QString &name : parser.optionNames()) {
@@ -99,8 +99,8 @@ CliRequest CliRequest::parse(const QStringList &arguments, bool batchLine)
             request.error = QString("--%1 belongs to the batch command, not to a batch line").arg(option);
             return request;
         }
-        if (!connection && !outputOptions().contains(option) && !spec.options.contains(option)) {
-            request.error = QString("%1 does not take --%2").arg(spec.name, option);
+        if (!connection && !outputOptions().contains(option) && !info.options.contains(option)) {
+            request.error = QString("%1 does not take --%2").arg(info.name, option);
             return request;
         }
         request.optionValues.insert(option, parser.values(option));

@@ -1,7 +1,7 @@
 #ifndef CLIREQUEST_H
 #define CLIREQUEST_H
 
-#include "CliCommandSpec.h"
+#include "CliCommandInfo.h"
 
 #include <QHash>
 #include <QString>
@@ -22,7 +22,7 @@ public:
     bool wantsHelp() const { return helpWanted; }
     QString helpTopic() const { return topic; }
 
-    const CliCommandSpec *command() const { return spec; }
+    const CliCommandInfo *command() const { return info; }
     const QStringList &arguments() const { return args; }
     bool isSet(const QString &option) const { return optionValues.contains(option); }
     QString value(const QString &option) const { return optionValues.value(option).value(0); }
@@ -37,7 +37,7 @@ private:
     QString error;
     bool helpWanted = false;
     QString topic;
-    const CliCommandSpec *spec = nullptr;
+    const CliCommandInfo *info = nullptr;
     QStringList args;
     QHash<QString, QStringList> optionValues;
 };

@@ -1,9 +1,9 @@
-#include "CliCommandSpec.h"
+#include "CliCommandInfo.h"
 
 namespace {
-QVector<CliCommandSpec> makeCommands()
+QVector<CliCommandInfo> makeCommands()
 {
-    QVector<CliCommandSpec> commands;
+    QVector<CliCommandInfo> commands;
     commands.append({"list", 0, 0, {}, false, "list",
                      "List the adapters present.",
                      "Prints every SPI bridge and USB adapter found: kind, HID node, vendor:product,\n"
@@ -74,25 +74,25 @@ QVector<CliCommandSpec> makeCommands()
 }
 } // namespace
 
-const QVector<CliCommandSpec> &CliCommandSpec::all()
+const QVector<CliCommandInfo> &CliCommandInfo::all()
 {
-    static const QVector<CliCommandSpec> commands = makeCommands();
+    static const QVector<CliCommandInfo> commands = makeCommands();
     return commands;
 }
 
-const CliCommandSpec *CliCommandSpec::find(const QString &name)
+const CliCommandInfo *CliCommandInfo::find(const QString &name)
 {
-    for (const CliCommandSpec &spec : all()) {
-        if (spec.name == name)
-            return &spec;
+    for (const CliCommandInfo &info : all()) {
+        if (info.name == name)
+            return &info;
     }
     return nullptr;
 }
 
-bool CliCommandSpec::isGroup(const QString &word)
+bool CliCommandInfo::isGroup(const QString &word)
 {
-    for (const CliCommandSpec &spec : all()) {
-        if (spec.name.startsWith(word + ' '))
+    for (const CliCommandInfo &info : all()) {
+        if (info.name.startsWith(word + ' '))
             return true;
     }
     return false;

@@ -1,5 +1,5 @@
-#ifndef CLICOMMANDSPEC_H
-#define CLICOMMANDSPEC_H
+#ifndef CLICOMMANDINFO_H
+#define CLICOMMANDINFO_H
 
 #include <QString>
 #include <QStringList>
@@ -7,7 +7,7 @@
 
 // One subcommand: its words, how many arguments it takes, the options it
 // accepts besides the connection options, and its help text.
-struct CliCommandSpec
+struct CliCommandInfo
 {
     QString name;        // "reg read"
     int minArgs = 0;
@@ -19,10 +19,10 @@ struct CliCommandSpec
     QString details;     // the rest of its --help
 
     // Every command the program knows, in help order.
-    static const QVector<CliCommandSpec> &all();
-    static const CliCommandSpec *find(const QString &name);
+    static const QVector<CliCommandInfo> &all();
+    static const CliCommandInfo *find(const QString &name);
     // Words that only start a command ("reg", "rf").
     static bool isGroup(const QString &word);
 };
 
-#endif // CLICOMMANDSPEC_H
+#endif // CLICOMMANDINFO_H
