@@ -14,7 +14,7 @@
 #include "widgets/IconHelper.h"
 
 #include "HID/Hid"
-#include "link/LinkInspector.h"
+#include "link/LinkDiagnostics.h"
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
 #include "link/QUART_Class.h"
@@ -363,7 +363,7 @@ void MainWindow::buildStatusBar()
     linkInfoLabel = new ElidedLabel(this);
     linkInfoLabel->setObjectName("linkInfoLabel");
     linkInfoLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    statusLabel->setToolTip(LinkInspector::lookedForText());
+    statusLabel->setToolTip(LinkDiagnostics::lookedForText());
 
     ui->statusbar->addWidget(modeLabel, 1);
     ui->statusbar->addWidget(statusLabel, 1);
@@ -387,7 +387,7 @@ void MainWindow::setStatusText(const QString &text)
 void MainWindow::setLinkInfo(const QString &text)
 {
     linkInfoLabel->setText(text);
-    linkInfoLabel->setToolTip(QString("%1\n%2").arg(text, LinkInspector::lookedForText()));
+    linkInfoLabel->setToolTip(QString("%1\n%2").arg(text, LinkDiagnostics::lookedForText()));
 }
 
 QString MainWindow::uartStatusText(const QString &pattern) const
@@ -427,19 +427,19 @@ void MainWindow::showDisconnected(const QString &reason)
 // adapter, the bridge's firmware and the chip's identifier.
 void MainWindow::showWhatAnswered(FirmwareCheck firmwareCheck)
 {
-    LinkInspector inspector(*device);
-    QString adapter = inspector.adapterText();
+    LinkDiagnostics diagnostics(*device);
+    QString adapter = diagnostics.adapterText();
 
     auto *bridge = dynamic_cast<QHID_SPI_Class *>(device);
     const bool checkFirmware = linkMode == SpiMode && bridge && firmwareCheck == FirmwareCheck::CheckAndWarn;
     if (checkFirmware)
         bridgeFirmware = bridge->checkFirmwareVersion() ? Firmware::Expected : Firmware::Other;
     if (bridge && bridgeFirmware != Firmware::Unknown)
-        adapter += ", " + LinkInspector::firmwareText(bridgeFirmware == Firmware::Expected);
+        adapter += ", " + LinkDiagnostics::firmwareText(bridgeFirmware == Firmware::Expected);
 
     // A page's sequence owns the link while it is busy.
     const QString chip = device->isBusy() ? QString("chip not read (device busy)")
-                                          : LinkInspector::chipText(inspector.readChipId());
+                                          : LinkDiagnostics::chipText(diagnostics.readChipId());
     // The chip first: when the line is cut short, the adapter's details go.
     setLinkInfo(QString("%1 via %2").arg(chip, adapter));
 
@@ -473,13 +473,13 @@ void MainWindow::usbPortRefresh()
     if (device->isOpen()) {
         uint8_t probe = 0;
         if (!device->readReg8(ProbeRegType, ProbeRegAddr, &probe)) {
-            showDisconnected(LinkInspector(*device).lostLinkReason());
+            showDisconnected(LinkDiagnostics(*device).lostLinkReason());
             return;
         }
     } else if (device->open()) {
         setStatusText(connectedText());
     } else {
-        showDisconnected(LinkInspector(*device).openFailureReason());
+        showDisconnected(LinkDiagnostics(*device).openFailureReason());
         return;
     }
     showWhatAnswered(FirmwareCheck::CheckAndWarn);
@@ -605,7 +605,7 @@ void MainWindow::on_actionConnect_triggered()
         return;
     }
     // The link is closed now, whatever it was before: say so, and why.
-    const QString reason = LinkInspector(*device).openFailureReason();
+    const QString reason = LinkDiagnostics(*device).openFailureReason();
     showDisconnected(reason);
     QMessageBox box(QMessageBox::Warning, "warning", "Connect device fail.", QMessageBox::Ok, this);
     box.setInformativeText(reason);

@@ -3,7 +3,7 @@
 #include "CliLog.h"
 
 #include "link/AdapterScan.h"
-#include "link/LinkInspector.h"
+#include "link/LinkDiagnostics.h"
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
 #include "link/QUART_Class.h"
@@ -55,7 +55,7 @@ CliExit CliConnection::openHid(QString *reason)
     }
     if (linkDevice->open())
         return CliExit::Success;
-    *reason = LinkInspector(*linkDevice).openFailureReason();
+    *reason = LinkDiagnostics(*linkDevice).openFailureReason();
     return CliExit::NoAdapter;
 }
 
@@ -70,7 +70,7 @@ CliExit CliConnection::openSerial(QString *reason)
                                                linkChoice.stopBits, linkChoice.flowControl);
     if (linkDevice->open())
         return CliExit::Success;
-    *reason = LinkInspector(*linkDevice).openFailureReason();
+    *reason = LinkDiagnostics(*linkDevice).openFailureReason();
     return CliExit::NoAdapter;
 }
 
@@ -78,8 +78,8 @@ CliExit CliConnection::failureExit(QString *detail) const
 {
     if (!linkDevice || linkChoice.link == CliLinkChoice::Link::Uart)
         return CliExit::DeviceFailure;
-    const LinkInspector inspector(*linkDevice);
-    bool present = inspector.adapterPresent();
+    const LinkDiagnostics diagnostics(*linkDevice);
+    bool present = diagnostics.adapterPresent();
     if (present && !chosenPath.isEmpty()) {
         AdapterEntry entry;
         present = AdapterScan::resolve(linkChoice.link == CliLinkChoice::Link::Usb ? AdapterEntry::Kind::UsbAdapter
@@ -88,6 +88,6 @@ CliExit CliConnection::failureExit(QString *detail) const
     }
     if (present)
         return CliExit::DeviceFailure;
-    *detail += QString(" (%1)").arg(inspector.lostLinkReason());
+    *detail += QString(" (%1)").arg(diagnostics.lostLinkReason());
     return CliExit::Lost;
 }

@@ -14,7 +14,7 @@ struct CliResult
     CliExit exit = CliExit::Success;
     QString error;       // why it failed; empty on success
     QString text;        // human output on success (may span lines)
-    QJsonObject fields;  // command-specific JSON fields
+    QJsonObject fields;  // JSON fields of the command itself
 
     bool ok() const { return exit == CliExit::Success; }
 

@@ -13,7 +13,7 @@
 #include "download/DownloadStaging.h"
 #include "download/OtpImage.h"
 #include "link/AdapterScan.h"
-#include "link/LinkInspector.h"
+#include "link/LinkDiagnostics.h"
 #include "link/QHID_SPI_Class.h"
 
 #include <QElapsedTimer>
@@ -240,7 +240,7 @@ CliExit DownloadCommand::runGang(const CliContext &context, const Image &image, 
     if (bridges.isEmpty()) {
         QHID_SPI_Class unopened;
         context.output.result(CliResult::failure(command, CliExit::NoAdapter,
-                                                 LinkInspector(unopened).openFailureReason(), imageFields(image, otp)));
+                                                 LinkDiagnostics(unopened).openFailureReason(), imageFields(image, otp)));
         return CliExit::NoAdapter;
     }
 
@@ -257,7 +257,7 @@ CliExit DownloadCommand::runGang(const CliContext &context, const Image &image, 
         board.link->setAdapterPath(board.path.toStdString());
         if (!board.link->open()) {
             board.openExit = CliExit::NoAdapter;
-            board.openReason = LinkInspector(*board.link).openFailureReason();
+            board.openReason = LinkDiagnostics(*board.link).openFailureReason();
             continue;
         }
         if (otp && !otpAllowed(context, board.link.get(), board.path, &fields[i])) {

@@ -5,7 +5,7 @@
 #include "CliResult.h"
 
 #include "link/AdapterScan.h"
-#include "link/LinkInspector.h"
+#include "link/LinkDiagnostics.h"
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
 
@@ -45,7 +45,7 @@ QString entryLine(const AdapterEntry &entry)
 QString noAdapterReason(const QVector<AdapterEntry> &entries)
 {
     if (entries.isEmpty())
-        return QString("no adapter found. %1").arg(LinkInspector::lookedForText());
+        return QString("no adapter found. %1").arg(LinkDiagnostics::lookedForText());
     QStringList reasons;
     QHID_SPI_Class bridge;
     QHID_USB_Class usbAdapter;
@@ -56,9 +56,9 @@ QString noAdapterReason(const QVector<AdapterEntry> &entries)
         usbListed = usbListed || entry.kind == AdapterEntry::Kind::UsbAdapter;
     }
     if (bridgeListed)
-        reasons << LinkInspector(bridge).openFailureReason();
+        reasons << LinkDiagnostics(bridge).openFailureReason();
     if (usbListed)
-        reasons << LinkInspector(usbAdapter).openFailureReason();
+        reasons << LinkDiagnostics(usbAdapter).openFailureReason();
     return "no adapter: " + reasons.join("; ");
 }
 } // namespace

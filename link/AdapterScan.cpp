@@ -1,6 +1,6 @@
 #include "AdapterScan.h"
 
-#include "LinkInspector.h"
+#include "LinkDiagnostics.h"
 #include "QHID_SPI_Class.h"
 
 #include "HID/HidOsLayer.h"
@@ -8,8 +8,8 @@
 namespace {
 uint16_t productOf(AdapterEntry::Kind kind)
 {
-    return kind == AdapterEntry::Kind::UsbAdapter ? LinkInspector::UsbAdapterProduct
-                                                  : LinkInspector::SpiBridgeProduct;
+    return kind == AdapterEntry::Kind::UsbAdapter ? LinkDiagnostics::UsbAdapterProduct
+                                                  : LinkDiagnostics::SpiBridgeProduct;
 }
 } // namespace
 
@@ -28,7 +28,7 @@ QVector<AdapterEntry> AdapterScan::ofKind(AdapterEntry::Kind kind)
     HidOsLayer &layer = HidOsLayer::current();
     QVector<AdapterEntry> entries;
     for (const HidInterfaceInfo &info : layer.enumerate()) {
-        if (info.vendorId != LinkInspector::Vendor || info.productId != productOf(kind))
+        if (info.vendorId != LinkDiagnostics::Vendor || info.productId != productOf(kind))
             continue;
         AdapterEntry entry;
         entry.kind = kind;

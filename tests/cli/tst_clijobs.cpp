@@ -67,7 +67,7 @@ QList<QJsonObject> jsonObjects(const QString &text)
     return objects;
 }
 
-// One in-process run; the bench stays for inspection while this lives.
+// One in-process run; the bench stays to be examined while this lives.
 struct InProcessRun
 {
     FILE *out = tmpfile();

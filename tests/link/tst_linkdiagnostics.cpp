@@ -1,6 +1,6 @@
-// What the link inspector says about a link: the adapter, the chip's answer
+// What the link diagnostics says about a link: the adapter, the chip's answer
 // to its identifier read, and why a link could not be opened or was lost.
-#include "link/LinkInspector.h"
+#include "link/LinkDiagnostics.h"
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
 #include "link/QUART_Class.h"
@@ -39,7 +39,7 @@ const char *const UdevHint = "install the udev rule packaging/70-tarnlink.rules 
 
 Q_DECLARE_METATYPE(Link)
 
-class TestLinkInspector : public QObject
+class TestLinkDiagnostics : public QObject
 {
     Q_OBJECT
 
@@ -87,7 +87,7 @@ private slots:
 
         auto device = makeHidLink(link);
         QVERIFY(!device->open());
-        QCOMPARE(LinkInspector(*device).openFailureReason(), reason);
+        QCOMPARE(LinkDiagnostics(*device).openFailureReason(), reason);
     }
 
     void serialOpenFailureIsExplained_data()
@@ -120,7 +120,7 @@ private slots:
         }
         auto device = makeSerialLink(port);
         QVERIFY(!device->open());
-        QCOMPARE(LinkInspector(*device).openFailureReason(), reason);
+        QCOMPARE(LinkDiagnostics(*device).openFailureReason(), reason);
     }
 
     void chipAnswerIsNamed_data()
@@ -155,9 +155,9 @@ private slots:
 
         auto device = makeHidLink(link);
         QVERIFY(device->open());
-        LinkInspector inspector(*device);
-        QCOMPARE(inspector.adapterText(), adapter);
-        QCOMPARE(LinkInspector::chipText(inspector.readChipId()), chip);
+        LinkDiagnostics diagnostics(*device);
+        QCOMPARE(diagnostics.adapterText(), adapter);
+        QCOMPARE(LinkDiagnostics::chipText(diagnostics.readChipId()), chip);
     }
 
     // A port with nothing attached is found out quickly, and the link keeps
@@ -171,11 +171,11 @@ private slots:
         auto device = makeSerialLink(pty);
         QVERIFY(device->open());
 
-        LinkInspector inspector(*device);
-        QCOMPARE(inspector.adapterText(), QString("serial port %1").arg(pty));
+        LinkDiagnostics diagnostics(*device);
+        QCOMPARE(diagnostics.adapterText(), QString("serial port %1").arg(pty));
         QTest::ignoreMessage(QtDebugMsg, "receive data fail");
-        const ChipAnswer answer = inspector.readChipId();
-        QCOMPARE(LinkInspector::chipText(answer), QString("no chip answer"));
+        const ChipAnswer answer = diagnostics.readChipId();
+        QCOMPARE(LinkDiagnostics::chipText(answer), QString("no chip answer"));
         QVERIFY2(answer.elapsedMs < QUART_Class::DefaultAnswerTimeoutMs, qPrintable(QString::number(answer.elapsedMs)));
         QCOMPARE(device->answerTimeout(), QUART_Class::DefaultAnswerTimeoutMs);
         QCOMPARE(device->writeTimeout(), QUART_Class::DefaultWriteTimeoutMs);
@@ -210,17 +210,17 @@ private slots:
             faults.noAnswer = true;
             bridge->setFaults(faults);
         }
-        QCOMPARE(LinkInspector(*device).lostLinkReason(), reason);
+        QCOMPARE(LinkDiagnostics(*device).lostLinkReason(), reason);
     }
 
     void lookedForNamesEveryAdapter()
     {
-        const QString text = LinkInspector::lookedForText();
+        const QString text = LinkDiagnostics::lookedForText();
         QVERIFY(text.contains("SPI bridge 10c4:0033"));
         QVERIFY(text.contains("USB adapter 10c4:82cd"));
         QVERIFY(text.contains("UART Config"));
     }
 };
 
-QTEST_MAIN(TestLinkInspector)
-#include "tst_linkinspector.moc"
+QTEST_MAIN(TestLinkDiagnostics)
+#include "tst_linkdiagnostics.moc"

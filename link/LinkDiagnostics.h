@@ -1,5 +1,5 @@
-#ifndef LINKINSPECTOR_H
-#define LINKINSPECTOR_H
+#ifndef LINKDIAGNOSTICS_H
+#define LINKDIAGNOSTICS_H
 
 #include <QString>
 
@@ -19,12 +19,12 @@ struct ChipAnswer
 // for, whether the chip answers its identifier read, and why a link that did
 // not open could not. Knows no widgets, so a command-line tool prints the
 // same texts the main window shows.
-class LinkInspector
+class LinkDiagnostics
 {
 public:
     enum class Kind { UsbAdapter, SpiBridge, SerialPort };
 
-    explicit LinkInspector(QHID_Basic_Class &device);
+    explicit LinkDiagnostics(QHID_Basic_Class &device);
 
     Kind kind() const { return linkKind; }
     // "SPI bridge 10c4:0033", "USB adapter 10c4:82cd #0", "serial port /dev/ttyS0".
@@ -63,4 +63,4 @@ private:
     Kind linkKind;
 };
 
-#endif // LINKINSPECTOR_H
+#endif // LINKDIAGNOSTICS_H

@@ -1,4 +1,4 @@
-#include "LinkInspector.h"
+#include "LinkDiagnostics.h"
 
 #include "LinkLog.h"
 #include "QHID_SPI_Class.h"
@@ -60,9 +60,9 @@ private:
 };
 } // namespace
 
-LinkInspector::LinkInspector(QHID_Basic_Class &device) : device(device), linkKind(kindOf(device)) {}
+LinkDiagnostics::LinkDiagnostics(QHID_Basic_Class &device) : device(device), linkKind(kindOf(device)) {}
 
-LinkInspector::Kind LinkInspector::kindOf(QHID_Basic_Class &device)
+LinkDiagnostics::Kind LinkDiagnostics::kindOf(QHID_Basic_Class &device)
 {
     if (dynamic_cast<QUART_Class *>(&device))
         return Kind::SerialPort;
@@ -71,17 +71,17 @@ LinkInspector::Kind LinkInspector::kindOf(QHID_Basic_Class &device)
     return Kind::SpiBridge;
 }
 
-uint16_t LinkInspector::productId() const
+uint16_t LinkDiagnostics::productId() const
 {
     return linkKind == Kind::UsbAdapter ? UsbAdapterProduct : SpiBridgeProduct;
 }
 
-QString LinkInspector::hidAdapterName() const
+QString LinkDiagnostics::hidAdapterName() const
 {
     return linkKind == Kind::UsbAdapter ? QString("USB adapter") : QString("SPI bridge");
 }
 
-QString LinkInspector::adapterText() const
+QString LinkDiagnostics::adapterText() const
 {
     switch (linkKind) {
     case Kind::SerialPort:
@@ -96,7 +96,7 @@ QString LinkInspector::adapterText() const
     return QString("SPI bridge %1").arg(usbId(Vendor, SpiBridgeProduct));
 }
 
-ChipAnswer LinkInspector::readChipId()
+ChipAnswer LinkDiagnostics::readChipId()
 {
     ChipAnswer answer;
     QElapsedTimer clock;
@@ -112,7 +112,7 @@ ChipAnswer LinkInspector::readChipId()
     return answer;
 }
 
-QString LinkInspector::chipText(const ChipAnswer &answer)
+QString LinkDiagnostics::chipText(const ChipAnswer &answer)
 {
     if (!answer.answered || answer.id == IdleBusLow || answer.id == IdleBusHigh)
         return "no chip answer";
@@ -122,24 +122,24 @@ QString LinkInspector::chipText(const ChipAnswer &answer)
     return QString("unknown chip %1").arg(id);
 }
 
-QString LinkInspector::firmwareText(bool expectedVersion)
+QString LinkDiagnostics::firmwareText(bool expectedVersion)
 {
     return expectedVersion ? QString("firmware V2.5.8") : QString("firmware not V2.5.8");
 }
 
-QString LinkInspector::lookedForText()
+QString LinkDiagnostics::lookedForText()
 {
     return QString("Tarnlink looks for: SPI bridge %1 (SPI mode), USB adapter %2 (USB mode), "
                    "the serial port chosen in UART Config (UART mode).")
         .arg(usbId(Vendor, SpiBridgeProduct), usbId(Vendor, UsbAdapterProduct));
 }
 
-QString LinkInspector::openFailureReason() const
+QString LinkDiagnostics::openFailureReason() const
 {
     return linkKind == Kind::SerialPort ? serialFailureReason() : hidFailureReason();
 }
 
-bool LinkInspector::adapterPresent() const
+bool LinkDiagnostics::adapterPresent() const
 {
     if (linkKind == Kind::SerialPort)
         return true;
@@ -150,7 +150,7 @@ bool LinkInspector::adapterPresent() const
     return false;
 }
 
-QString LinkInspector::hidFailureReason() const
+QString LinkDiagnostics::hidFailureReason() const
 {
     HidOsLayer &layer = HidOsLayer::current();
     QStringList nodes;
@@ -169,7 +169,7 @@ QString LinkInspector::hidFailureReason() const
     return QString("%1 found at %2 but it could not be opened").arg(hidAdapterName(), nodes.join(", "));
 }
 
-QString LinkInspector::serialFailureReason() const
+QString LinkDiagnostics::serialFailureReason() const
 {
     auto &serial = static_cast<QUART_Class &>(device);
     const QString name = serial.portName();
@@ -193,7 +193,7 @@ QString LinkInspector::serialFailureReason() const
     }
 }
 
-QString LinkInspector::lostLinkReason() const
+QString LinkDiagnostics::lostLinkReason() const
 {
     if (linkKind != Kind::SerialPort && !adapterPresent())
         return QString("%1 unplugged: no %1 (%2) found")
