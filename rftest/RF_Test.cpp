@@ -8,9 +8,11 @@
 #include "RfParameterCommands.h"
 #include "RfParameters.h"
 #include "RfTestLog.h"
+#include "link/LinkDiagnostics.h"
 #include "link/QHID_Basic_Class.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -385,6 +387,14 @@ void RF_Test::stopWorkerThread()
     testThread.wait();
 }
 
+// The package numbers the loop logged before it ended are still queued to
+// the page; they belong before whatever the page logs next.
+void RF_Test::endWorker()
+{
+    stopWorkerThread();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
 void RF_Test::on_pushButton_continuous_stop_clicked()
 {
     if (!device || !device->isOpen()) {
@@ -392,10 +402,20 @@ void RF_Test::on_pushButton_continuous_stop_clicked()
         return;
     }
     if (!ContinuousTestConfig::sendStop(device)) {
+        // A removed adapter runs no test any more, and its link cannot send
+        // a stop until it is reopened, which waits for the busy flag: keeping
+        // the test running would hold the device for good.
+        if (testThread.isRunning() && !LinkDiagnostics(*device).adapterPresent()) {
+            qCWarning(lcRfTest) << "adapter removed: the test ends without its stop command";
+            endWorker();
+            printUiLog("Stop test fail.");
+            enterIdleState();
+            return;
+        }
         printUiLog("Stop test fail.");
         return;
     }
-    stopWorkerThread();
+    endWorker();
     printUiLog("Stop continuous transmission test.");
     enterIdleState();
 }

@@ -76,6 +76,7 @@ private:
     ContinuousTestConfig readContinuousConfig() const;
     void enterIdleState();
     void stopWorkerThread();
+    void endWorker();
     template <typename Engine>
     void connectLog(Engine *engine);
 

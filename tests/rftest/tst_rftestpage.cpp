@@ -584,14 +584,13 @@ void TestRfTestPage::pageDestroyedWhileTestRuns()
     QPointer<QThread> thread = testThread();
     QVERIFY(thread->isRunning());
 
-    // A removed adapter keeps its handle until the link is closed: the stop
-    // command fails and the test keeps running.
+    // A removed adapter keeps its handle until the link is closed; the page
+    // does not notice by itself and keeps its test running.
     rig->bench.layer().unplug(rig->adapterDevice);
     QVERIFY(rig->link->isOpen());
-    click("pushButton_continuous_stop");
-    QVERIFY(boxes->texts.isEmpty());
-    QCOMPARE(logLines().last(), QString("Stop test fail."));
     QVERIFY(thread->isRunning());
+    QVERIFY(rig->link->isBusy());
+    QVERIFY(boxes->texts.isEmpty());
 
     page.reset();
     QVERIFY(thread.isNull());
