@@ -176,6 +176,7 @@ void TestRfContinuousFaults::faults_data()
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("position");
     QTest::addColumn<SimPackageStream>("stream");
+    QTest::addColumn<bool>("closePage");  // the page goes while the fault holds the test
 
     for (bool receive : {false, true}) {
         const char *direction = receive ? "recv" : "send";
@@ -184,15 +185,23 @@ void TestRfContinuousFaults::faults_data()
             {"start ignored", Fault::StartIgnored}, {"stop refused", Fault::StopRefused},
             {"stop unanswered", Fault::StopUnanswered}, {"stop ignored", Fault::StopIgnored}};
         for (const auto &entry : commandFaults)
-            QTest::addRow("%s, %s", direction, entry.name) << receive << int(entry.fault) << 0 << steady;
+            QTest::addRow("%s, %s", direction, entry.name) << receive << int(entry.fault) << 0 << steady << false;
         for (int k : {0, 1, 2, 5})
-            QTest::addRow("%s, unplug after package %d", direction, k) << receive << int(Fault::Unplug) << k << steady;
+            QTest::addRow("%s, unplug after package %d", direction, k)
+                    << receive << int(Fault::Unplug) << k << steady << false;
         // Inside a burst of three reports of one number.
         for (int k : {1, 4, 8})
             QTest::addRow("%s, unplug after package %d of bursts", direction, k)
-                    << receive << int(Fault::Unplug) << k << bursts;
+                    << receive << int(Fault::Unplug) << k << bursts << false;
         for (int k : {1, 4, 8})
-            QTest::addRow("%s, package %d garbled", direction, k) << receive << int(Fault::Garble) << k << eight;
+            QTest::addRow("%s, package %d garbled", direction, k)
+                    << receive << int(Fault::Garble) << k << eight << false;
+        QTest::addRow("%s, stop refused, page closed", direction)
+                << receive << int(Fault::StopRefused) << 0 << steady << true;
+        QTest::addRow("%s, stop unanswered, page closed", direction)
+                << receive << int(Fault::StopUnanswered) << 0 << steady << true;
+        QTest::addRow("%s, unplug after package 2, page closed", direction)
+                << receive << int(Fault::Unplug) << 2 << steady << true;
     }
 }
 
@@ -202,6 +211,7 @@ void TestRfContinuousFaults::faults()
     QFETCH(int, fault);
     QFETCH(int, position);
     QFETCH(SimPackageStream, stream);
+    QFETCH(bool, closePage);
     const Fault kind = Fault(fault);
     const uint8_t startCmd = receive ? CmdReceive : CmdSend;
     const int threadsBefore = runningThreads();
@@ -261,6 +271,8 @@ void TestRfContinuousFaults::faults()
         // Still counting.
         const int counted = numbersLogged().size();
         QTRY_VERIFY_WITH_TIMEOUT(numbersLogged().size() >= counted + 2, WaitMs);
+        if (closePage)
+            break;
         adapter.clearFaults();
         rig->adapterDevice->setFaults({});
         click("pushButton_continuous_stop");
@@ -283,6 +295,8 @@ void TestRfContinuousFaults::faults()
         // The removed adapter keeps its handle: the page runs on until Stop.
         QVERIFY(rig->link->isOpen());
         QVERIFY(isRunning());
+        if (closePage)
+            break;
         click("pushButton_continuous_stop");
         QCoreApplication::sendPostedEvents();
         const QStringList lines = logLines();
@@ -317,6 +331,14 @@ void TestRfContinuousFaults::faults()
         break;
     }
     QVERIFY2(boxes->texts.isEmpty(), qPrintable(boxes->texts.join('|')));
+    if (closePage) {
+        // Its destructor ends the receive loop and waits for the thread;
+        // a hang here is a failure by time-out.
+        page.reset();
+        rig.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), threadsBefore, WaitMs);
+        return;
+    }
 
     // Cleared (a pulled adapter plugged back, the link reopened on it as the
     // main window does after its failed probe), the same page runs a test.
