@@ -2,7 +2,8 @@
 // simulated bridge model): the chip's flash ends up holding the image. The
 // job's time is printed against its floor (pauses plus one report per ms).
 // 32 KiB: 521 data reports streamed without waiting for answers, far more
-// than the kernel's own 32-event queue towards the front-end holds.
+// than the kernel's own 32-event queue towards the front-end holds. The floor
+// is a real full-speed bridge's; uhid has no bus to wait for and may beat it.
 #include "UhidTestEnvironment.h"
 
 #include "download/DownloadJobConfig.h"
@@ -46,6 +47,9 @@ void TestVmDownload::flashJobThroughKernel()
     QHID_SPI_Class spi;
     spi.setNotifyWindow(NativeWindowHandle(1));
     QVERIFY(spi.open());
+    // Opening asks for the firmware version: reports before the job.
+    const UhidDevice &bridge = bench.bridge(0);
+    const uint64_t receivedBefore = bridge.outputReportsReceived();
 
     QTemporaryDir scratch;
     const QString previousDir = QDir::currentPath();
@@ -69,11 +73,10 @@ void TestVmDownload::flashJobThroughKernel()
 
     QCOMPARE(ends.size(), 1);
     QVERIFY2(ends.at(0).at(0).toBool(), qPrintable(ends.at(0).at(1).toString()));
-    const UhidDevice &bridge = bench.bridge(0);
     // A report the kernel dropped on its way to the front-end shows here
-    // first, before it shows as a hole in the flash. The last reports of the
-    // job go out without waiting for an answer: they may still be on the way.
-    QTRY_COMPARE_WITH_TIMEOUT(bridge.outputReportsReceived(), uint64_t(ReportsOfJob), 10000);
+    // first, before it shows as a hole in the flash. The job ends on answered
+    // reports, so every report it wrote has been taken by now.
+    QCOMPARE(bridge.outputReportsReceived() - receivedBefore, uint64_t(ReportsOfJob));
     const std::vector<uint8_t> flash = bench.chip().memory(0, uint32_t(image.size()));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(flash.data()), int(flash.size())), image);
     // One report per millisecond on a full-speed bridge.
