@@ -281,9 +281,10 @@ bool UhidDevice::readWaitingEvents()
 
 void UhidDevice::raiseReadPriority()
 {
-    // A real-time reader runs as soon as the kernel queues an event, ahead of
-    // the writing host. Without the right to it (a desktop user) the reader
-    // keeps its normal priority: the queue here still absorbs the bursts.
+    // A real-time reader on the writer's CPU runs as soon as the kernel
+    // queues an event, before the writer's next report. Without the right to
+    // it (not root) the reader keeps its normal priority and a fast writer
+    // can still outrun it.
     sched_param param{};
     param.sched_priority = sched_get_priority_min(SCHED_FIFO);
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
