@@ -24,6 +24,8 @@
 namespace {
 const QString anaFile = QStringLiteral(REG_FIXTURES "/rf_ana_bank.ini");
 const QString dig8File = QStringLiteral(REG_FIXTURES "/rf_dig_8bit.ini");
+// Well past the host's wait for a register answer.
+constexpr std::chrono::milliseconds lateAnswerDelay{300};
 
 // The 32-bit page needs the USB adapter: the bridge has no 32-bit read.
 enum class PageKind { Bits32OverUsb, Bits8OverUsb, Bits8OverBridge };
@@ -33,6 +35,7 @@ enum class Fault {
     UsbUnanswered,      // the register's read gets no answer
     UsbWrongAnswer,     // answers garbled from the register on
     UsbUnplug,          // the adapter is pulled as the register is reached
+    UsbLateAnswer,      // the register's answer comes after the host gave up on it
     BridgeNoAnswer,     // the bridge's own named faults, at report j of the register's access
     BridgeWrongAnswer,
     BridgeUnplug,
@@ -228,7 +231,8 @@ void TestRegPageReadAllFaults::faultAtEveryRegister_data()
         {"8-bit over USB", PageKind::Bits8OverUsb, usbRegisters8}};
     const struct { const char *name; Fault fault; } usbFaults[] = {
         {"stalled", Fault::UsbStalled}, {"unanswered", Fault::UsbUnanswered},
-        {"wrong answer", Fault::UsbWrongAnswer}, {"unplug", Fault::UsbUnplug}};
+        {"wrong answer", Fault::UsbWrongAnswer}, {"unplug", Fault::UsbUnplug},
+        {"late answer", Fault::UsbLateAnswer}};
     for (const auto &page : usbPages) {
         for (const auto &fault : usbFaults) {
             for (int row = 0; row < page.registers; ++row) {
@@ -279,6 +283,8 @@ void TestRegPageReadAllFaults::faultAtEveryRegister()
             bench.device->setFaults(SimHidFaults{false, true, 0, false});
         else if (named == Fault::UsbUnplug)
             bench.sim.layer().unplug(bench.device);
+        else if (named == Fault::UsbLateAnswer)
+            bench.sim.usbAdapterModel().setAnswerDelay(lateAnswerDelay);
         else if (overBridge(bench.kind))
             bench.sim.bridgeModel().injectFault(bridgeFault(named), report);
     });
@@ -327,6 +333,11 @@ void TestRegPageReadAllFaults::faultAtEveryRegister()
     bench.sim.usbAdapterModel().clearFaults();
     bench.sim.bridgeModel().clearFaults();
     bench.device->setFaults(SimHidFaults{});
+    if (named == Fault::UsbLateAnswer) {
+        bench.sim.usbAdapterModel().setAnswerDelay(std::chrono::microseconds(0));
+        // The next command must not take the late answer for its own.
+        QTRY_VERIFY_WITH_TIMEOUT(bench.device->queuedInputReports() > 0, 10000);
+    }
     if (!bench.device->isPlugged()) {
         bench.sim.layer().replug(bench.device);
         bench.link->close();
