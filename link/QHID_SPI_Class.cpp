@@ -255,11 +255,14 @@ bool QHID_SPI_Class::sendCommand(uint8_t cmd, uint32_t addr, const uint8_t *data
     return writePacket(packet, commandWriteTimeoutMs);
 }
 
+// An answer that came after its read gave up would otherwise be taken for
+// this one, and every later read would get the answer of the one before.
 bool QHID_SPI_Class::sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len,
                                      uint8_t *rsp, int32_t rspLen)
 {
     if (!isCommandValid(data, len, MaxCommandPayload))
         return false;
+    dropQueuedAnswers();
     Packet packet = commandPacket(cmd, addr, data[0], len);
     if (!writePacket(packet, commandReadTimeoutMs))
         return false;

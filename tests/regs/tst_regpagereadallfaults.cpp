@@ -24,8 +24,9 @@
 namespace {
 const QString anaFile = QStringLiteral(REG_FIXTURES "/rf_ana_bank.ini");
 const QString dig8File = QStringLiteral(REG_FIXTURES "/rf_dig_8bit.ini");
-// Well past the host's wait for a register answer.
+// Well past the host's wait for a register answer (USB adapter, bridge).
 constexpr std::chrono::milliseconds lateAnswerDelay{300};
+constexpr std::chrono::milliseconds lateBridgeAnswerDelay{800};
 
 // The 32-bit page needs the USB adapter: the bridge has no 32-bit read.
 enum class PageKind { Bits32OverUsb, Bits8OverUsb, Bits8OverBridge };
@@ -40,6 +41,7 @@ enum class Fault {
     BridgeWrongAnswer,
     BridgeUnplug,
     BridgeWriteFails,
+    BridgeLateAnswer,   // answers come after the host gave up on them, from the register on
 };
 
 bool overBridge(PageKind kind)
@@ -212,7 +214,7 @@ QString TestRegPageReadAllFaults::expectedBridgeText(Fault fault, int row, int r
     if (fault == Fault::BridgeWrongAnswer)
         return QString();
     int shownAt = report;
-    if (fault == Fault::BridgeNoAnswer) {
+    if (fault == Fault::BridgeNoAnswer || fault == Fault::BridgeLateAnswer) {
         while (!reports.at(shownAt).answered)
             ++shownAt;
     }
@@ -253,6 +255,11 @@ void TestRegPageReadAllFaults::faultAtEveryRegister_data()
             }
         }
     }
+    for (int row = 0; row < bridgeReports.size(); ++row) {
+        QTest::addRow("8-bit over bridge, late answer at register %d", row)
+            << int(PageKind::Bits8OverBridge) << int(Fault::BridgeLateAnswer) << row << 0
+            << expectedBridgeText(Fault::BridgeLateAnswer, row, 0);
+    }
 }
 
 void TestRegPageReadAllFaults::faultAtEveryRegister()
@@ -285,6 +292,8 @@ void TestRegPageReadAllFaults::faultAtEveryRegister()
             bench.sim.layer().unplug(bench.device);
         else if (named == Fault::UsbLateAnswer)
             bench.sim.usbAdapterModel().setAnswerDelay(lateAnswerDelay);
+        else if (named == Fault::BridgeLateAnswer)
+            bench.sim.bridgeModel().setAnswerDelay(lateBridgeAnswerDelay);
         else if (overBridge(bench.kind))
             bench.sim.bridgeModel().injectFault(bridgeFault(named), report);
     });
@@ -333,8 +342,9 @@ void TestRegPageReadAllFaults::faultAtEveryRegister()
     bench.sim.usbAdapterModel().clearFaults();
     bench.sim.bridgeModel().clearFaults();
     bench.device->setFaults(SimHidFaults{});
-    if (named == Fault::UsbLateAnswer) {
+    if (named == Fault::UsbLateAnswer || named == Fault::BridgeLateAnswer) {
         bench.sim.usbAdapterModel().setAnswerDelay(std::chrono::microseconds(0));
+        bench.sim.bridgeModel().setAnswerDelay(std::chrono::microseconds(0));
         // The next command must not take the late answer for its own.
         QTRY_VERIFY_WITH_TIMEOUT(bench.device->queuedInputReports() > 0, 10000);
     }
