@@ -1,5 +1,7 @@
 #include "QHID_SPI_Class.h"
 
+#include "HID/HidOsLayer.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -162,6 +164,14 @@ void QHID_SPI_Class::dropQueuedAnswers()
     }
 }
 
+// Emptied on the handle itself: no read is attempted, so a trace shows no
+// empty reads. A device gone fails the write that follows.
+void QHID_SPI_Class::flushArrivedAnswers()
+{
+    if (bridgeHandle)
+        bridgeHandle->flushInputQueue();
+}
+
 bool QHID_SPI_Class::carriesFirmwareVersion(const Packet &answer)
 {
     const auto textEnd = std::find(answer.begin(), answer.end(), uint8_t(0));
@@ -262,7 +272,7 @@ bool QHID_SPI_Class::sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *
 {
     if (!isCommandValid(data, len, MaxCommandPayload))
         return false;
-    dropQueuedAnswers();
+    flushArrivedAnswers();
     Packet packet = commandPacket(cmd, addr, data[0], len);
     if (!writePacket(packet, commandReadTimeoutMs))
         return false;
