@@ -351,7 +351,7 @@ private slots:
     {
         bench->chip().setReg8(2, 0x21, 0x11);
         bench->chip().setReg8(2, 0x22, 0x22);
-        bench->bridgeModel().setAnswerDelay(std::chrono::milliseconds(800));
+        bench->bridgeModel().setAnswerDelay(std::chrono::milliseconds(1500));
         uint8_t value = 0;
         QVERIFY(!link->readReg8(2, 0x21, &value));
         bench->bridgeModel().setAnswerDelay(std::chrono::microseconds(0));

@@ -25,8 +25,8 @@ namespace {
 const QString anaFile = QStringLiteral(REG_FIXTURES "/rf_ana_bank.ini");
 const QString dig8File = QStringLiteral(REG_FIXTURES "/rf_dig_8bit.ini");
 // Well past the host's wait for a register answer (USB adapter, bridge).
-constexpr std::chrono::milliseconds lateAnswerDelay{300};
-constexpr std::chrono::milliseconds lateBridgeAnswerDelay{800};
+constexpr std::chrono::milliseconds lateAnswerDelay{1000};
+constexpr std::chrono::milliseconds lateBridgeAnswerDelay{1500};
 
 // The 32-bit page needs the USB adapter: the bridge has no 32-bit read.
 enum class PageKind { Bits32OverUsb, Bits8OverUsb, Bits8OverBridge };
