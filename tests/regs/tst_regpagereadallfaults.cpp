@@ -19,7 +19,7 @@
 #include <QtTest>
 
 #include <memory>
-#include <set>
+#include <chrono>
 
 namespace {
 const QString anaFile = QStringLiteral(REG_FIXTURES "/rf_ana_bank.ini");
@@ -286,9 +286,11 @@ void TestRegPageReadAllFaults::faultAtEveryRegister()
         if (!armed || reached != row)
             return;
         armed = false;
-        if (named == Fault::UsbWrongAnswer)
-            bench.device->setFaults(SimHidFaults{false, true, 0, false});
-        else if (named == Fault::UsbUnplug)
+        if (named == Fault::UsbWrongAnswer) {
+            SimHidFaults garbled;
+            garbled.wrongAnswer = true;
+            bench.device->setFaults(garbled);
+        } else if (named == Fault::UsbUnplug)
             bench.sim.layer().unplug(bench.device);
         else if (named == Fault::UsbLateAnswer)
             bench.sim.usbAdapterModel().setAnswerDelay(lateAnswerDelay);
