@@ -32,7 +32,11 @@ run_sanitized() {
   local name=$1 sanitizer=$2 label=$3
   local build=$root/build-$name
   local started=$SECONDS
+  # -O1 -g1: line tables are all a sanitizer's report needs, and the
+  # build takes much less time than with full debug information.
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
         -DTARNLINK_SANITIZE="$sanitizer" "${launcher[@]}" >/dev/null
   local tests
   mapfile -t tests < <(cd "$build" && ctest -N -L "$label" | sed -n 's/^ *Test *#[0-9]*: *//p')
