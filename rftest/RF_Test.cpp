@@ -8,6 +8,7 @@
 #include "RfParameterCommands.h"
 #include "RfParameters.h"
 #include "RfTestLog.h"
+#include "link/LinkDiagnostics.h"
 #include "link/QHID_Basic_Class.h"
 
 #include <QButtonGroup>
@@ -393,7 +394,11 @@ void RF_Test::on_pushButton_continuous_stop_clicked()
     }
     if (!ContinuousTestConfig::sendStop(device)) {
         printUiLog("Stop test fail.");
-        return;
+        // A refusing adapter may still be sending, so the test stays on. A
+        // pulled one sends nothing more: kept on, the test would hold the
+        // device busy until the program ends.
+        if (LinkDiagnostics(*device).adapterPresent())
+            return;
     }
     stopWorkerThread();
     printUiLog("Stop continuous transmission test.");
