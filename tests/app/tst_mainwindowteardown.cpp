@@ -62,7 +62,7 @@ QStringList logLines(const QPlainTextEdit *log)
 }
 
 enum class Job { Flash, Otp, RfReceive, RfSend };
-enum class Action { CloseWindow, ChangeLink, Unplug };
+enum class Action { CloseWindow, ChangeLink, Unplug, UnplugAndClose };
 
 bool isDownload(Job job)
 {
@@ -161,7 +161,8 @@ void TestMainWindowTeardown::jobUnderTeardown_data()
         {"flash 32 KiB", Job::Flash}, {"OTP 8180 bytes", Job::Otp},
         {"RF receive", Job::RfReceive}, {"RF send", Job::RfSend}};
     const struct { const char *name; Action action; } actions[] = {
-        {"close window", Action::CloseWindow}, {"change link", Action::ChangeLink}, {"unplug", Action::Unplug}};
+        {"close window", Action::CloseWindow}, {"change link", Action::ChangeLink}, {"unplug", Action::Unplug},
+        {"unplug and close at once", Action::UnplugAndClose}};
     for (const auto &job : jobs) {
         for (const auto &act : actions)
             QTest::addRow("%s, %s", job.name, act.name) << job.job << act.action;
@@ -195,6 +196,11 @@ void TestMainWindowTeardown::jobUnderTeardown()
 
     switch (action) {
     case Action::CloseWindow:
+        break;
+    case Action::UnplugAndClose:
+        // The job's failure and the hot-plug news are still on their way
+        // when the window goes.
+        bench->layer().unplug(isDownload(job) ? bridge : usbAdapter);
         break;
     case Action::ChangeLink: {
         const char *other = isDownload(job) ? "actionUSB_U" : "actionSPI_S";
