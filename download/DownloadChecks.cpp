@@ -1,20 +1,13 @@
 #include "DownloadChecks.h"
 
+#include "BridgeRegisters.h"
 #include "link/QHID_Basic_Class.h"
 
 #include <QThread>
 
+using namespace BridgeRegisters;
+
 namespace {
-constexpr uint8_t StatusReg = 0;
-constexpr uint8_t WorkModeReg = 1;
-constexpr uint8_t OtpKeyReg1 = 2;
-constexpr uint8_t OtpKeyReg2 = 3;
-constexpr uint8_t AllValueReg = 12;
-constexpr uint8_t CrcRequest = 0x02;
-constexpr uint8_t MbistRequest = 0x01;
-constexpr uint8_t MbistWorkMode = 0x04;
-constexpr uint8_t OtpKey1 = 0xA5;
-constexpr uint8_t OtpKey2 = 0xC3;
 constexpr unsigned long SettleMs = 10;
 constexpr uint8_t AllValueMask = 0x0F;
 constexpr uint8_t AllValueBlank = 0x08;

@@ -1,5 +1,6 @@
 #include "QHID_Worker.h"
 
+#include "BridgeRegisters.h"
 #include "DownloadChecks.h"
 #include "DownloadLog.h"
 #include "DownloadStaging.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <array>
+
+using namespace BridgeRegisters;
 
 namespace {
 constexpr uint8_t PowerStateProgram = 2;
@@ -30,15 +33,6 @@ constexpr uint8_t EraseOperation = 0x04;
 constexpr unsigned long EraseSettleMs = 200;
 constexpr unsigned long StartToDataMs = 4;
 
-constexpr uint8_t StatusReg = 0;
-constexpr uint8_t WorkModeReg = 1;
-constexpr uint8_t OtpKeyReg1 = 2;
-constexpr uint8_t OtpKeyReg2 = 3;
-constexpr uint8_t StatusCrcRequest = 0x02;
-constexpr uint8_t DownloadModeValue = 0x02;
-constexpr uint8_t OtpKey1 = 0xA5;
-constexpr uint8_t OtpKey2 = 0xC3;
-constexpr uint8_t CrcPassBit = 0x08;
 constexpr unsigned long WordPauseMs = 2;
 constexpr unsigned long EnableToWordMs = 4;
 
@@ -423,7 +417,7 @@ bool QHID_Worker::downloadOTP(QFile &file)
 bool QHID_Worker::checkCrc()
 {
     emit message("@checkCrc@");
-    const uint8_t request = StatusCrcRequest;
+    const uint8_t request = CrcRequest;
     if (!device->writeBridgeReg(StatusReg, &request)) {
         emit message("write status register fail.");
         return false;

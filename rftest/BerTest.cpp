@@ -10,13 +10,8 @@ constexpr uint8_t errorHighestReg = 0x4F;
 } // namespace
 
 BerTest::BerTest(QHID_Basic_Class *device, QObject *parent)
-    : QObject(parent), device(device), pause(rfSleepPause())
+    : RfProcedure(device, parent)
 {
-}
-
-void BerTest::setPause(RfPause newPause)
-{
-    pause = std::move(newPause);
 }
 
 double BerTest::berPercent(uint32_t total, uint32_t errors)

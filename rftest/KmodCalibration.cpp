@@ -33,13 +33,8 @@ struct KmodCalibration::CorePauses
 };
 
 KmodCalibration::KmodCalibration(QHID_Basic_Class *device, QObject *parent)
-    : QObject(parent), device(device), pause(rfSleepPause())
+    : RfProcedure(device, parent)
 {
-}
-
-void KmodCalibration::setPause(RfPause newPause)
-{
-    pause = std::move(newPause);
 }
 
 QString KmodCalibration::rateName(Rate rate)

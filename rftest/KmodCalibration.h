@@ -1,28 +1,25 @@
 #ifndef KMODCALIBRATION_H
 #define KMODCALIBRATION_H
 
-#include "RfPause.h"
+#include "RfProcedure.h"
 
-#include <QObject>
 #include <QString>
 
 #include <cstdint>
 
-class QHID_Basic_Class;
 class RegisterSequence;
 
 // KMOD calibration of the chip for one data rate: a fixed register set-up,
 // a count measured after bit 0 of 0x59 rises, and the code computed from
 // it written to 0x5A bit 0 (code bit 8) and 0x5B (code bits 7..0). Runs
 // synchronously in the calling thread; reports through message().
-class KmodCalibration : public QObject
+class KmodCalibration : public RfProcedure
 {
     Q_OBJECT
 public:
     enum class Rate { Rate2M, Rate1M, Rate250K };
 
     explicit KmodCalibration(QHID_Basic_Class *device, QObject *parent = nullptr);
-    void setPause(RfPause pause);
 
     bool run(Rate rate);
 
@@ -37,9 +34,6 @@ public:
     // Divisor / count truncated, 0 for a count of 0; only bits 8..0 are used.
     static uint32_t codeFrom(double divisor, uint32_t count);
 
-signals:
-    void message(const QString &text);
-
 private:
     struct FastRate;
     struct CorePauses;
@@ -49,8 +43,6 @@ private:
     bool measureAndStore(RegisterSequence &seq, const CorePauses &pauses, uint8_t highMask, double divisor,
                          bool logCount);
 
-    QHID_Basic_Class *device;
-    RfPause pause;
     uint32_t measuredCount = 0;
     uint32_t storedCode = 0;
 };

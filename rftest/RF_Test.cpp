@@ -204,10 +204,16 @@ void RF_Test::runLocked(const std::function<void()> &steps)
     device->setBusy(false);
 }
 
-template <typename Engine>
-void RF_Test::connectLog(Engine *engine)
+void RF_Test::connectLog(RfProcedure *procedure)
 {
-    connect(engine, &Engine::message, this, &RF_Test::printUiLog);
+    connect(procedure, &RfProcedure::message, this, &RF_Test::printUiLog);
+}
+
+std::unique_ptr<RfParameterCommands> RF_Test::parameterCommands()
+{
+    auto commands = std::make_unique<RfParameterCommands>(device);
+    connectLog(commands.get());
+    return commands;
 }
 
 // Basic parameters ---------------------------------------------------------
@@ -225,37 +231,27 @@ RfParameters RF_Test::readParameters() const
 
 bool RF_Test::setChannel(uint32_t channel)
 {
-    RfParameterCommands commands(device);
-    connectLog(&commands);
-    return commands.setChannel(channel);
+    return parameterCommands()->setChannel(channel);
 }
 
 bool RF_Test::setOutputPower(uint32_t power)
 {
-    RfParameterCommands commands(device);
-    connectLog(&commands);
-    return commands.setOutputPower(power);
+    return parameterCommands()->setOutputPower(power);
 }
 
 bool RF_Test::setArc(uint32_t arc)
 {
-    RfParameterCommands commands(device);
-    connectLog(&commands);
-    return commands.setArc(arc);
+    return parameterCommands()->setArc(arc);
 }
 
 bool RF_Test::setArd(uint32_t ard)
 {
-    RfParameterCommands commands(device);
-    connectLog(&commands);
-    return commands.setArd(ard);
+    return parameterCommands()->setArd(ard);
 }
 
 bool RF_Test::setDataRate(int index)
 {
-    RfParameterCommands commands(device);
-    connectLog(&commands);
-    return commands.setDataRate(index);
+    return parameterCommands()->setDataRate(index);
 }
 
 void RF_Test::on_pushButton_updatePara_clicked()
@@ -270,11 +266,7 @@ void RF_Test::on_pushButton_updatePara_clicked()
     }
     if (!checkNotBusy())
         return;
-    runLocked([&] {
-        RfParameterCommands commands(device);
-        connectLog(&commands);
-        commands.sendAll(parameters);
-    });
+    runLocked([&] { parameterCommands()->sendAll(parameters); });
 }
 
 // KMOD and BER -------------------------------------------------------------

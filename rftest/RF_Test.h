@@ -9,12 +9,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QHID_Basic_Class;
 class QSettings;
 class QWorkThread;
 class RfParameterCommands;
+class RfProcedure;
 struct ContinuousTestConfig;
 struct RfParameters;
 
@@ -76,8 +78,10 @@ private:
     ContinuousTestConfig readContinuousConfig() const;
     void enterIdleState();
     void stopWorkerThread();
-    template <typename Engine>
-    void connectLog(Engine *engine);
+    // The procedure's log lines go to the page's log.
+    void connectLog(RfProcedure *procedure);
+    // Commands on the page's device, logging to the page.
+    std::unique_ptr<RfParameterCommands> parameterCommands();
 
     Ui::RF_Test *ui;
     QThread testThread;

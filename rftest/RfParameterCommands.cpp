@@ -14,13 +14,8 @@ constexpr uint8_t retransmitRegister = 0x04;
 } // namespace
 
 RfParameterCommands::RfParameterCommands(QHID_Basic_Class *device, QObject *parent)
-    : QObject(parent), device(device), pause(rfSleepPause())
+    : RfProcedure(device, parent)
 {
-}
-
-void RfParameterCommands::setPause(RfPause newPause)
-{
-    pause = std::move(newPause);
 }
 
 bool RfParameterCommands::send(uint8_t cmd, std::initializer_list<uint8_t> bytes)

@@ -2,25 +2,20 @@
 #define RFPARAMETERCOMMANDS_H
 
 #include "RfParameters.h"
-#include "RfPause.h"
+#include "RfProcedure.h"
 
-#include <QObject>
 #include <QString>
 
 #include <cstdint>
 #include <initializer_list>
 
-class QHID_Basic_Class;
-
 // Sends the basic RF parameters to the chip through the adapter's RF
 // commands, one log line per parameter.
-class RfParameterCommands : public QObject
+class RfParameterCommands : public RfProcedure
 {
     Q_OBJECT
 public:
     explicit RfParameterCommands(QHID_Basic_Class *device, QObject *parent = nullptr);
-
-    void setPause(RfPause pause);
 
     bool setChannel(uint32_t channel);
     bool setOutputPower(uint32_t power);
@@ -35,16 +30,10 @@ public:
     static constexpr uint8_t CmdDataRate = 0xC8;
     static constexpr int PowerCommandGapMs = 100;
 
-signals:
-    void message(const QString &text);
-
 private:
     // Command data is a 32-byte block of 0xFF with the given bytes in front.
     bool send(uint8_t cmd, std::initializer_list<uint8_t> bytes);
     bool report(bool ok, const QString &okText, const QString &failText);
-
-    QHID_Basic_Class *device;
-    RfPause pause;
 };
 
 #endif // RFPARAMETERCOMMANDS_H

@@ -1,0 +1,30 @@
+#ifndef RFPROCEDURE_H
+#define RFPROCEDURE_H
+
+#include "RfPause.h"
+
+#include <QObject>
+#include <QString>
+
+class QHID_Basic_Class;
+
+// What the RF procedures share: the device they drive, their fixed pauses
+// (replaceable by tests) and one log line per step through message().
+// They run synchronously in the calling thread.
+class RfProcedure : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RfProcedure(QHID_Basic_Class *device, QObject *parent = nullptr);
+
+    void setPause(RfPause pause);
+
+signals:
+    void message(const QString &text);
+
+protected:
+    QHID_Basic_Class *device;
+    RfPause pause;
+};
+
+#endif // RFPROCEDURE_H
