@@ -1,5 +1,7 @@
 #include "QHID_SPI_Class.h"
 
+#include "HID/HidOsLayer.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -162,6 +164,14 @@ void QHID_SPI_Class::dropQueuedAnswers()
     }
 }
 
+// Emptied on the handle itself: no read is attempted, so a trace shows no
+// empty reads. A device gone fails the write that follows.
+void QHID_SPI_Class::flushArrivedAnswers()
+{
+    if (bridgeHandle)
+        bridgeHandle->flushInputQueue();
+}
+
 bool QHID_SPI_Class::carriesFirmwareVersion(const Packet &answer)
 {
     const auto textEnd = std::find(answer.begin(), answer.end(), uint8_t(0));
@@ -255,11 +265,14 @@ bool QHID_SPI_Class::sendCommand(uint8_t cmd, uint32_t addr, const uint8_t *data
     return writePacket(packet, commandWriteTimeoutMs);
 }
 
+// An answer that came after its read gave up would otherwise be taken for
+// this one, and every later read would get the answer of the one before.
 bool QHID_SPI_Class::sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len,
                                      uint8_t *rsp, int32_t rspLen)
 {
     if (!isCommandValid(data, len, MaxCommandPayload))
         return false;
+    flushArrivedAnswers();
     Packet packet = commandPacket(cmd, addr, data[0], len);
     if (!writePacket(packet, commandReadTimeoutMs))
         return false;

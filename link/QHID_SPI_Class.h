@@ -68,6 +68,7 @@ private:
     bool readPacket(Packet &packet, uint32_t timeoutMs);
     bool exchangeControlPacket(Packet &packet);
     void dropQueuedAnswers();
+    void flushArrivedAnswers();
     static bool carriesFirmwareVersion(const Packet &answer);
     bool writeAccess(const Access &access, const uint8_t *data, int32_t len);
     bool readAccess(const Access &access, uint8_t *answer);

@@ -12,6 +12,7 @@
 #include "link/QHID_Basic_Class.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -378,6 +379,14 @@ void RF_Test::stopWorkerThread()
     testThread.wait();
 }
 
+// The package numbers the loop logged before it ended are still queued to
+// the page; they belong before whatever the page logs next.
+void RF_Test::endWorker()
+{
+    stopWorkerThread();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
 void RF_Test::on_pushButton_continuous_stop_clicked()
 {
     if (!device || !device->isOpen()) {
@@ -385,14 +394,20 @@ void RF_Test::on_pushButton_continuous_stop_clicked()
         return;
     }
     if (!ContinuousTestConfig::sendStop(device)) {
-        printUiLog("Stop test fail.");
-        // A refusing adapter may still be sending, so the test stays on. A
-        // pulled one sends nothing more: kept on, the test would hold the
-        // device busy until the program ends.
-        if (LinkDiagnostics(*device).adapterPresent())
+        // A removed adapter runs no test any more, and its link cannot send
+        // a stop until it is reopened, which waits for the busy flag: keeping
+        // the test running would hold the device for good.
+        if (testThread.isRunning() && !LinkDiagnostics(*device).adapterPresent()) {
+            qCWarning(lcRfTest) << "adapter removed: the test ends without its stop command";
+            endWorker();
+            printUiLog("Stop test fail.");
+            enterIdleState();
             return;
+        }
+        printUiLog("Stop test fail.");
+        return;
     }
-    stopWorkerThread();
+    endWorker();
     printUiLog("Stop continuous transmission test.");
     enterIdleState();
 }

@@ -78,6 +78,7 @@ private:
     ContinuousTestConfig readContinuousConfig() const;
     void enterIdleState();
     void stopWorkerThread();
+    void endWorker();
     // The procedure's log lines go to the page's log.
     void connectLog(RfProcedure *procedure);
     // Commands on the page's device, logging to the page.

@@ -7,8 +7,13 @@ SimBench::SimBench()
     HidOsLayer::install(&m_layer);
 }
 
+// A package generator still running must not reach the layer as it goes.
 SimBench::~SimBench()
 {
+    for (SimHidDevice *device : m_layer.devices()) {
+        if (auto *adapter = dynamic_cast<SimUsbAdapter *>(&device->model()))
+            adapter->setUnplugHandler(nullptr);
+    }
     HidOsLayer::install(nullptr);
 }
 
@@ -43,12 +48,15 @@ SimHidDevice *SimBench::plugBridgeModel(const std::shared_ptr<SimSpiBridge> &mod
     return device;
 }
 
+// The adapter's unplug fault removes its own device, as a bridge's does.
 SimHidDevice *SimBench::plugUsbAdapter()
 {
     if (m_usbAdapterInUse)
         m_usbAdapter = std::make_shared<SimUsbAdapter>(m_chip);
     m_usbAdapterInUse = true;
-    return m_layer.plug(m_usbAdapter);
+    SimHidDevice *device = m_layer.plug(m_usbAdapter);
+    m_usbAdapter->setUnplugHandler([this, device] { m_layer.unplug(device); });
+    return device;
 }
 
 SimSpiBridge &SimBench::bridgeModel()

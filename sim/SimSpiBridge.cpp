@@ -113,6 +113,18 @@ int SimSpiBridge::reportsReceived() const
     return m_reports;
 }
 
+void SimSpiBridge::setAnswerDelay(std::chrono::microseconds delay)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answerDelay = delay;
+}
+
+std::chrono::microseconds SimSpiBridge::answerDelay() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_answerDelay;
+}
+
 void SimSpiBridge::setUnplugHandler(std::function<void()> handler)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

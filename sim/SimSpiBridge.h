@@ -4,6 +4,7 @@
 #include "SimAdapterModel.h"
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -85,6 +86,9 @@ public:
     int reportsReceived() const;
     // How the bridge removes itself; set by whoever plugged it.
     void setUnplugHandler(std::function<void()> handler);
+    // A slow bridge: its answers reach the host this long after each packet.
+    void setAnswerDelay(std::chrono::microseconds delay);
+    std::chrono::microseconds answerDelay() const override;
 
     uint16_t vendorId() const override;
     uint16_t productId() const override;
@@ -141,6 +145,7 @@ private:
     std::map<Fault, int> m_faults;  // fault -> absolute report number
     int m_failingMemoryWrite = -1;  // absolute memory write number
     std::function<void()> m_unplug;
+    std::chrono::microseconds m_answerDelay{0};
 };
 
 #endif // SIMSPIBRIDGE_H

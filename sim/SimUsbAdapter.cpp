@@ -24,7 +24,7 @@ int regTypeOf(uint8_t code, bool read)
 } // namespace
 
 SimUsbAdapter::SimUsbAdapter(SimChip &chip)
-    : m_chip(chip), m_generator([this](const SimReport &report) { sendInputReport(report); })
+    : m_chip(chip), m_generator([this](const SimReport &report) { sendPackage(report); })
 {
     addCommand(CmdWriteRegister, &SimUsbAdapter::writeRegister);
     addCommand(CmdReadRegister, &SimUsbAdapter::readRegister);
@@ -83,6 +83,8 @@ std::vector<SimReport> SimUsbAdapter::onOutputReport(const SimReport &report)
     CommandHandler handler = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_ignoredCommands.count(command.cmd))
+            return {};
         auto it = m_commands.find(command.cmd);
         if (it != m_commands.end())
             handler = it->second;
@@ -275,10 +277,61 @@ void SimUsbAdapter::leaveRegisterReadUnanswered(int regType, uint8_t addr)
     m_unansweredReads.insert({regType, addr});
 }
 
+void SimUsbAdapter::ignoreCommand(uint8_t cmd)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ignoredCommands.insert(cmd);
+}
+
+void SimUsbAdapter::unplugAfterPackages(int count)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_unplugAtPackage = m_packages + uint64_t(std::max(count, 0)) + 1;
+}
+
+void SimUsbAdapter::garblePackage(int n)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_garbledPackage = m_packages + uint64_t(std::max(n, 1));
+}
+
+void SimUsbAdapter::setUnplugHandler(std::function<void()> handler)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_unplug = std::move(handler);
+}
+
+// Called from the generator's thread. The unplug runs without m_mutex, as a
+// command arriving meanwhile takes it.
+void SimUsbAdapter::sendPackage(const SimReport &report)
+{
+    SimReport sent = report;
+    std::function<void()> unplug;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const uint64_t number = ++m_packages;
+        if (number == m_unplugAtPackage) {
+            m_unplugAtPackage = 0;
+            unplug = m_unplug;
+        } else if (number == m_garbledPackage) {
+            for (int i = 0; i < 2; ++i)
+                sent[SimPackageGenerator::NumberOffset + i] = uint8_t(~sent[SimPackageGenerator::NumberOffset + i]);
+        }
+    }
+    if (unplug) {
+        unplug();
+        return;
+    }
+    sendInputReport(sent);
+}
+
 void SimUsbAdapter::clearFaults()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_refusedCommands.clear();
+    m_ignoredCommands.clear();
+    m_unplugAtPackage = 0;
+    m_garbledPackage = 0;
     m_refusedWrites.clear();
     m_unansweredReads.clear();
     m_stalledRegister = {};

@@ -4,6 +4,7 @@
 #include "SimAdapterModel.h"
 #include "SimPackageGenerator.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -27,8 +28,9 @@ class SimChip;
 //   package reports the generator sends until 0xC3 stops it; a start
 //   without the full block [0xF1, 0xFF, mode, options, length, delay,
 //   times] is taken but starts nothing.
-// Faults: a command refused, a register write refused, a register read
-// left unanswered.
+// Faults: a command refused or ignored, a register write refused, a
+// register read left unanswered; during a continuous test the adapter pulled
+// at a package report, or one package report garbled.
 class SimUsbAdapter : public SimAdapterModel
 {
 public:
@@ -80,7 +82,19 @@ public:
     void refuseCommand(uint8_t cmd);
     void refuseRegisterWrite(int regType, uint8_t addr);
     void leaveRegisterReadUnanswered(int regType, uint8_t addr);
+    // The report is taken (the host's write succeeds) but the adapter does
+    // nothing with it.
+    void ignoreCommand(uint8_t cmd);
+    // Package reports are counted from this call, from 1. The adapter
+    // removes itself when package count + 1 is due, which is not sent:
+    // 0 pulls it before its first report.
+    void unplugAfterPackages(int count);
+    // Package report n arrives with its two number characters garbled (no
+    // longer hexadecimal digits).
+    void garblePackage(int n);
     void clearFaults();
+    // How the adapter removes itself; set by whoever plugged it.
+    void setUnplugHandler(std::function<void()> handler);
 
 protected:
     struct Command
@@ -103,6 +117,7 @@ private:
     std::vector<SimReport> startContinuousTest(const Command &command);
     std::vector<SimReport> stopContinuousTest(const Command &command);
     void recordRfCommand(const Command &command);
+    void sendPackage(const SimReport &report);
     bool registerAccessFails(const std::set<std::pair<int, uint8_t>> &failing,
                              const SimReport &report) const;  // caller holds m_mutex
 
@@ -111,6 +126,13 @@ private:
     std::map<uint8_t, CommandHandler> m_commands;
     std::vector<SimReport> m_rfCommands;
     std::set<uint8_t> m_refusedCommands;
+    std::set<uint8_t> m_ignoredCommands;
+    // Package reports the generator handed over; the two faults hold the
+    // absolute number they hit, 0 when off.
+    uint64_t m_packages = 0;
+    uint64_t m_unplugAtPackage = 0;
+    uint64_t m_garbledPackage = 0;
+    std::function<void()> m_unplug;
     std::set<std::pair<int, uint8_t>> m_refusedWrites;
     std::set<std::pair<int, uint8_t>> m_unansweredReads;
     std::pair<int, uint8_t> m_stalledRegister{0, 0};

@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -61,7 +63,7 @@ bool UhidDevice::plug(int waitMs)
         closeDescriptors();
         return false;
     }
-    eventThread = std::thread(&UhidDevice::eventLoop, this);
+    startThreads();
     adapter->setInputSink([this](const SimReport &report) { sendInputReport(report); });
     if (!waitForHidraw(waitMs)) {
         setError("no hidraw node appeared for " + uniqText
@@ -74,13 +76,14 @@ bool UhidDevice::plug(int waitMs)
 
 bool UhidDevice::openAndCreate()
 {
-    uhidFd = ::open(UhidNode, O_RDWR | O_CLOEXEC);
+    uhidFd = ::open(UhidNode, O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (uhidFd < 0) {
         setError(systemError(std::string("open ") + UhidNode));
         return false;
     }
     wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wakeFd < 0) {
+    queueFd = ::eventfd(0, EFD_CLOEXEC);
+    if (wakeFd < 0 || queueFd < 0) {
         setError(systemError("eventfd"));
         return false;
     }
@@ -130,13 +133,33 @@ void UhidDevice::unplug()
     uhid_event event{};
     event.type = UHID_DESTROY;
     writeEvent(event);
-    if (eventThread.joinable()) {
+    stopThreads();
+    closeDescriptors();
+}
+
+void UhidDevice::startThreads()
+{
+    stopping = false;
+    readThread = std::thread(&UhidDevice::readLoop, this);
+    answerThread = std::thread(&UhidDevice::answerLoop, this);
+}
+
+void UhidDevice::stopThreads()
+{
+    if (readThread.joinable()) {
         const uint64_t one = 1;
         if (::write(wakeFd, &one, sizeof(one)) < 0)
-            setError(systemError("waking the uhid event thread"));
-        eventThread.join();
+            setError(systemError("waking the uhid read thread"));
+        readThread.join();
     }
-    closeDescriptors();
+    {
+        std::lock_guard<PriorityInheritanceMutex> guard(queueLock);
+        stopping = true;
+        waitingReports.clear();
+    }
+    signalQueue();
+    if (answerThread.joinable())
+        answerThread.join();
 }
 
 void UhidDevice::closeDescriptors()
@@ -145,6 +168,9 @@ void UhidDevice::closeDescriptors()
         ::close(uhidFd);
     if (wakeFd >= 0)
         ::close(wakeFd);
+    if (queueFd >= 0)
+        ::close(queueFd);
+    queueFd = -1;
     uhidFd = -1;
     wakeFd = -1;
 }
@@ -203,9 +229,8 @@ uint64_t UhidDevice::outputReportsAnswered() const
 
 bool UhidDevice::allOutputReportsAnswered() const
 {
-    // Received first: answered never runs ahead of received.
-    const uint64_t taken = received.load();
-    return answered.load() >= taken;
+    std::lock_guard<PriorityInheritanceMutex> guard(queueLock);
+    return waitingReports.empty() && !answering;
 }
 
 void UhidDevice::setError(const std::string &text)
@@ -214,8 +239,11 @@ void UhidDevice::setError(const std::string &text)
     errorText = text;
 }
 
-void UhidDevice::eventLoop()
+// Kept short: while this thread is away from read(), the kernel's queue
+// fills, and a host writing reports back to back fills it within 31 writes.
+void UhidDevice::readLoop()
 {
+    raiseReadPriority();
     pollfd fds[2] = {{uhidFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
     for (;;) {
         if (::poll(fds, 2, -1) < 0) {
@@ -228,25 +256,45 @@ void UhidDevice::eventLoop()
             return;
         if (fds[0].revents & (POLLERR | POLLHUP))
             return;
-        if (!(fds[0].revents & POLLIN))
-            continue;
+        if ((fds[0].revents & POLLIN) && !readWaitingEvents())
+            return;
+    }
+}
+
+// Reads until the kernel has nothing more; false on a read error.
+bool UhidDevice::readWaitingEvents()
+{
+    for (;;) {
         uhid_event event{};
         const ssize_t got = ::read(uhidFd, &event, sizeof(event));
         if (got < 0) {
-            if (errno == EINTR || errno == EAGAIN)
+            if (errno == EINTR)
                 continue;
+            if (errno == EAGAIN)
+                return true;
             setError(systemError("read /dev/uhid"));
-            return;
+            return false;
         }
         handleEvent(event);
     }
+}
+
+void UhidDevice::raiseReadPriority()
+{
+    // A real-time reader on the writer's CPU runs as soon as the kernel
+    // queues an event, before the writer's next report. Without the right to
+    // it (not root) the reader keeps its normal priority and a fast writer
+    // can still outrun it.
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
 
 void UhidDevice::handleEvent(const uhid_event &event)
 {
     switch (event.type) {
     case UHID_OUTPUT:
-        answerOutputReport(event.u.output.data, event.u.output.size);
+        queueOutputReport(event.u.output.data, event.u.output.size);
         break;
     case UHID_GET_REPORT:
         refuseRequest(UHID_GET_REPORT_REPLY, event.u.get_report.id);
@@ -260,14 +308,67 @@ void UhidDevice::handleEvent(const uhid_event &event)
     }
 }
 
-void UhidDevice::answerOutputReport(const uint8_t *data, size_t size)
+void UhidDevice::queueOutputReport(const uint8_t *data, size_t size)
 {
     if (size == 0 || size > UHID_DATA_MAX)
         return;
     // The kernel hands over the report ID byte first, 0 included for an
     // adapter without numbered reports: exactly the model's report layout.
-    received.fetch_add(1);
-    const SimReport report(data, data + size);
+    {
+        std::lock_guard<PriorityInheritanceMutex> guard(queueLock);
+        waitingReports.emplace_back(data, data + size);
+        received.fetch_add(1);
+    }
+    signalQueue();
+}
+
+// An eventfd rather than a condition variable: its write never waits, so
+// the read thread cannot block on a lock held by the answer thread.
+void UhidDevice::signalQueue()
+{
+    const uint64_t one = 1;
+    if (::write(queueFd, &one, sizeof(one)) < 0)
+        setError(systemError("signalling the uhid answer thread"));
+}
+
+void UhidDevice::waitForQueue()
+{
+    uint64_t count = 0;
+    while (::read(queueFd, &count, sizeof(count)) < 0 && errno == EINTR) {
+    }
+}
+
+void UhidDevice::answerLoop()
+{
+    SimReport report;
+    while (nextOutputReport(&report))
+        answerOutputReport(report);
+}
+
+// Waits for the next queued report; false once the device is being unplugged.
+bool UhidDevice::nextOutputReport(SimReport *report)
+{
+    for (;;) {
+        {
+            std::lock_guard<PriorityInheritanceMutex> guard(queueLock);
+            answering = false;
+            if (stopping)
+                return false;
+            if (!waitingReports.empty()) {
+                *report = std::move(waitingReports.front());
+                waitingReports.pop_front();
+                answering = true;
+                return true;
+            }
+        }
+        // A report queued after the look above has already counted up the
+        // eventfd: this returns at once.
+        waitForQueue();
+    }
+}
+
+void UhidDevice::answerOutputReport(const SimReport &report)
+{
     // hidraw has already reported the write as done; a refusal can only
     // show as a missing answer here.
     if (!adapter->takesOutputReport(report)) {
@@ -277,9 +378,8 @@ void UhidDevice::answerOutputReport(const uint8_t *data, size_t size)
     const auto arrived = std::chrono::steady_clock::now();
     const std::vector<SimReport> answers = adapter->onOutputReport(report);
     // Like the adapter, this thread takes one command at a time: a delayed
-    // answer holds back everything after it. A command without answer is
-    // done at once: uhid queues at most 32 output reports and, unlike a USB
-    // endpoint, drops the next one instead of holding the writer back.
+    // answer holds back everything after it, and a command without answer
+    // is done at once.
     if (!answers.empty())
         std::this_thread::sleep_until(arrived + adapter->answerDelay());
     for (const SimReport &answer : answers)

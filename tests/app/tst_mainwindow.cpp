@@ -3,12 +3,15 @@
 #include "app/MainWindow.h"
 #include "link/QHID_Basic_Class.h"
 #include "link/QHID_USB_Class.h"
+#include "rftest/RF_Test.h"
 #include "sim/SimBench.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
@@ -31,6 +34,7 @@ private slots:
     void wrongFirmwareWarnsOncePerRefresh();
     void usbModeShowsAdapterIndex();
     void usbAdapterUnplugAndReplug();
+    void usbAdapterPulledDuringContinuousTest();
     void linkChangeIsRefusedWhileDeviceBusy();
     void connectFailureWarns();
     void disconnectShowsDisconnectedText();
@@ -201,6 +205,46 @@ void TestMainWindow::usbAdapterUnplugAndReplug()
     uint8_t value = 0;
     QVERIFY(window->currentDevice()->readReg8(1, 0xFE, &value));
     QCOMPARE(int(value), 0x24);
+}
+
+// The adapter goes while the RF page's continuous test holds the device:
+// the refresh waits for the test, Stop ends it (its stop command cannot be
+// sent), the refresh then closes the link, and the adapter back is
+// reconnected and runs a new test.
+void TestMainWindow::usbAdapterPulledDuringContinuousTest()
+{
+    SimHidDevice *adapter = bench->plugUsbAdapter();
+    bench->usbAdapterModel().packageGenerator().setStream({1000, 1, 0, {}});
+    auto window = makeWindow();
+    action(*window, "actionUSB_U")->trigger();
+    QCOMPARE(labelText(*window, "statusLabel"), QString("Device Connected,Device ID:0"));
+    RF_Test *page = window->rfTestWorkPage();
+    auto *log = page->findChild<QPlainTextEdit *>("plainTextEdit_log");
+    auto *test = page->findChild<QPushButton *>("pushButton_continuous_test");
+    auto *stop = page->findChild<QPushButton *>("pushButton_continuous_stop");
+    const auto logged = [log](const QString &text) { return log->toPlainText().count("]" + text + "\n"); };
+    ModalBoxWatcher boxes;
+
+    test->click();
+    QTRY_VERIFY(logged("0x3") == 1);
+    QTest::ignoreMessage(QtDebugMsg, "receive data fail");
+    bench->layer().unplug(adapter);
+    stop->click();
+    QCOMPARE(logged("Stop test fail."), 1);
+    QVERIFY(!window->currentDevice()->isBusy());
+    QVERIFY(test->isEnabled());
+    QTRY_COMPARE(labelText(*window, "statusLabel"), QString("Device Disconnected"));
+    QVERIFY(!window->currentDevice()->isOpen());
+
+    bench->layer().replug(adapter);
+    QTRY_COMPARE(labelText(*window, "statusLabel"), QString("Device Connected,Device ID:0"));
+    page->findChild<QPushButton *>("pushButton_clearlog")->click();
+    test->click();
+    QTRY_VERIFY(logged("0x3") == 1);
+    stop->click();
+    QCOMPARE(logged("Stop continuous transmission test."), 1);
+    QVERIFY(!window->currentDevice()->isBusy());
+    QVERIFY(boxes.texts.isEmpty());
 }
 
 void TestMainWindow::linkChangeIsRefusedWhileDeviceBusy()

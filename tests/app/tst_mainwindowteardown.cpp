@@ -311,7 +311,7 @@ void TestMainWindowTeardown::finishJob(Job job, bool adapterPulled)
     const QStringList lines = rfLog();
     // The stop command cannot reach a pulled adapter; the test ends all the same.
     if (adapterPulled)
-        QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"Stop test fail.", "Stop continuous transmission test."}));
+        QCOMPARE(lines.last(), QString("Stop test fail."));
     else
         QCOMPARE(lines.last(), QString("Stop continuous transmission test."));
 }

@@ -345,6 +345,23 @@ private slots:
         QCOMPARE(sent().size(), 2);
     }
 
+    // A slow bridge answers after the read gave up; the next read must get
+    // its own answer, not that one.
+    void lateAnswerIsNotTakenByTheNextRead()
+    {
+        bench->chip().setReg8(2, 0x21, 0x11);
+        bench->chip().setReg8(2, 0x22, 0x22);
+        bench->bridgeModel().setAnswerDelay(std::chrono::milliseconds(1500));
+        uint8_t value = 0;
+        QVERIFY(!link->readReg8(2, 0x21, &value));
+        bench->bridgeModel().setAnswerDelay(std::chrono::microseconds(0));
+        QTRY_VERIFY_WITH_TIMEOUT(bridge->queuedInputReports() > 0, 10000);
+        QVERIFY(link->readReg8(2, 0x22, &value));
+        QCOMPARE(value, uint8_t(0x22));
+        QVERIFY(link->readReg8(2, 0x21, &value));
+        QCOMPARE(value, uint8_t(0x11));
+    }
+
     void writeReg32LatchesThenStores()
     {
         const uint32_t value = 0xDEADBEEF;

@@ -6,7 +6,6 @@
 #include "rftest/ContinuousTestConfig.h"
 #include "rftest/QWorkThread.h"
 
-#include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
 
@@ -32,16 +31,21 @@ Q_DECLARE_METATYPE(ContinuousTestConfig)
 Q_DECLARE_METATYPE(SimPackageStream)
 
 namespace {
-// A worker in its own thread, started and stopped as the page does it.
+// A worker in its own thread, started and stopped as the page does it. Its
+// messages are recorded on the test's thread, as the page gets them: a
+// QSignalSpy would append from the worker's thread while the test reads.
 struct RunningWorker
 {
     QThread thread;
     QWorkThread *worker;
-    QSignalSpy messages;
+    QObject receiver;
+    QStringList messages;
 
     explicit RunningWorker(QHID_Basic_Class *device)
-        : worker(new QWorkThread(device)), messages(worker, &QWorkThread::printMessage)
+        : worker(new QWorkThread(device))
     {
+        QObject::connect(worker, &QWorkThread::printMessage, &receiver,
+                         [this](const QString &msg) { messages << msg; });
         worker->moveToThread(&thread);
         QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
         thread.start();
@@ -58,12 +62,11 @@ struct RunningWorker
         return thread.wait(10000);
     }
 
-    QStringList lines() const
+    // Every message sent so far, once the worker has stopped.
+    QStringList lines()
     {
-        QStringList list;
-        for (const QList<QVariant> &args : messages)
-            list << args.at(0).toString();
-        return list;
+        QCoreApplication::sendPostedEvents(&receiver);
+        return messages;
     }
 };
 } // namespace
@@ -254,7 +257,7 @@ void TestContinuousTest::linkWithoutReportsLogsNothing()
     QHID_SPI_Class spi;
     RunningWorker running(&spi);
     QVERIFY(running.stop());
-    QVERIFY(running.messages.isEmpty());
+    QVERIFY(running.lines().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestContinuousTest)

@@ -1,16 +1,16 @@
 // One flash job through the kernel's HID stack (a uhid bridge driven by the
 // simulated bridge model): the chip's flash ends up holding the image. The
 // job's time is printed against its floor (pauses plus one report per ms).
-// The image is kept to 1 KiB: a hidraw write to a uhid device returns once
-// the report is queued for the front-end, and that queue holds 32 reports,
-// so a longer stream outruns a front-end slowed by the emulated CPU (a real
-// bridge holds the host back instead).
+// 32 KiB: 521 data reports streamed without waiting for answers, far more
+// than the kernel's own 32-event queue towards the front-end holds. The floor
+// is a real full-speed bridge's; uhid has no bus to wait for and may beat it.
 #include "UhidTestEnvironment.h"
 
 #include "download/DownloadJobConfig.h"
 #include "download/QHID_Worker.h"
 #include "link/QHID_SPI_Class.h"
 #include "sim/SimChip.h"
+#include "sim/uhid/UhidDevice.h"
 #include "sim/uhid/UhidFrontEnd.h"
 
 #include <QDir>
@@ -21,6 +21,15 @@
 #include <QtTest>
 
 #include <memory>
+
+namespace {
+constexpr int ImageSize = 32 * 1024;
+constexpr int BlockData = 63;
+// Power, erase, start, the data blocks, finish and two end packets.
+constexpr int ReportsOfJob = 3 + (ImageSize + BlockData - 1) / BlockData + 3;
+// Pauses of the job: erase settle and start-to-data.
+constexpr int PausesMs = 204;
+} // namespace
 
 class TestVmDownload : public QObject
 {
@@ -38,11 +47,14 @@ void TestVmDownload::flashJobThroughKernel()
     QHID_SPI_Class spi;
     spi.setNotifyWindow(NativeWindowHandle(1));
     QVERIFY(spi.open());
+    // Opening asks for the firmware version: reports before the job.
+    const UhidDevice &bridge = bench.bridge(0);
+    const uint64_t receivedBefore = bridge.outputReportsReceived();
 
     QTemporaryDir scratch;
     const QString previousDir = QDir::currentPath();
     QDir::setCurrent(scratch.path());
-    QByteArray image(1024, '\0');
+    QByteArray image(ImageSize, '\0');
     for (int i = 0; i < image.size(); ++i)
         image[i] = char(i * 13 % 251);
     QFile file(scratch.filePath("image.bin"));
@@ -61,12 +73,16 @@ void TestVmDownload::flashJobThroughKernel()
 
     QCOMPARE(ends.size(), 1);
     QVERIFY2(ends.at(0).at(0).toBool(), qPrintable(ends.at(0).at(1).toString()));
+    // A report the kernel dropped on its way to the front-end shows here
+    // first, before it shows as a hole in the flash. The job ends on answered
+    // reports, so every report it wrote has been taken by now.
+    QCOMPARE(bridge.outputReportsReceived() - receivedBefore, uint64_t(ReportsOfJob));
     const std::vector<uint8_t> flash = bench.chip().memory(0, uint32_t(image.size()));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(flash.data()), int(flash.size())), image);
-    // Power, erase, start, 17 blocks, finish and two end packets; 204 ms of pauses.
-    const int floorMs = 23 + 204;
-    qInfo("flash 1 KiB through the kernel: %lld ms, floor %d ms, ratio %.3f", static_cast<long long>(elapsed),
-          floorMs, double(elapsed) / floorMs);
+    // One report per millisecond on a full-speed bridge.
+    const int floorMs = ReportsOfJob + PausesMs;
+    qInfo("flash %d KiB through the kernel: %lld ms, floor %d ms, ratio %.3f", ImageSize / 1024,
+          static_cast<long long>(elapsed), floorMs, double(elapsed) / floorMs);
     spi.close();
 }
 

@@ -18,9 +18,9 @@
 #include <unistd.h>
 
 namespace {
-// Small: a hidraw write to a uhid device returns once the report is queued
-// for the front-end, and a long stream would outrun an emulated CPU.
-constexpr int ImageSize = 1024;
+// Longer than the kernel's 32-report queue towards the front-end many times
+// over: the CLI streams the data without waiting for answers.
+constexpr int ImageSize = 32 * 1024;
 constexpr int FinishLimitMs = 300000;
 
 QByteArray memoryOf(const SimChip &chip, int size)
