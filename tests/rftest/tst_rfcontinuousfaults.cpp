@@ -98,6 +98,7 @@ private:
 
     std::unique_ptr<RfTestBench> rig;
     std::unique_ptr<RF_Test> page;
+    int idleThreads = 0;
 };
 
 QStringList TestRfContinuousFaults::logLines() const
@@ -153,15 +154,20 @@ void TestRfContinuousFaults::runCleanTest()
     QVERIFY(!rig->adapter().packageGenerator().isRunning());
 }
 
-// One clean test first: threads Qt makes on first use exist before any
-// case counts them.
+// One clean test first, then the count every case must come back to. A
+// thread that has been joined, or whose QThread::wait() has returned, is
+// still listed until the kernel has reaped it, which on a loaded machine
+// takes a while: the count is taken once it has settled, not straight
+// after the warm-up's bench is gone.
 void TestRfContinuousFaults::initTestCase()
 {
+    idleThreads = runningThreads();
     rig = std::make_unique<RfTestBench>();
     page = std::make_unique<RF_Test>(rig->link.get());
     runCleanTest();
     page.reset();
     rig.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), idleThreads, WaitMs);
 }
 
 void TestRfContinuousFaults::cleanup()
@@ -214,7 +220,6 @@ void TestRfContinuousFaults::faults()
     QFETCH(bool, closePage);
     const Fault kind = Fault(fault);
     const uint8_t startCmd = receive ? CmdReceive : CmdSend;
-    const int threadsBefore = runningThreads();
 
     rig = std::make_unique<RfTestBench>();
     page = std::make_unique<RF_Test>(rig->link.get());
@@ -336,7 +341,7 @@ void TestRfContinuousFaults::faults()
         // a hang here is a failure by time-out.
         page.reset();
         rig.reset();
-        QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), threadsBefore, WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), idleThreads, WaitMs);
         return;
     }
 
@@ -356,7 +361,7 @@ void TestRfContinuousFaults::faults()
     boxes.reset();
     page.reset();
     rig.reset();
-    QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), threadsBefore, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), idleThreads, WaitMs);
 }
 
 QTEST_MAIN(TestRfContinuousFaults)
