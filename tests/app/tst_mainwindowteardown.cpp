@@ -3,6 +3,7 @@
 // pulled while the job runs: no crash, no hang, no thread of ours left once
 // the window is gone, and the settings file still written.
 #include "ModalBoxWatcher.h"
+#include "support/ProcessThreads.h"
 
 #include "app/MainWindow.h"
 #include "download/QHID_Download.h"
@@ -36,12 +37,6 @@ namespace {
 constexpr int WaitMs = 30000;
 // The whole case, job, action and teardown included.
 constexpr qint64 CaseLimitMs = 120000;
-
-// Threads of this process, ours and Qt's.
-int runningThreads()
-{
-    return int(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
 
 // Bytes that differ from their neighbours and from 0xFF (blank).
 QByteArray imageBytes(int size)

@@ -5,6 +5,7 @@
 // thread is gone, and a new job on the same page succeeds once the fault is
 // cleared.
 #include "DownloadTestBench.h"
+#include "support/ProcessThreads.h"
 #include "app/ModalBoxWatcher.h"
 
 #include "download/QHID_Download.h"
@@ -27,12 +28,6 @@ constexpr int JobTimeoutMs = 30000;
 using Fault = SimSpiBridge::Fault;
 // Not a bridge fault: the memory write of OTP word k fails (failPageWriteAt).
 constexpr int PageWriteFault = -1;
-
-// Threads of this process, ours and Qt's.
-int runningThreads()
-{
-    return int(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
 
 QStringList logLines(QPlainTextEdit *log)
 {

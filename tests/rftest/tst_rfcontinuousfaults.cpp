@@ -6,6 +6,7 @@
 // and that a new test on the same page runs and stops cleanly once the fault
 // is cleared; no thread is left once page and bench are gone.
 #include "RfTestBench.h"
+#include "support/ProcessThreads.h"
 #include "app/ModalBoxWatcher.h"
 #include "rftest/RF_Test.h"
 
@@ -41,12 +42,6 @@ const SimPackageStream steady{1000, 1, 0, {}};
 const SimPackageStream bursts{300, 3, 0, {}};
 // 1 to 8, then quiet: what a garbled report leaves logged is exact.
 const SimPackageStream eight{1000, 1, 0, {1, 2, 3, 4, 5, 6, 7, 8}};
-
-// Threads of this process, ours and Qt's.
-int runningThreads()
-{
-    return int(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
 
 // Waits for `condition` without running the event loop, so messages the
 // worker posts stay queued meanwhile.
