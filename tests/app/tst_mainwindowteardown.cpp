@@ -107,18 +107,24 @@ private:
     QString settingsPath;
     QString imagePath;
     QString previousDir;
+    // Threads before anything of ours ran; every case ends back at it.
+    int idleThreads = 0;
 };
 
 void TestMainWindowTeardown::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    idleThreads = runningThreads();
     // Threads Qt makes once per process are there before the first count.
-    QTemporaryDir scratch;
-    SimBench warmUp;
-    MainWindow first(scratch.filePath("warm-up.ini"));
-    first.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&first));
-    first.close();
+    {
+        QTemporaryDir scratch;
+        SimBench warmUp;
+        MainWindow first(scratch.filePath("warm-up.ini"));
+        first.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&first));
+        first.close();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), idleThreads, WaitMs);
 }
 
 void TestMainWindowTeardown::init()
@@ -146,6 +152,10 @@ void TestMainWindowTeardown::cleanup()
     bench.reset();
     QDir::setCurrent(previousDir);
     dir.reset();
+    // A joined thread stays listed until the kernel has reaped it, which on
+    // a loaded machine takes a while: the next case counts from a settled
+    // state.
+    QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), idleThreads, WaitMs);
 }
 
 void TestMainWindowTeardown::jobUnderTeardown_data()

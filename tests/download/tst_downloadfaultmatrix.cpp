@@ -77,6 +77,7 @@ class TestDownloadFaultMatrix : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup();
     void flashFaults_data();
     void flashFaults();
     void otpFaults_data();
@@ -98,12 +99,15 @@ private:
 
     // Reports the page sends before the job's first (its chip id check).
     int pageReports = -1;
+    // Threads before anything of ours ran; every case ends back at it.
+    int idleThreads = 0;
 };
 
 // A clean job of each kind through the page: it succeeds, and its reports
 // are the page's own plus exactly those of the shape.
 void TestDownloadFaultMatrix::initTestCase()
 {
+    idleThreads = runningThreads();
     for (bool otp : {false, true}) {
         const JobShape shape = otp ? otpShape() : flashShape();
         DownloadTestBench bench;
@@ -118,6 +122,14 @@ void TestDownloadFaultMatrix::initTestCase()
             QCOMPARE(own, pageReports);
         pageReports = own;
     }
+    QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), idleThreads, JobTimeoutMs);
+}
+
+// A joined thread stays listed until the kernel has reaped it, which on a
+// loaded machine takes a while: the next case counts from a settled state.
+void TestDownloadFaultMatrix::cleanup()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), idleThreads, JobTimeoutMs);
 }
 
 void TestDownloadFaultMatrix::startJob(QWidget *page, const QString &path, bool otp)
