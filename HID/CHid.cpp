@@ -158,3 +158,8 @@ bool CHid::Close(HidDevHandle &HidDevHandle)
     HidDevHandle = nullptr;
     return true;
 }
+
+bool CHid::FlushQueue(HidDevHandle HidDevHandle)
+{
+    return HidDevHandle && HidDevHandle->flushInputQueue();
+}

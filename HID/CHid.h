@@ -29,6 +29,9 @@ public:
     uint32_t ReadReport(HidDevHandle HidDevHandle, uint8_t *ucDataBuffer, uint32_t ucDataLength, uint32_t timeout);
     uint32_t WriteReport(HidDevHandle HidDevHandle, const uint8_t *ucTxBuffer, uint32_t ucTxLength, uint32_t timeout);
     bool Close(HidDevHandle &HidDevHandle);
+    // Drops the input reports that have already arrived, without a read (so
+    // the transfer trace shows none). False without a handle.
+    bool FlushQueue(HidDevHandle HidDevHandle);
 
 private:
     void traceTransfer(TraceDirection direction, const uint8_t *report, size_t length, HidIoResult result) const;

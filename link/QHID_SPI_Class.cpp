@@ -1,7 +1,5 @@
 #include "QHID_SPI_Class.h"
 
-#include "HID/HidOsLayer.h"
-
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -164,12 +162,11 @@ void QHID_SPI_Class::dropQueuedAnswers()
     }
 }
 
-// Emptied on the handle itself: no read is attempted, so a trace shows no
-// empty reads. A device gone fails the write that follows.
+// No read is attempted, so a trace shows no empty reads. A device gone
+// fails the write that follows.
 void QHID_SPI_Class::flushArrivedAnswers()
 {
-    if (bridgeHandle)
-        bridgeHandle->flushInputQueue();
+    bridgeHid.FlushQueue(bridgeHandle);
 }
 
 bool QHID_SPI_Class::carriesFirmwareVersion(const Packet &answer)
