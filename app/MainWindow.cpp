@@ -8,6 +8,8 @@
 #include "QUartConfig.h"
 #include "TraceControl.h"
 
+#include "TarnlinkVersion.h"
+
 #include "download/QHID_Download.h"
 #include "regs/QTabWidgetPlus.h"
 #include "rftest/RF_Test.h"
@@ -41,7 +43,7 @@ extern "C" {
 
 namespace {
 const char *const AppName = "Tarnlink";
-const char *const AppVersion = "V2.0.0.5";
+const char *const AppVersion = "V" TARNLINK_VERSION;
 const char *const AppBuild = "202207015";
 const char *const MainSettingGroup = "MAIN_SETTING";
 const char *const FullFeatureKey = "full feature";

@@ -6,6 +6,9 @@
 
 int main(int argc, char *argv[])
 {
+    int versionExit = 0;
+    if (StartupEnvironment::answerVersionOption(argc, argv, "tarnlink", &versionExit))
+        return versionExit;
     StartupEnvironment::skipUnusedGlIntegration();
     QApplication app(argc, argv);
     // Ties the windows to the installed tarnlink.desktop (icon and name in

@@ -12,6 +12,8 @@
 
 #include "trace/TraceRecorder.h"
 
+#include "TarnlinkVersion.h"
+
 
 namespace {
 bool simulationSetup(const CliRequest &request, const CliLinkChoice &choice, CliSimulation::Setup *setup,
@@ -48,6 +50,10 @@ CliApp::~CliApp() = default;
 int CliApp::run(const QStringList &arguments)
 {
     const QStringList args = arguments.mid(1);
+    if (args == QStringList{"--version"}) {
+        CliOutput(false, false, out, err).plain(QStringLiteral("tarnlink-cli " TARNLINK_VERSION));
+        return exitNumber(CliExit::Success);
+    }
     const CliRequest request = CliRequest::parse(args);
     CliOutput output(args.contains("--json"), args.contains("--progress"), out, err);
     if (!request.isValid()) {

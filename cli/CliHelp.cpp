@@ -21,7 +21,8 @@ QString CliHelp::programText()
                    "Drives the Tarnlink adapters and the target chip from scripts.\n\nCommands:\n";
     for (const CliCommandInfo &info : CliCommandInfo::all())
         text += QString("  %1%2\n").arg(info.name.leftJustified(12)).arg(info.summary);
-    text += "\n\"tarnlink-cli COMMAND --help\" explains one command.\n\n";
+    text += "\n\"tarnlink-cli COMMAND --help\" explains one command; "
+            "\"tarnlink-cli --version\" prints the version.\n\n";
     return text + commonOptionsText() + "\n" + exitCodesText();
 }
 

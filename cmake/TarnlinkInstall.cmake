@@ -36,11 +36,13 @@ foreach(program IN LISTS tarnlink_programs)
     message(WARNING "No manual page for ${program}: add ${page}")
     continue()
   endif()
-  set(gz ${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1.gz)
+  # The pages name the project's version.
+  set(versioned ${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1)
+  configure_file(${page} ${versioned} @ONLY)
+  set(gz ${versioned}.gz)
   add_custom_command(OUTPUT ${gz}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
-    COMMAND ${TARNLINK_GZIP} -9nc ${page} > ${gz}
-    DEPENDS ${page}
+    COMMAND ${TARNLINK_GZIP} -9nc ${versioned} > ${gz}
+    DEPENDS ${versioned}
     COMMENT "Compressing the manual page of ${program}")
   list(APPEND man_pages ${gz})
 endforeach()
@@ -62,3 +64,5 @@ install(FILES ${tarnlink_packaging}/70-tarnlink.rules DESTINATION ${TARNLINK_UDE
 
 # copyright holds the licence texts of what the programs embed.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${tarnlink_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${tarnlink_packaging}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+  RENAME tarnlink)

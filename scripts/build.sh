@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds into ./build (or $1).
+# Configures and builds into ./build (or $1); further arguments go to CMake
+# (scripts/test.sh passes -DTARNLINK_BUILD_TESTS=ON).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+shift || true
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"

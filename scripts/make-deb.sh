@@ -39,6 +39,21 @@ dpkg-deb -x "$deb" "$check"
 desktop-file-validate "$check/usr/share/applications/tarnlink.desktop" >&2
 
 # Remaining notes below warning level are explained in README (Debian package).
-lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" >&2
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" > "$check/lintian.txt" 2>&1 \
+  || { cat "$check/lintian.txt" >&2; exit 1; }
+cat "$check/lintian.txt" >&2
+# Hardening notes are only informational to lintian; the programs must carry the flags.
+if grep -q "hardening-" "$check/lintian.txt"; then
+  echo "make-deb: the programs lack hardening flags (see the lintian notes above)" >&2
+  exit 1
+fi
+
+# The package carries the version the programs print.
+package_version=$(dpkg-deb -f "$deb" Version)
+program_version=$("$check/usr/bin/tarnlink-cli" --version | awk '{print $2}')
+if [ "$package_version" != "$program_version" ]; then
+  echo "make-deb: package version $package_version differs from the programs' $program_version" >&2
+  exit 1
+fi
 
 echo "$deb"

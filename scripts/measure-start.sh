@@ -9,7 +9,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$root/build/app/tarnlink}
 runs=${2:-10}
-title="Tarnlink_V2.0.0.5"
+# The window title carries the version the program reports ("tarnlink 2.0.0.5").
+title="Tarnlink_V$("$program" --version | awk '{print $2}')"
 # The demo marks its window title.
 [ "$(basename "$program")" = tarnlink-demo ] && title="$title [simulated adapters]"
 

@@ -37,7 +37,7 @@ run_sanitized() {
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-        -DTARNLINK_SANITIZE="$sanitizer" "${launcher[@]}" >/dev/null
+        -DTARNLINK_SANITIZE="$sanitizer" -DTARNLINK_BUILD_TESTS=ON "${launcher[@]}" >/dev/null
   local tests
   mapfile -t tests < <(cd "$build" && ctest -N -L "$label" | sed -n 's/^ *Test *#[0-9]*: *//p')
   cmake --build "$build" -j"$(nproc)" --target "${tests[@]}"

@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" "$root/build" -DTARNLINK_BUILD_TESTS=ON
 (cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
 if [ "${TARNLINK_SANITIZERS:-1}" != 0 ]; then
   "$root/scripts/test-sanitizers.sh" all

@@ -21,6 +21,9 @@
 
 int main(int argc, char *argv[])
 {
+    int versionExit = 0;
+    if (StartupEnvironment::answerVersionOption(argc, argv, "tarnlink-demo", &versionExit))
+        return versionExit;
     StartupEnvironment::skipUnusedGlIntegration();
     QApplication app(argc, argv);
     SimBench bench;
