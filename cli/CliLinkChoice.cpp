@@ -53,7 +53,7 @@ bool CliLinkChoice::fromRequest(const CliRequest &request, CliLinkChoice *choice
     result.adapter = request.value("adapter");
     result.port = request.value("port");
     if (request.isSet("baud")) {
-        QString problem = "zero";
+        QString problem = "must be above 0";
         const auto baud = CliNumber::parse(request.value("baud"), 0x7FFFFFFF, &problem);
         if (!baud || *baud == 0) {
             *error = QString("--baud takes a positive number, not \"%1\": %2").arg(request.value("baud"), problem);

@@ -36,6 +36,8 @@ public:
     // A line that tells what is going on but is no result: left out by --quiet.
     void info(const QString &text);
 
+    bool barWanted() const { return bar; }
+
 private:
     void writeLine(FILE *stream, const QString &line);
 

@@ -52,7 +52,7 @@ int DownloadCommand::timeoutSeconds(const CliContext &context, QString *problem)
 {
     if (!context.request.isSet("timeout"))
         return DefaultTimeoutSeconds;
-    QString why = "zero";
+    QString why = "must be above 0";
     const auto seconds = CliNumber::parse(context.request.value("timeout"), 24 * 3600, &why);
     if (seconds && *seconds > 0)
         return int(*seconds);
@@ -150,8 +150,10 @@ bool DownloadCommand::otpAllowed(const CliContext &context, QHID_Basic_Class *de
                                 .arg(fields->value("size").toInt())
                                 .arg(fields->value("crc32").toString(), blankText);
     // Before a write the preview only tells what comes; without --yes it is the answer.
-    if (!context.output.isJson())
-        yes ? context.output.info(preview) : context.output.plain(preview);
+    if (!context.output.isJson() && yes)
+        context.output.info(preview);
+    else if (!context.output.isJson())
+        context.output.plain(preview);
     fields->insert("written", false);
     return yes;
 }
