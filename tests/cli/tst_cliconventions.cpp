@@ -13,9 +13,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <pty.h>
+#include <unistd.h>
 
 namespace {
 // A run as a user starts it: no logging rules of the test environment.
@@ -70,6 +74,8 @@ private slots:
     void quietAndVerboseStreams_data();
     void quietAndVerboseStreams();
     void verboseKeepsStandardOutputForJson();
+    void barOnATerminalAtNormalDetailOnly_data();
+    void barOnATerminalAtNormalDetailOnly();
     void quietAndVerboseRefusedWhereTheyMakeNoSense_data();
     void quietAndVerboseRefusedWhereTheyMakeNoSense();
     void manualPageListsEveryOption();
@@ -294,6 +300,45 @@ void TestCliConventions::verboseKeepsStandardOutputForJson()
     for (const QJsonObject &object : objects)
         QVERIFY(object.contains("progress") || object.value("command").toString() == "flash");
     QVERIFY2(run.errText().contains("tarnlink.cli: Download flash finished."), qPrintable(run.errText()));
+}
+
+void TestCliConventions::barOnATerminalAtNormalDetailOnly_data()
+{
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<bool>("bar");
+    QTest::newRow("normal") << "" << true;
+    QTest::newRow("quiet") << "--quiet" << false;
+    QTest::newRow("verbose") << "--verbose" << false;
+}
+
+void TestCliConventions::barOnATerminalAtNormalDetailOnly()
+{
+    QFETCH(QString, detail);
+    QFETCH(bool, bar);
+    // Small, so everything written fits the terminal's buffer until it is read.
+    const QString path = image("conventions-bar.bin", 600);
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+    QProcess process;
+    process.setProcessEnvironment(userEnvironment());
+    process.setStandardErrorFile(QString::fromLocal8Bit(name));
+    QStringList arguments{"--sim", "flash", path};
+    if (!detail.isEmpty())
+        arguments.prepend(detail);
+    process.start(CliProcess::program(), arguments);
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitCode(), 0);
+    ::close(slave);
+    QByteArray terminal;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+        terminal.append(buffer, int(n));
+    ::close(master);
+    QCOMPARE(terminal.contains("\r[") && terminal.contains("100%"), bar);
+    QCOMPARE(terminal.contains("tarnlink.cli: Download flash finished."), detail == "--verbose");
+    QVERIFY(QString::fromLocal8Bit(process.readAllStandardOutput()).startsWith("flash successful"));
 }
 
 void TestCliConventions::quietAndVerboseRefusedWhereTheyMakeNoSense_data()
