@@ -4,6 +4,7 @@
 #include "CliContext.h"
 #include "CliHelp.h"
 #include "CliLinkChoice.h"
+#include "CliLog.h"
 #include "CliNumber.h"
 #include "CliOutput.h"
 #include "CliRequest.h"
@@ -28,18 +29,29 @@ bool simulationSetup(const CliRequest &request, const CliLinkChoice &choice, Cli
         }
         return true;
     }
+    QString problem;
     if (request.isSet("sim-bridges")) {
-        const auto bridges = CliNumber::parse(request.value("sim-bridges"), 1000);
+        const auto bridges = CliNumber::parse(request.value("sim-bridges"), 1000, &problem);
         setup->bridges = bridges ? int(*bridges) : 0;
     }
-    if (request.isSet("sim-latency")) {
-        const auto latency = CliNumber::parse(request.value("sim-latency"), 100000);
+    if (problem.isEmpty() && request.isSet("sim-latency")) {
+        const auto latency = CliNumber::parse(request.value("sim-latency"), 100000, &problem);
         setup->latencyMs = latency ? int(*latency) : -1;
     }
     setup->faults = request.values("sim-fault");
     setup->serialTarget = choice.link == CliLinkChoice::Link::Uart && choice.port.isEmpty();
     *error = CliSimulation::checkSetup(*setup);
+    // The range check names the option; the number's own problem follows.
+    if (!error->isEmpty() && !problem.isEmpty())
+        *error += ": " + problem;
     return error->isEmpty();
+}
+
+CliOutput::Detail outputDetail(const CliRequest &request)
+{
+    if (request.isSet("quiet"))
+        return CliOutput::Detail::Quiet;
+    return request.isSet("verbose") ? CliOutput::Detail::Verbose : CliOutput::Detail::Normal;
 }
 } // namespace
 
@@ -55,7 +67,9 @@ int CliApp::run(const QStringList &arguments)
         return exitNumber(CliExit::Success);
     }
     const CliRequest request = CliRequest::parse(args);
-    CliOutput output(args.contains("--json"), args.contains("--progress"), out, err);
+    const CliOutput::Detail detail = outputDetail(request);
+    CliLog::apply(detail == CliOutput::Detail::Verbose);
+    CliOutput output(args.contains("--json"), args.contains("--progress"), out, err, detail);
     if (!request.isValid()) {
         output.usageError(request.errorText() + " (\"tarnlink-cli --help\" lists the commands)");
         return exitNumber(CliExit::Usage);

@@ -14,13 +14,13 @@ QVector<CliCommandInfo> makeCommands()
     commands.append({"reg read", 2, 2, {"width"}, true, "reg read TYPE ADDR [--width 8|32]",
                      "Read one chip register and print its value in hex.",
                      "TYPE is the register space: 1 or sfr, 2 or dig, 3 or ana. ADDR is 0..255,\n"
-                     "in hex with 0x or decimal. --width defaults to 8 (32 for ana). The value is\n"
-                     "printed as 0x24 (8-bit) or 0x00012345 (32-bit). Over the SPI bridge only\n"
-                     "8-bit reads exist."});
+                     "decimal, hex with 0x or binary with 0b. --width defaults to 8 (32 for ana).\n"
+                     "The value is printed as 0x24 (8-bit) or 0x00012345 (32-bit). Over the SPI\n"
+                     "bridge only 8-bit reads exist."});
     commands.append({"reg write", 3, 3, {"width"}, true, "reg write TYPE ADDR VALUE [--width 8|32]",
                      "Write one chip register.",
-                     "TYPE, ADDR and --width as for reg read; VALUE in hex with 0x or decimal and\n"
-                     "within the width."});
+                     "TYPE, ADDR and --width as for reg read; VALUE decimal, hex with 0x or\n"
+                     "binary with 0b, and within the width."});
     commands.append({"flash", 1, 1, {"all"}, true, "flash IMAGE [--all]",
                      "Program an image into the chip's flash (SPI bridge).",
                      "Runs the download page's flash job: stages the image padded with 0xff to\n"

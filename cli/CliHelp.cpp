@@ -17,13 +17,13 @@ QString CliHelp::text(const QString &topic)
 
 QString CliHelp::programText()
 {
-    QString text = "Usage: tarnlink-cli [connection options] [--json] COMMAND [ARGS] [options]\n"
+    QString text = "Usage: tarnlink-cli [connection options] [output options] COMMAND [ARGS] [options]\n"
                    "Drives the Tarnlink adapters and the target chip from scripts.\n\nCommands:\n";
     for (const CliCommandInfo &info : CliCommandInfo::all())
         text += QString("  %1%2\n").arg(info.name.leftJustified(12)).arg(info.summary);
     text += "\n\"tarnlink-cli COMMAND --help\" explains one command; "
             "\"tarnlink-cli --version\" prints the version.\n\n";
-    return text + commonOptionsText() + "\n" + exitCodesText();
+    return text + commonOptionsText() + "\n" + numbersText() + "\n" + exitCodesText();
 }
 
 QString CliHelp::groupText(const QString &group)
@@ -33,16 +33,23 @@ QString CliHelp::groupText(const QString &group)
         if (info.name.startsWith(group + ' '))
             text += QString("  tarnlink-cli %1\n      %2\n").arg(info.usage, info.summary);
     }
-    return text + "\n" + exitCodesText();
+    return text + "\n" + optionsReferenceText() + "\n" + exitCodesText();
 }
 
 QString CliHelp::commandText(const QString &name)
 {
     const CliCommandInfo &info = *CliCommandInfo::find(name);
-    QString text = QString("Usage: tarnlink-cli %1\n%2\n\n%3\n\n").arg(info.usage, info.summary, info.details);
-    if (info.needsDevice || name == "list")
-        text += commonOptionsText() + "\n";
-    return text + exitCodesText();
+    const QString text = QString("Usage: tarnlink-cli %1\n%2\n\n%3\n\n").arg(info.usage, info.summary, info.details);
+    return text + optionsReferenceText() + "\n" + exitCodesText();
+}
+
+// Every command takes these; they are explained once, in the program's help.
+QString CliHelp::optionsReferenceText()
+{
+    return "Connection options (--link, --adapter, --port, --sim, ...) and output options\n"
+           "(--json, --quiet, --verbose, --timeout, ...) go with every command; numbers are\n"
+           "written alike everywhere. See \"tarnlink-cli --help\", or CONNECTION OPTIONS,\n"
+           "OUTPUT OPTIONS and NUMBERS in tarnlink-cli(1).\n";
 }
 
 QString CliHelp::commonOptionsText()
@@ -68,7 +75,18 @@ QString CliHelp::commonOptionsText()
            "Output options:\n"
            "  --json                  one JSON object per result on standard output\n"
            "  --progress              with --json, also one object per progress step\n"
+           "  --quiet                 results and errors only: no progress bar, no lines that\n"
+           "                          only tell what is going on\n"
+           "  --verbose               also the engines' log lines (link, download, registers,\n"
+           "                          RF test, trace) on standard error, instead of the bar\n"
            "  --timeout SECONDS       limit for a whole job (default 300)\n";
+}
+
+QString CliHelp::numbersText()
+{
+    return "Numbers:\n"
+           "  Decimal (200), hexadecimal with 0x (0xc8) or binary with 0b (0b11001000).\n"
+           "  A leading 0 (010) is refused: some read it as octal, others as decimal.\n";
 }
 
 QString CliHelp::exitCodesText()

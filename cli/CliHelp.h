@@ -15,6 +15,8 @@ private:
     static QString commandText(const QString &name);
     static QString groupText(const QString &group);
     static QString commonOptionsText();
+    static QString optionsReferenceText();
+    static QString numbersText();
     static QString exitCodesText();
 };
 

@@ -53,9 +53,10 @@ bool CliLinkChoice::fromRequest(const CliRequest &request, CliLinkChoice *choice
     result.adapter = request.value("adapter");
     result.port = request.value("port");
     if (request.isSet("baud")) {
-        const auto baud = CliNumber::parse(request.value("baud"), 0x7FFFFFFF);
+        QString problem = "must be above 0";
+        const auto baud = CliNumber::parse(request.value("baud"), 0x7FFFFFFF, &problem);
         if (!baud || *baud == 0) {
-            *error = QString("--baud takes a positive number, not \"%1\"").arg(request.value("baud"));
+            *error = QString("--baud takes a positive number, not \"%1\": %2").arg(request.value("baud"), problem);
             return false;
         }
         result.baudRate = qint32(*baud);

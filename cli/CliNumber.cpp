@@ -1,18 +1,71 @@
 #include "CliNumber.h"
 
-std::optional<uint32_t> CliNumber::parse(const QString &text, uint32_t maximum)
+namespace {
+struct Form
+{
+    int base;
+    int prefixLength;
+};
+
+Form formOf(const QString &text)
+{
+    if (text.startsWith("0x", Qt::CaseInsensitive))
+        return {16, 2};
+    if (text.startsWith("0b", Qt::CaseInsensitive))
+        return {2, 2};
+    return {10, 0};
+}
+
+const char *baseName(int base)
+{
+    return base == 16 ? "hexadecimal" : base == 2 ? "binary" : "decimal";
+}
+
+bool isDigitOf(QChar c, int base)
+{
+    if (base == 16)
+        return (c >= '0' && c <= '9') || QString("abcdefABCDEF").contains(c);
+    return c >= '0' && c < QChar('0' + base);
+}
+} // namespace
+
+std::optional<uint32_t> CliNumber::parse(const QString &text, uint32_t maximum, QString *problem)
 {
     const QString trimmed = text.trimmed();
-    const bool hex = trimmed.startsWith("0x", Qt::CaseInsensitive);
-    const QString digits = hex ? trimmed.mid(2) : trimmed;
-    // toULongLong would take a sign or spaces; only digits are numbers here.
-    if (digits.isEmpty() || digits.startsWith('+') || digits.startsWith('-') || digits.contains(' '))
+    const Form form = formOf(trimmed);
+    const QString digits = trimmed.mid(form.prefixLength);
+    QString why = formProblem(digits, form.base);
+    qulonglong value = 0;
+    if (why.isEmpty()) {
+        // Every character is a digit of the base, so only an overflow fails here.
+        bool ok = false;
+        value = digits.toULongLong(&ok, form.base);
+        if (!ok || value > maximum)
+            why = QString("larger than %1").arg(maximum);
+    }
+    if (!why.isEmpty()) {
+        if (problem)
+            *problem = why;
         return std::nullopt;
-    bool ok = false;
-    const qulonglong value = digits.toULongLong(&ok, hex ? 16 : 10);
-    if (!ok || value > maximum)
-        return std::nullopt;
+    }
     return uint32_t(value);
+}
+
+QString CliNumber::formProblem(const QString &digits, int base)
+{
+    if (digits.isEmpty())
+        return "no digits";
+    for (QChar c : digits) {
+        if (!isDigitOf(c, base)) {
+            return QString("\"%1\" is not a %2 digit (numbers are decimal, 0x hexadecimal or 0b binary)")
+                .arg(c)
+                .arg(baseName(base));
+        }
+    }
+    if (base == 10 && digits.size() > 1 && digits.startsWith('0'))
+        return "a leading 0 does not make an octal number here; leave it out for decimal, "
+               "or write 0x for hexadecimal, 0b for binary";
+    return QString();
 }
 
 QString CliNumber::hex(uint32_t value, int bits)

@@ -9,8 +9,9 @@ namespace {
 constexpr int BarWidth = 30;
 } // namespace
 
-CliOutput::CliOutput(bool json, bool jsonProgress, FILE *out, FILE *err)
-    : json(json), jsonProgress(json && jsonProgress), bar(!json && isatty(fileno(err))), out(out), err(err)
+CliOutput::CliOutput(bool json, bool jsonProgress, FILE *out, FILE *err, Detail detail)
+    : json(json), jsonProgress(json && jsonProgress), detail(detail),
+      bar(!json && detail == Detail::Normal && isatty(fileno(err))), out(out), err(err)
 {
 }
 
@@ -88,4 +89,10 @@ void CliOutput::plain(const QString &text)
 {
     QMutexLocker guard(&lock);
     writeLine(out, text);
+}
+
+void CliOutput::info(const QString &text)
+{
+    if (detail != Detail::Quiet)
+        plain(text);
 }

@@ -10,12 +10,16 @@
 
 // Where results and progress go. Human text by default; with --json one
 // compact JSON object per line on standard output. The progress bar is drawn
-// on standard error only when that is a terminal. Thread-safe: gang jobs
-// report from their own threads.
+// on standard error only when that is a terminal, and only at the normal
+// detail: --quiet keeps results and errors alone, --verbose has the engine's
+// log lines on standard error instead. Thread-safe: gang jobs report from
+// their own threads.
 class CliOutput
 {
 public:
-    CliOutput(bool json, bool jsonProgress, FILE *out = stdout, FILE *err = stderr);
+    enum class Detail { Quiet, Normal, Verbose };
+
+    CliOutput(bool json, bool jsonProgress, FILE *out = stdout, FILE *err = stderr, Detail detail = Detail::Normal);
 
     bool isJson() const { return json; }
     // In a batch every result is one line, failures included.
@@ -29,6 +33,8 @@ public:
     // A usage or file problem found before any command ran.
     void usageError(const QString &message);
     void plain(const QString &text);
+    // A line that tells what is going on but is no result: left out by --quiet.
+    void info(const QString &text);
 
     bool barWanted() const { return bar; }
 
@@ -38,6 +44,7 @@ private:
     QMutex lock;
     const bool json;
     const bool jsonProgress;
+    const Detail detail;
     const bool bar;
     bool oneLine = false;
     bool barDrawn = false;

@@ -18,7 +18,7 @@ const OptionDef optionDefs[] = {
     {"flow", "none|hardware|software"}, {"sim", nullptr}, {"sim-bridges", "N"},
     {"sim-fault", "NAME[:BRIDGE]"}, {"sim-latency", "MS"}, {"timeout", "SECONDS"},
     {"usb-timing", "fast|fixed"}, {"trace", "FILE"},
-    {"json", nullptr}, {"progress", nullptr},
+    {"json", nullptr}, {"progress", nullptr}, {"quiet", nullptr}, {"verbose", nullptr},
     {"width", "8|32"}, {"yes", nullptr}, {"all", nullptr}, {"dry-run", nullptr}, {"keep-going", nullptr},
 };
 
@@ -46,8 +46,17 @@ const QStringList &CliRequest::connectionOptions()
 
 const QStringList &CliRequest::outputOptions()
 {
-    static const QStringList names{"json", "progress", "timeout"};
+    static const QStringList names{"json", "progress", "quiet", "verbose", "timeout"};
     return names;
+}
+
+QStringList CliRequest::knownOptions()
+{
+    QStringList names;
+    for (const OptionDef &def : optionDefs)
+        names << def.name;
+    // --version is answered before the request is parsed (CliApp).
+    return names << "help" << "version";
 }
 
 CliRequest CliRequest::parse(const QStringList &arguments, bool batchLine)
@@ -94,7 +103,7 @@ CliRequest CliRequest::parse(const QStringList &arguments, bool batchLine)
     for (const QString &name : parser.optionNames()) {
         const QString option = name.size() == 1 ? QString("help") : name;
         const bool connection = connectionOptions().contains(option);
-        const bool wholeRun = connection || option == "json" || option == "progress";
+        const bool wholeRun = connection || (outputOptions().contains(option) && option != "timeout");
         if (batchLine && wholeRun) {
             request.error = QString("--%1 belongs to the batch command, not to a batch line").arg(option);
             return request;
@@ -105,5 +114,8 @@ CliRequest CliRequest::parse(const QStringList &arguments, bool batchLine)
         }
         request.optionValues.insert(option, parser.values(option));
     }
+    if (request.isSet("quiet") && (request.isSet("verbose") || request.isSet("progress")))
+        request.error = QString("--quiet leaves out all but results; it does not go with --%1")
+                            .arg(request.isSet("verbose") ? "verbose" : "progress");
     return request;
 }

@@ -32,6 +32,8 @@ public:
     static const QStringList &connectionOptions();
     // Options of the output, valid everywhere.
     static const QStringList &outputOptions();
+    // Every option the parser takes, without dashes.
+    static QStringList knownOptions();
 
 private:
     QString error;

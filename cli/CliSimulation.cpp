@@ -1,6 +1,7 @@
 #include "CliSimulation.h"
 
 #include "CliLog.h"
+#include "CliNumber.h"
 
 namespace {
 const char *const NoAdapter = "no-adapter";
@@ -26,7 +27,9 @@ QString splitFault(const QString &text, int *bridge, bool *ok)
     *ok = true;
     if (colon < 0)
         return text;
-    *bridge = text.mid(colon + 1).toInt(ok);
+    const auto number = CliNumber::parse(text.mid(colon + 1), 1000);
+    *ok = number.has_value();
+    *bridge = number ? int(*number) : -1;
     return text.left(colon);
 }
 } // namespace

@@ -48,12 +48,17 @@ CliExit boardFailureExit(const QString &path, QString *detail)
 }
 } // namespace
 
-int DownloadCommand::timeoutSeconds(const CliContext &context)
+int DownloadCommand::timeoutSeconds(const CliContext &context, QString *problem)
 {
     if (!context.request.isSet("timeout"))
         return DefaultTimeoutSeconds;
-    const auto seconds = CliNumber::parse(context.request.value("timeout"), 24 * 3600);
-    return seconds && *seconds > 0 ? int(*seconds) : -1;
+    QString why = "must be above 0";
+    const auto seconds = CliNumber::parse(context.request.value("timeout"), 24 * 3600, &why);
+    if (seconds && *seconds > 0)
+        return int(*seconds);
+    if (problem)
+        *problem = why;
+    return -1;
 }
 
 bool DownloadCommand::loadImage(const QString &path, bool otp, Image *image, QString *error)
@@ -114,8 +119,10 @@ CliExit DownloadCommand::run(const CliContext &context)
     const bool otp = name == "otp";
     QString error;
     Image image;
-    if (timeoutSeconds(context) < 0)
-        error = QString("--timeout takes a number of seconds, not \"%1\"").arg(context.request.value("timeout"));
+    QString problem;
+    if (timeoutSeconds(context, &problem) < 0)
+        error = QString("--timeout takes a number of seconds, not \"%1\": %2")
+                    .arg(context.request.value("timeout"), problem);
     else if (context.connection.choice().link != CliLinkChoice::Link::Spi)
         error = QString("%1 runs over the SPI bridge only (--link spi)").arg(name);
     else if (context.request.isSet("all") && context.request.isSet("adapter"))
@@ -137,13 +144,18 @@ bool DownloadCommand::otpAllowed(const CliContext &context, QHID_Basic_Class *de
     if (failure.isEmpty())
         fields->insert("blank", blank);
     const QString blankText = failure.isEmpty() ? (blank ? "yes" : "no, it was written before") : "unknown: " + failure;
-    if (!context.output.isJson())
-        context.output.plain(QString("otp%1: %2, %3 bytes, CRC-32/MPEG-2 %4, chip blank: %5")
-                                 .arg(label.isEmpty() ? QString() : " " + label, fields->value("image").toString())
-                                 .arg(fields->value("size").toInt())
-                                 .arg(fields->value("crc32").toString(), blankText));
+    const bool yes = context.request.isSet("yes");
+    const QString preview = QString("otp%1: %2, %3 bytes, CRC-32/MPEG-2 %4, chip blank: %5")
+                                .arg(label.isEmpty() ? QString() : " " + label, fields->value("image").toString())
+                                .arg(fields->value("size").toInt())
+                                .arg(fields->value("crc32").toString(), blankText);
+    // Before a write the preview only tells what comes; without --yes it is the answer.
+    if (!context.output.isJson() && yes)
+        context.output.info(preview);
+    else if (!context.output.isJson())
+        context.output.plain(preview);
     fields->insert("written", false);
-    return context.request.isSet("yes");
+    return yes;
 }
 
 void DownloadCommand::runJobs(const CliContext &context, const std::vector<DownloadJobRun *> &runs)

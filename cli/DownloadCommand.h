@@ -54,7 +54,8 @@ private:
     // the device reported.
     static CliResult jobResult(const QString &command, const DownloadJobRun &run, QJsonObject fields, int timeout,
                                const std::function<CliExit(QString *)> &failureExit);
-    static int timeoutSeconds(const CliContext &context);
+    // -1 when --timeout is not a number of seconds; `problem` then says why.
+    static int timeoutSeconds(const CliContext &context, QString *problem = nullptr);
 };
 
 #endif // DOWNLOADCOMMAND_H

@@ -5,6 +5,7 @@
 #include "download/QHID_Worker.h"
 #include "link/QHID_Basic_Class.h"
 
+#include <QRegularExpression>
 #include <QThread>
 
 DownloadJobRun::DownloadJobRun(QHID_Basic_Class *device, Job job, const QString &label, const QString &stagingName)
@@ -58,10 +59,18 @@ bool DownloadJobRun::finish(unsigned long ms)
     return true;
 }
 
+bool DownloadJobRun::isStepTag(const QString &line)
+{
+    static const QRegularExpression tag("^@[A-Za-z]\\w*@?$");
+    return tag.match(line).hasMatch();
+}
+
 void DownloadJobRun::onMessage(const QString &text)
 {
+    if (isStepTag(text))
+        return;
     lines << text;
-    qCDebug(lcCli) << name << text;
+    qCDebug(lcCli).noquote() << (name.isEmpty() ? text : name + ": " + text);
 }
 
 void DownloadJobRun::onEnd(bool result, const QString &text)

@@ -36,9 +36,13 @@ public:
     bool wasStopped() const { return stopped; }
     bool succeeded() const { return ok; }
     QString failureText() const { return failure; }
+    // The job's log lines without its step tags.
     QStringList log() const { return lines; }
     QString label() const { return name; }
     QHID_Basic_Class *device() const { return jobDevice; }
+
+    // "@writeFlash@", "@resetDut": the job's own marks for the page's log.
+    static bool isStepTag(const QString &line);
 
 signals:
     void progressed(int percent, const QString &label);

@@ -48,9 +48,10 @@ bool RegCommand::parseTarget(const CliContext &context, Target *target, QString 
         *error = QString("register type \"%1\" is not 1/sfr, 2/dig or 3/ana").arg(args.at(0));
         return false;
     }
-    const auto address = CliNumber::parse(args.at(1), 0xFF);
+    QString problem;
+    const auto address = CliNumber::parse(args.at(1), 0xFF, &problem);
     if (!address) {
-        *error = QString("register address \"%1\" is not a number from 0 to 0xff").arg(args.at(1));
+        *error = QString("register address \"%1\" is not a number from 0 to 0xff: %2").arg(args.at(1), problem);
         return false;
     }
     target->regType = *type;
@@ -78,11 +79,12 @@ CliExit RegCommand::run(const CliContext &context)
     if (name == "reg read")
         return access(context, target, false, &value);
     const QString valueText = context.request.arguments().at(2);
-    const auto parsed = CliNumber::parse(valueText, widthMaximum(target.width));
+    QString problem;
+    const auto parsed = CliNumber::parse(valueText, widthMaximum(target.width), &problem);
     if (!parsed)
         return report(context, CliResult::failure(name, CliExit::Usage,
-                                                  QString("value \"%1\" is not a number that fits %2 bits")
-                                                      .arg(valueText).arg(target.width)));
+                                                  QString("value \"%1\" is not a number that fits %2 bits: %3")
+                                                      .arg(valueText).arg(target.width).arg(problem)));
     value = *parsed;
     return access(context, target, true, &value);
 }

@@ -1,13 +1,13 @@
 #include "CliApp.h"
+#include "CliLog.h"
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
 
 int main(int argc, char *argv[])
 {
-    // Debug lines would mix with the output a script reads; QT_LOGGING_RULES
-    // still turns them on.
-    QLoggingCategory::setFilterRules("*.debug=false");
+    // Engine lines would mix with the output a script reads; the run turns
+    // them on for --verbose once its options are known.
+    CliLog::apply(false);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("tarnlink-cli");
     CliApp cli;

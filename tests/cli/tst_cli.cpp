@@ -106,8 +106,8 @@ void TestCli::usageErrors_data()
     QTest::newRow("unknown option") << QStringList{"--sim", "list", "--frob"} << "frob";
     QTest::newRow("too few arguments") << QStringList{"--sim", "reg", "read", "1"} << "wrong number of arguments";
     QTest::newRow("bad type") << QStringList{"--sim", "reg", "read", "4", "0"} << "register type \"4\"";
-    QTest::newRow("octal-looking is decimal, too big") << QStringList{"--sim", "reg", "read", "1", "0400"}
-                                                       << "register address \"0400\"";
+    QTest::newRow("octal-looking refused") << QStringList{"--sim", "reg", "read", "1", "0400"}
+                                           << "register address \"0400\" is not a number from 0 to 0xff: a leading 0";
     QTest::newRow("trailing text") << QStringList{"--sim", "reg", "read", "1", "0x1g"} << "register address";
     QTest::newRow("bad width") << QStringList{"--sim", "reg", "read", "1", "0", "--width", "16"} << "--width takes 8 or 32";
     QTest::newRow("value too wide") << QStringList{"--sim", "reg", "write", "1", "0", "0x100"} << "fits 8 bits";
