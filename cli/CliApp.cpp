@@ -82,6 +82,12 @@ int CliApp::run(const QStringList &arguments)
     CliExit exit = CliExit::Success;
     {
         const CliInterrupt interrupt;
+        QObject::connect(&interrupt, &CliInterrupt::interrupted, [this, &output](int signalNumber) {
+            output.endProgress();
+            fprintf(err, "tarnlink-cli: %s: stopping the job at its next step (a second signal ends at once)\n",
+                    qPrintable(CliInterrupt::signalName(signalNumber)));
+            fflush(err);
+        });
         exit = runCommand(request, choice, output);
     }
     if (const int signalNumber = CliInterrupt::caughtSignal())
