@@ -361,6 +361,8 @@ void TestCliJobs::jobExitCodes_data()
     QTest::newRow("power refused") << QStringList{"--sim-fault", "power-refused"} << 1 << "set VCC&VPP status fail.";
     QTest::newRow("unplugged mid-job") << QStringList{"--sim-fault", "unplug-mid-job"} << 4 << "unplugged";
     QTest::newRow("time-out") << QStringList{"--sim-latency", "20", "--timeout", "1"} << 4 << "no result within 1 s";
+    QTest::newRow("no answer") << QStringList{"--sim-fault", "no-answer"} << 4
+                               << "Read chip id fail,Please check. (time-out: ";
     QTest::newRow("no adapter") << QStringList{"--sim-fault", "no-adapter"} << 3 << "no SPI bridge";
     QTest::newRow("not over usb") << QStringList{"--link", "usb"} << 2 << "SPI bridge only";
 }
