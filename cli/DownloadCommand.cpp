@@ -212,11 +212,15 @@ CliResult DownloadCommand::jobResult(const QString &command, const DownloadJobRu
     fields.insert("log", QJsonArray::fromStringList(run.log()));
     const QString where = run.label().isEmpty() ? QString() : QString(" on %1").arg(run.label());
     const int signalNumber = CliInterrupt::caughtSignal();
-    if (signalNumber != 0 && (!run.hasStarted() || (run.wasStopped() && run.hasEnded() && !run.succeeded()))) {
+    // A job that completed before it looked at the stop request keeps its result.
+    if (signalNumber != 0 && (!run.hasStarted() || (run.wasStopped() && !run.succeeded()))) {
         const QString signalName = CliInterrupt::signalName(signalNumber);
         fields.insert("interrupted", signalName);
-        const QString what = run.hasStarted() ? QString("the job was stopped and ended: %1").arg(run.failureText())
-                                              : QString("the job was not started");
+        QString what = QString("the job was not started");
+        if (run.hasEnded())
+            what = QString("the job was stopped and ended: %1").arg(run.failureText());
+        else if (run.hasStarted())
+            what = QString("the job did not end within %1 s of the stop request").arg(StopGraceMs / 1000);
         return CliResult::failure(command, CliInterrupt::exitFor(signalNumber),
                                   QString("interrupted by %1%2; %3").arg(signalName, where, what), fields);
     }
