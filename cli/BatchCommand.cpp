@@ -1,6 +1,7 @@
 #include "BatchCommand.h"
 
 #include "CliContext.h"
+#include "CliInterrupt.h"
 #include "CliOutput.h"
 #include "CliRequest.h"
 #include "CliResult.h"
@@ -38,7 +39,8 @@ CliExit BatchCommand::runLines(const CliContext &context, QIODevice &in, const Q
     const bool keepGoing = context.request.isSet("keep-going");
     CliExit firstFailure = CliExit::Success;
     int number = 0;
-    while (!in.atEnd()) {
+    // After a signal no further line starts.
+    while (!in.atEnd() && CliInterrupt::caughtSignal() == 0) {
         const QString line = QString::fromUtf8(in.readLine()).trimmed();
         ++number;
         if (line.isEmpty() || line.startsWith('#'))

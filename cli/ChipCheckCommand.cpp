@@ -28,7 +28,7 @@ CliExit ChipCheckCommand::run(const CliContext &context)
         return report(context, CliResult::failure(name, CliExit::Usage,
                                                   QString("%1 runs over the SPI bridge only (--link spi)").arg(name)));
     QString reason;
-    const CliExit opened = context.connection.open(&reason);
+    const CliExit opened = context.connection.openChip(&reason);
     if (opened != CliExit::Success)
         return report(context, CliResult::failure(name, opened, reason));
     return name == "crc-check" ? crcCheck(context) : mbist(context);

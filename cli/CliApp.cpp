@@ -3,6 +3,7 @@
 #include "CliConnection.h"
 #include "CliContext.h"
 #include "CliHelp.h"
+#include "CliInterrupt.h"
 #include "CliLinkChoice.h"
 #include "CliLog.h"
 #include "CliNumber.h"
@@ -98,11 +99,34 @@ int CliApp::run(const QStringList &arguments)
             return exitNumber(CliExit::Usage);
         }
     }
-    const CliExit exit = runCommand(request, choice, output);
+    CliExit exit = CliExit::Success;
+    {
+        const CliInterrupt interrupt;
+        QObject::connect(&interrupt, &CliInterrupt::interrupted, [this, &output](int signalNumber) {
+            output.endProgress();
+            fprintf(err, "tarnlink-cli: %s: stopping the job at its next step (a second signal ends at once)\n",
+                    qPrintable(CliInterrupt::signalName(signalNumber)));
+            fflush(err);
+        });
+        exit = runCommand(request, choice, output);
+    }
+    if (const int signalNumber = CliInterrupt::caughtSignal())
+        exit = interruptedExit(request, signalNumber, exit, output);
     trace.stop();
     if (!trace.lastError().isEmpty())
         output.usageError(QString("trace file %1: %2").arg(request.value("trace"), trace.lastError()));
     return exitNumber(exit);
+}
+
+// A command that was stopped by the signal has said so in its result; any
+// other ran to its end before the signal was looked at.
+CliExit CliApp::interruptedExit(const CliRequest &request, int signalNumber, CliExit exit, CliOutput &output)
+{
+    const CliExit interrupted = CliInterrupt::exitFor(signalNumber);
+    if (exit != interrupted)
+        output.result(CliResult::failure(request.command()->name, interrupted,
+                                         QString("interrupted by %1").arg(CliInterrupt::signalName(signalNumber))));
+    return interrupted;
 }
 
 // The connection closes before the trace stops, so the trace holds the close.

@@ -28,6 +28,7 @@ public:
 
 private:
     CliExit runCommand(const CliRequest &request, const CliLinkChoice &choice, CliOutput &output);
+    static CliExit interruptedExit(const CliRequest &request, int signalNumber, CliExit exit, CliOutput &output);
 
     FILE *out;
     FILE *err;

@@ -16,7 +16,8 @@ QVector<CliCommandInfo> makeCommands()
                      "TYPE is the register space: 1 or sfr, 2 or dig, 3 or ana. ADDR is 0..255,\n"
                      "decimal, hex with 0x or binary with 0b. --width defaults to 8 (32 for ana).\n"
                      "The value is printed as 0x24 (8-bit) or 0x00012345 (32-bit). Over the SPI\n"
-                     "bridge only 8-bit reads exist."});
+                     "bridge only 8-bit reads exist: a 32-bit read is refused there (exit 2)\n"
+                     "before anything is sent."});
     commands.append({"reg write", 3, 3, {"width"}, true, "reg write TYPE ADDR VALUE [--width 8|32]",
                      "Write one chip register.",
                      "TYPE, ADDR and --width as for reg read; VALUE decimal, hex with 0x or\n"
@@ -32,7 +33,8 @@ QVector<CliCommandInfo> makeCommands()
                      "Program an image into the chip's one-time memory (SPI bridge).",
                      "First prints what it will write (size and the CRC-32/MPEG-2 the chip will\n"
                      "hold, also in the JSON result) and whether the chip reads blank. Without\n"
-                     "--yes nothing is written (exit 2). A chip written before is only checked.\n"
+                     "--yes it is a preview: nothing is written (exit 0). A chip written before\n"
+                     "is only checked, with or without --yes.\n"
                      "--all as for flash."});
     commands.append({"crc-check", 0, 0, {}, true, "crc-check",
                      "Check the CRC of the chip's one-time memory (SPI bridge).",
@@ -61,7 +63,8 @@ QVector<CliCommandInfo> makeCommands()
                      "Run the KMOD calibration for one data rate.",
                      "The RF page's calibration: measures the chip's count and stores the code\n"
                      "computed from it. It uses 32-bit registers, which the SPI bridge cannot\n"
-                     "read: use --link usb or --link uart."});
+                     "read: over the SPI bridge it is refused (exit 2) before anything is sent;\n"
+                     "use --link usb or --link uart."});
     commands.append({"batch", 0, 1, {"keep-going"}, true, "batch [FILE] [--keep-going]",
                      "Run commands from a file or standard input over one connection.",
                      "One command per line as on the command line, without the program name\n"

@@ -2,6 +2,7 @@
 
 #include "CliLog.h"
 
+#include "download/DownloadChecks.h"
 #include "link/AdapterScan.h"
 #include "link/LinkDiagnostics.h"
 #include "link/QHID_SPI_Class.h"
@@ -28,6 +29,24 @@ CliExit CliConnection::open(QString *reason)
     }
     *reason = openReason;
     return openResult;
+}
+
+CliExit CliConnection::openChip(QString *reason)
+{
+    const CliExit opened = open(reason);
+    if (opened != CliExit::Success || !linkChoice.chipCheck || chipAnswers(linkDevice.get(), reason))
+        return opened;
+    return failureExit(reason);
+}
+
+bool CliConnection::chipAnswers(QHID_Basic_Class *device, QString *reason)
+{
+    const QString failure = DownloadChecks(device).checkChipId();
+    qCDebug(lcCli) << "chip identifier check:" << (failure.isEmpty() ? QString("pass") : failure);
+    if (failure.isEmpty())
+        return true;
+    *reason = failure;
+    return false;
 }
 
 CliExit CliConnection::openHid(QString *reason)
@@ -76,8 +95,10 @@ CliExit CliConnection::openSerial(QString *reason)
 
 CliExit CliConnection::failureExit(QString *detail) const
 {
-    if (!linkDevice || linkChoice.link == CliLinkChoice::Link::Uart)
+    if (!linkDevice)
         return CliExit::DeviceFailure;
+    if (linkChoice.link == CliLinkChoice::Link::Uart)
+        return silenceExit(*linkDevice, detail);
     const LinkDiagnostics diagnostics(*linkDevice);
     bool present = diagnostics.adapterPresent();
     if (present && !chosenPath.isEmpty()) {
@@ -87,7 +108,16 @@ CliExit CliConnection::failureExit(QString *detail) const
                                        chosenPath, &entry);
     }
     if (present)
-        return CliExit::DeviceFailure;
+        return silenceExit(*linkDevice, detail);
     *detail += QString(" (%1)").arg(diagnostics.lostLinkReason());
+    return CliExit::Lost;
+}
+
+CliExit CliConnection::silenceExit(QHID_Basic_Class &device, QString *detail)
+{
+    LinkDiagnostics diagnostics(device);
+    if (diagnostics.readChipId().answered)
+        return CliExit::DeviceFailure;
+    *detail += QString(" (time-out: %1)").arg(diagnostics.lostLinkReason());
     return CliExit::Lost;
 }

@@ -25,12 +25,23 @@ public:
     // Opens the link once; later calls give the first outcome again.
     // Success, NoAdapter (missing, no permission, port busy) or Usage.
     CliExit open(QString *reason);
+    // open(), then, for a command that talks to the chip, the download
+    // page's chip identifier check (unless --no-chip-check). Checked on every
+    // call: in a batch the chip may go between lines.
+    CliExit openChip(QString *reason);
     QHID_Basic_Class *device() const { return linkDevice.get(); }
     const CliLinkChoice &choice() const { return linkChoice; }
 
     // What a failed operation means: Lost when the adapter has gone away
     // meanwhile, else a failure the device reported.
     CliExit failureExit(QString *detail) const;
+
+    // The chip identifier check on `device`: Success, or its failure text in
+    // *reason. The caller tells the exit from the failure.
+    static bool chipAnswers(QHID_Basic_Class *device, QString *reason);
+    // For an adapter still present: Lost when a probe read of the chip
+    // identifier gets no answer (a time-out), else DeviceFailure.
+    static CliExit silenceExit(QHID_Basic_Class &device, QString *detail);
 
 private:
     CliExit openHid(QString *reason);

@@ -8,6 +8,8 @@ enum class CliExit {
     Usage = 2,          // usage error or a bad file
     NoAdapter = 3,      // no adapter, or no permission to open it
     Lost = 4,           // time-out, or adapter lost in the middle of a job
+    Interrupted = 130,  // SIGINT: the job was stopped and ended (128 + signal number)
+    Terminated = 143,   // SIGTERM, likewise
 };
 
 inline int exitNumber(CliExit code)

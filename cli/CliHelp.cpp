@@ -1,6 +1,7 @@
 #include "CliHelp.h"
 
 #include "CliCommandInfo.h"
+#include "CliExit.h"
 
 #include <QStringList>
 
@@ -72,6 +73,10 @@ QString CliHelp::commonOptionsText()
            "                          access-denied, no-answer, no-chip, power-refused,\n"
            "                          write-fails-mid-job, unplug-mid-job, mbist-fails\n"
            "  --sim-latency MS        every simulated report write takes MS longer\n"
+           "  --no-chip-check         skip the chip identifier check that flash, otp, crc-check,\n"
+           "                          mbist, rf, reg write and reg load make first (\"Read chip\n"
+           "                          id fail,Please check.\", exit 1): only for the bring-up\n"
+           "                          of a chip whose identifier the tool does not know\n"
            "Output options:\n"
            "  --json                  one JSON object per result on standard output\n"
            "  --progress              with --json, also one object per progress step\n"
@@ -91,10 +96,19 @@ QString CliHelp::numbersText()
 
 QString CliHelp::exitCodesText()
 {
-    return "Exit codes:\n"
-           "  0  success\n"
-           "  1  the device reported a failure (job failed, CRC mismatch, read failed)\n"
-           "  2  usage error or bad file (the message names the file and the problem)\n"
-           "  3  no adapter, or no permission to open it\n"
-           "  4  time-out, or adapter lost in the middle of a job\n";
+    const auto line = [](CliExit code, const char *meaning) {
+        return QString("  %1  %2\n").arg(exitNumber(code), 3).arg(meaning);
+    };
+    return "Exit codes:\n" + line(CliExit::Success, "success, also an otp preview without --yes")
+           + line(CliExit::DeviceFailure,
+                  "the device reported a failure (no chip answering its identifier, job failed,\n"
+                  "       CRC mismatch, read failed)")
+           + line(CliExit::Usage,
+                  "usage error, bad file, or a command the link cannot do (nothing is sent)")
+           + line(CliExit::NoAdapter, "no adapter, or no permission to open it")
+           + line(CliExit::Lost, "time-out (no answer, or --timeout), or adapter lost in the middle of a job")
+           + line(CliExit::Interrupted,
+                  "SIGINT (Ctrl-C): the job was stopped and ran its end sequence; a second\n"
+                  "       signal ends the program at once")
+           + line(CliExit::Terminated, "SIGTERM, likewise");
 }

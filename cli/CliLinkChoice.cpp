@@ -50,6 +50,7 @@ bool CliLinkChoice::fromRequest(const CliRequest &request, CliLinkChoice *choice
         *error = "--usb-timing applies to --link usb";
         return false;
     }
+    result.chipCheck = !request.isSet("no-chip-check");
     result.adapter = request.value("adapter");
     result.port = request.value("port");
     if (request.isSet("baud")) {
@@ -83,4 +84,11 @@ QString CliLinkChoice::linkName() const
     case Link::Spi: break;
     }
     return "spi";
+}
+
+QString CliLinkChoice::refusesReads32() const
+{
+    if (link != Link::Spi)
+        return QString();
+    return "needs 32-bit register reads, which the SPI bridge does not have: use --link usb or --link uart";
 }

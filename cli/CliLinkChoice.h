@@ -21,10 +21,17 @@ struct CliLinkChoice
     QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
     // USB link: the adapter's old fixed pauses instead of waiting for answers.
     bool usbFixedPauses = false;
+    // Chip commands first check the chip identifier; --no-chip-check skips
+    // that for the bring-up of a chip the check does not know.
+    bool chipCheck = true;
 
     // False with a message naming the bad option.
     static bool fromRequest(const CliRequest &request, CliLinkChoice *choice, QString *error);
     QString linkName() const;
+    // Why a command reading 32-bit registers cannot run over this link, said
+    // before anything is sent; empty when it can (the SPI bridge has no
+    // 32-bit register read).
+    QString refusesReads32() const;
 };
 
 #endif // CLILINKCHOICE_H

@@ -17,7 +17,7 @@ const OptionDef optionDefs[] = {
     {"data-bits", "5-8"}, {"parity", "none|even|odd|space|mark"}, {"stop-bits", "1|2"},
     {"flow", "none|hardware|software"}, {"sim", nullptr}, {"sim-bridges", "N"},
     {"sim-fault", "NAME[:BRIDGE]"}, {"sim-latency", "MS"}, {"timeout", "SECONDS"},
-    {"usb-timing", "fast|fixed"}, {"trace", "FILE"},
+    {"usb-timing", "fast|fixed"}, {"trace", "FILE"}, {"no-chip-check", nullptr},
     {"json", nullptr}, {"progress", nullptr}, {"quiet", nullptr}, {"verbose", nullptr},
     {"width", "8|32"}, {"yes", nullptr}, {"all", nullptr}, {"dry-run", nullptr}, {"keep-going", nullptr},
 };
@@ -40,7 +40,7 @@ const QStringList &CliRequest::connectionOptions()
 {
     static const QStringList names{"link",        "adapter",   "port",      "baud",        "data-bits",
                                    "parity",      "stop-bits", "flow",      "usb-timing",  "trace",
-                                   "sim",         "sim-bridges", "sim-fault", "sim-latency"};
+                                   "sim",         "sim-bridges", "sim-fault", "sim-latency", "no-chip-check"};
     return names;
 }
 

@@ -2,6 +2,7 @@
 
 #include "CliConnection.h"
 #include "CliContext.h"
+#include "CliInterrupt.h"
 #include "CliNumber.h"
 #include "CliOutput.h"
 #include "CliRequest.h"
@@ -29,20 +30,23 @@ constexpr int DefaultTimeoutSeconds = 300;
 // A job asked to stop ends at its next block; this long is allowed for that.
 constexpr int StopGraceMs = 30000;
 const char *const SingleStagingName = "~download.bin";
-const char *const RefusedText = "otp writes one-time memory that cannot be written again: nothing was written; "
-                                "add --yes to write";
+const char *const BlankPreviewText = "preview only, nothing was written: add --yes to write the one-time memory, "
+                                    "which cannot be written again";
+const char *const WrittenPreviewText = "preview only, nothing was written: the chip's one-time memory was written "
+                                      "before, so --yes would not write it again (the job only checks its CRC)";
 
 QString gangStagingName(int index)
 {
     return QString("~download-%1.bin").arg(index);
 }
 
-// After a failed job on a bridge of a gang: gone from the system means lost.
-CliExit boardFailureExit(const QString &path, QString *detail)
+// After a failure on a bridge of a gang: gone from the system or silent
+// means lost.
+CliExit boardFailureExit(QHID_Basic_Class &link, const QString &path, QString *detail)
 {
     AdapterEntry entry;
     if (AdapterScan::resolve(AdapterEntry::Kind::SpiBridge, path, &entry))
-        return CliExit::DeviceFailure;
+        return CliConnection::silenceExit(link, detail);
     *detail += QString(" (SPI bridge %1 unplugged)").arg(path);
     return CliExit::Lost;
 }
@@ -136,8 +140,8 @@ CliExit DownloadCommand::run(const CliContext &context)
     return context.request.isSet("all") ? runGang(context, image, otp) : runSingle(context, image, otp);
 }
 
-bool DownloadCommand::otpAllowed(const CliContext &context, QHID_Basic_Class *device, const QString &label,
-                                 QJsonObject *fields)
+QString DownloadCommand::otpPreview(const CliContext &context, QHID_Basic_Class *device, const QString &label,
+                                   QJsonObject *fields)
 {
     bool blank = false;
     const QString failure = DownloadChecks(device).readOtpBlank(&blank);
@@ -155,11 +159,22 @@ bool DownloadCommand::otpAllowed(const CliContext &context, QHID_Basic_Class *de
     else if (!context.output.isJson())
         context.output.plain(preview);
     fields->insert("written", false);
-    return yes;
+    return failure;
+}
+
+// Without --yes: what otp would do, as a result of its own.
+CliResult DownloadCommand::previewResult(const QString &command, const QJsonObject &fields)
+{
+    QJsonObject previewFields = fields;
+    previewFields.insert("preview", true);
+    return CliResult::success(command, fields.value("blank").toBool() ? BlankPreviewText : WrittenPreviewText,
+                              previewFields);
 }
 
 void DownloadCommand::runJobs(const CliContext &context, const std::vector<DownloadJobRun *> &runs)
 {
+    if (CliInterrupt::caughtSignal() != 0)
+        return;
     QEventLoop loop;
     const auto allEnded = [&runs] {
         for (DownloadJobRun *run : runs) {
@@ -176,6 +191,12 @@ void DownloadCommand::runJobs(const CliContext &context, const std::vector<Downl
                 loop.quit();
         });
     }
+    // The jobs end through their own end sequence; the loop waits for that.
+    if (CliInterrupt *interrupt = CliInterrupt::current())
+        QObject::connect(interrupt, &CliInterrupt::interrupted, &loop, [&runs] {
+            for (DownloadJobRun *run : runs)
+                run->requestStop();
+        });
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -202,6 +223,19 @@ CliResult DownloadCommand::jobResult(const QString &command, const DownloadJobRu
 {
     fields.insert("log", QJsonArray::fromStringList(run.log()));
     const QString where = run.label().isEmpty() ? QString() : QString(" on %1").arg(run.label());
+    const int signalNumber = CliInterrupt::caughtSignal();
+    // A job that completed before it looked at the stop request keeps its result.
+    if (signalNumber != 0 && (!run.hasStarted() || (run.wasStopped() && !run.succeeded()))) {
+        const QString signalName = CliInterrupt::signalName(signalNumber);
+        fields.insert("interrupted", signalName);
+        QString what = QString("the job was not started");
+        if (run.hasEnded())
+            what = QString("the job was stopped and ended: %1").arg(run.failureText());
+        else if (run.hasStarted())
+            what = QString("the job did not end within %1 s of the stop request").arg(StopGraceMs / 1000);
+        return CliResult::failure(command, CliInterrupt::exitFor(signalNumber),
+                                  QString("interrupted by %1%2; %3").arg(signalName, where, what), fields);
+    }
     if (!run.hasEnded() || run.wasStopped())
         return CliResult::failure(command, CliExit::Lost,
                                   QString("no result within %1 s%2; the job was stopped").arg(timeout).arg(where),
@@ -224,16 +258,21 @@ CliExit DownloadCommand::runSingle(const CliContext &context, const Image &image
     const QString command = context.request.command()->name;
     QJsonObject fields = imageFields(image, otp);
     QString reason;
-    const CliExit opened = context.connection.open(&reason);
+    const CliExit opened = context.connection.openChip(&reason);
     if (opened != CliExit::Success) {
         context.output.result(CliResult::failure(command, opened, reason, fields));
         return opened;
     }
     QHID_Basic_Class *device = context.connection.device();
-    if (otp && !otpAllowed(context, device, QString(), &fields)) {
-        const CliResult refused = CliResult::failure(command, CliExit::Usage, RefusedText, fields);
-        context.output.result(refused);
-        return refused.exit;
+    if (otp) {
+        QString failure = otpPreview(context, device, QString(), &fields);
+        if (!failure.isEmpty() || !context.request.isSet("yes")) {
+            const CliResult preview = failure.isEmpty() ? previewResult(command, fields)
+                                      : CliResult::failure(command, context.connection.failureExit(&failure),
+                                                           failure, fields);
+            context.output.result(preview);
+            return preview.exit;
+        }
     }
     DownloadJobConfig::publish(DownloadJobConfig::forImage(image.path, otp));
     DownloadJobRun run(device, otp ? DownloadJobRun::Job::Otp : DownloadJobRun::Job::Flash, QString(),
@@ -243,6 +282,30 @@ CliExit DownloadCommand::runSingle(const CliContext &context, const Image &image
                                        [&context](QString *detail) { return context.connection.failureExit(detail); });
     context.output.result(result);
     return result.exit;
+}
+
+// Opens a bridge of the gang, checks its chip and, for OTP, reads whether
+// it is blank; false with the board's failure noted.
+bool DownloadCommand::prepareBoard(const CliContext &context, Board &board, bool otp, QJsonObject *fields)
+{
+    board.link = std::make_unique<QHID_SPI_Class>();
+    board.link->setNotifyWindow(NativeWindowHandle(1));
+    board.link->setAdapterPath(board.path.toStdString());
+    if (!board.link->open()) {
+        board.setupExit = CliExit::NoAdapter;
+        board.setupReason = LinkDiagnostics(*board.link).openFailureReason();
+        return false;
+    }
+    QString failure;
+    if (context.connection.choice().chipCheck)
+        CliConnection::chipAnswers(board.link.get(), &failure);
+    if (failure.isEmpty() && otp)
+        failure = otpPreview(context, board.link.get(), board.path, fields);
+    if (failure.isEmpty())
+        return true;
+    board.setupExit = boardFailureExit(*board.link, board.path, &failure);
+    board.setupReason = failure;
+    return false;
 }
 
 CliExit DownloadCommand::runGang(const CliContext &context, const Image &image, bool otp)
@@ -256,32 +319,22 @@ CliExit DownloadCommand::runGang(const CliContext &context, const Image &image, 
         return CliExit::NoAdapter;
     }
 
+    const bool preview = otp && !context.request.isSet("yes");
     std::vector<Board> boards(size_t(bridges.size()));
     std::vector<DownloadJobRun *> runs;
     std::vector<QJsonObject> fields(boards.size(), imageFields(image, otp));
-    bool refused = false;
     for (size_t i = 0; i < boards.size(); ++i) {
         Board &board = boards[i];
         board.path = bridges[int(i)].path;
         fields[i].insert("adapter", board.path);
-        board.link = std::make_unique<QHID_SPI_Class>();
-        board.link->setNotifyWindow(NativeWindowHandle(1));
-        board.link->setAdapterPath(board.path.toStdString());
-        if (!board.link->open()) {
-            board.openExit = CliExit::NoAdapter;
-            board.openReason = LinkDiagnostics(*board.link).openFailureReason();
+        if (!prepareBoard(context, board, otp, &fields[i]) || preview)
             continue;
-        }
-        if (otp && !otpAllowed(context, board.link.get(), board.path, &fields[i])) {
-            refused = true;
-            continue;
-        }
         board.run = std::make_unique<DownloadJobRun>(board.link.get(),
                                                      otp ? DownloadJobRun::Job::Otp : DownloadJobRun::Job::Flash,
                                                      board.path, gangStagingName(int(i)));
         runs.push_back(board.run.get());
     }
-    if (!refused) {
+    if (!runs.empty()) {
         DownloadJobConfig::publish(DownloadJobConfig::forImage(image.path, otp));
         runJobs(context, runs);
     }
@@ -290,18 +343,18 @@ CliExit DownloadCommand::runGang(const CliContext &context, const Image &image, 
     for (size_t i = 0; i < boards.size(); ++i) {
         Board &board = boards[i];
         CliResult result;
-        if (board.openExit != CliExit::Success)
-            result = CliResult::failure(command, board.openExit, board.openReason, fields[i]);
-        else if (refused)
-            result = CliResult::failure(command, CliExit::Usage, RefusedText, fields[i]);
+        if (board.setupExit != CliExit::Success)
+            result = CliResult::failure(command, board.setupExit, board.setupReason, fields[i]);
+        else if (preview)
+            result = previewResult(command, fields[i]);
         else
             result = jobResult(command, *board.run, fields[i], timeoutSeconds(context),
-                               [&board](QString *detail) { return boardFailureExit(board.path, detail); });
+                               [&board](QString *detail) { return boardFailureExit(*board.link, board.path, detail); });
         context.output.result(result);
         if (exit == CliExit::Success)
             exit = result.exit;
         board.run.reset();
-        if (board.link->isOpen())
+        if (board.link && board.link->isOpen())
             board.link->close();
     }
     return exit;

@@ -37,8 +37,9 @@ private:
     {
         QString path;
         std::unique_ptr<QHID_SPI_Class> link;
-        CliExit openExit = CliExit::Success;
-        QString openReason;
+        // Not opened, or its chip did not pass the checks before the job.
+        CliExit setupExit = CliExit::Success;
+        QString setupReason;
         std::unique_ptr<DownloadJobRun> run;
     };
 
@@ -46,9 +47,12 @@ private:
     static QJsonObject imageFields(const Image &image, bool otp);
     static CliExit runSingle(const CliContext &context, const Image &image, bool otp);
     static CliExit runGang(const CliContext &context, const Image &image, bool otp);
-    // OTP without --yes: what would be written and whether the chip is blank.
-    static bool otpAllowed(const CliContext &context, QHID_Basic_Class *device, const QString &label,
-                           QJsonObject *fields);
+    // What otp would write and whether the chip is blank; the failure text
+    // of the blank read, or empty.
+    static QString otpPreview(const CliContext &context, QHID_Basic_Class *device, const QString &label,
+                              QJsonObject *fields);
+    static CliResult previewResult(const QString &command, const QJsonObject &fields);
+    static bool prepareBoard(const CliContext &context, Board &board, bool otp, QJsonObject *fields);
     static void runJobs(const CliContext &context, const std::vector<DownloadJobRun *> &runs);
     // The result of a run; `failureExit` tells a lost adapter from a failure
     // the device reported.

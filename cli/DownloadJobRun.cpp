@@ -34,6 +34,7 @@ void DownloadJobRun::start()
     connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     worker->moveToThread(thread);
     jobDevice->setBusy(true);
+    started = true;
     thread->start();
     QMetaObject::invokeMethod(worker, job == Job::Otp ? "doOTPDownload" : "doDownloadWork", Qt::QueuedConnection);
 }

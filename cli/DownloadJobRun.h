@@ -31,6 +31,7 @@ public:
     // when it did not end within `ms`.
     bool finish(unsigned long ms);
 
+    bool hasStarted() const { return started; }
     bool hasEnded() const { return done; }
     // requestStop() came before the job ended on its own.
     bool wasStopped() const { return stopped; }
@@ -58,6 +59,7 @@ private:
     QString stagingName;
     QThread *thread = nullptr;
     QHID_Worker *worker = nullptr;
+    bool started = false;
     bool done = false;
     bool stopped = false;
     bool ok = false;

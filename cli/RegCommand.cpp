@@ -76,8 +76,12 @@ CliExit RegCommand::run(const CliContext &context)
     if (!parseTarget(context, &target, &error))
         return report(context, CliResult::failure(name, CliExit::Usage, error));
     uint32_t value = 0;
-    if (name == "reg read")
+    if (name == "reg read") {
+        const QString refusal = target.width == 32 ? context.connection.choice().refusesReads32() : QString();
+        if (!refusal.isEmpty())
+            return report(context, CliResult::failure(name, CliExit::Usage, refusal));
         return access(context, target, false, &value);
+    }
     const QString valueText = context.request.arguments().at(2);
     QString problem;
     const auto parsed = CliNumber::parse(valueText, widthMaximum(target.width), &problem);
@@ -104,7 +108,7 @@ CliExit RegCommand::access(const CliContext &context, const Target &target, bool
     if (write)
         fields.insert("value", qint64(*value));
     QString reason;
-    const CliExit opened = context.connection.open(&reason);
+    const CliExit opened = write ? context.connection.openChip(&reason) : context.connection.open(&reason);
     if (opened != CliExit::Success)
         return report(context, CliResult::failure(command, opened, reason, fields));
 

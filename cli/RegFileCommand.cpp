@@ -65,13 +65,19 @@ CliExit RegFileCommand::run(const CliContext &context)
     const QString problem = checkDefinition(definition, bank);
     if (!problem.isEmpty())
         return report(context, CliResult::failure(name, CliExit::Usage, problem));
+    const QString refusal = name == "reg dump" && bank.width() == RegWidth::Bits32
+                                    ? context.connection.choice().refusesReads32()
+                                    : QString();
+    if (!refusal.isEmpty())
+        return report(context, CliResult::failure(name, CliExit::Usage, refusal));
     return name == "reg dump" ? dump(context, bank) : load(context, bank);
 }
 
 CliExit RegFileCommand::openDevice(const CliContext &context, RegBank &bank)
 {
     QString reason;
-    const CliExit opened = context.connection.open(&reason);
+    const bool writes = context.request.command()->name == "reg load";
+    const CliExit opened = writes ? context.connection.openChip(&reason) : context.connection.open(&reason);
     if (opened != CliExit::Success)
         return report(context, CliResult::failure(context.request.command()->name, opened, reason));
     bank.access().setDevice(context.connection.device());

@@ -45,9 +45,12 @@ CliExit RfCommand::run(const CliContext &context)
         if (!KmodCalibration::rateFromName(given.toUpper(), &rate))
             return report(context, CliResult::failure(name, CliExit::Usage,
                                                       QString("rate \"%1\" is not 2M, 1M or 250K").arg(given)));
+        const QString refusal = context.connection.choice().refusesReads32();
+        if (!refusal.isEmpty())
+            return report(context, CliResult::failure(name, CliExit::Usage, refusal));
     }
     QString reason;
-    const CliExit opened = context.connection.open(&reason);
+    const CliExit opened = context.connection.openChip(&reason);
     if (opened != CliExit::Success)
         return report(context, CliResult::failure(name, opened, reason));
     return name == "rf ber" ? ber(context) : kmod(context);

@@ -57,6 +57,11 @@ QString DownloadChecks::readOtpBlank(bool *blank)
     return QString();
 }
 
+QString DownloadChecks::checkChipId()
+{
+    return device->checkChipId() ? QString() : QString(ChipIdFailureText);
+}
+
 QString DownloadChecks::writeRegister(uint32_t address, uint32_t value)
 {
     const uint8_t byte = uint8_t(value);

@@ -41,6 +41,12 @@ public:
     // CRC request, then the all-value flags: blank when the OTP reads all
     // 0xFF and nothing else.
     QString readOtpBlank(bool *blank);
+    // The chip identifier as the link reads it (every link can: the SPI
+    // bridge after selecting its register mode); "Read chip id fail,Please
+    // check." when it does not answer or names no chip of the family.
+    QString checkChipId();
+
+    static constexpr const char *ChipIdFailureText = "Read chip id fail,Please check.";
 
     QString writeRegister(uint32_t address, uint32_t value);
     QString readRegister(uint32_t address, uint8_t *value);

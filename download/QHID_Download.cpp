@@ -28,7 +28,6 @@ const char *const RunningStyle = "QProgressBar{text-align: right}";
 const char *const FailedStyle =
         "QProgressBar{background:white;} QProgressBar::chunk{background:red} QProgressBar{text-align: right}";
 const char *const NotConnectedText = "Device not connected,Please check.";
-const char *const ChipIdText = "Read chip id fail,Please check.";
 const char *const BusyText = "Device busy,Please wait.";
 
 void setValidatedText(QLineEdit *edit, const char *pattern, const char *text)
@@ -134,9 +133,12 @@ bool QHID_Download::mayUseDevice(bool checkChip)
         warn(BusyText);
         return false;
     }
-    if (checkChip && !device->checkChipId()) {
-        warn(ChipIdText);
-        return false;
+    if (checkChip) {
+        const QString failure = DownloadChecks(device).checkChipId();
+        if (!failure.isEmpty()) {
+            warn(failure);
+            return false;
+        }
     }
     return true;
 }

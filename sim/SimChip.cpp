@@ -37,6 +37,12 @@ void SimChip::setDetached(bool detached)
     m_detached = detached;
 }
 
+bool SimChip::isDetached() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_detached;
+}
+
 uint8_t SimChip::reg8(int regType, uint8_t addr) const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -75,7 +81,7 @@ void SimChip::setReg32(uint8_t addr, uint32_t value)
 // an ana register touches only its low byte.
 void SimChip::writeRegister(int regType, uint8_t addr, uint32_t value, int width)
 {
-    if (width != 1 && width != 4)
+    if ((width != 1 && width != 4) || isDetached())
         return;
     if (regType == 3 && width == 4) {
         setReg32(addr, value);
@@ -91,6 +97,8 @@ uint32_t SimChip::readRegister(int regType, uint8_t addr, int width) const
 {
     if (width != 1 && width != 4)
         return 0;
+    if (isDetached())
+        return width == 4 ? 0xFFFFFFFFu : 0xFFu;
     if (regType == 3 && width == 4)
         return reg32(addr);
     return reg8(regType, addr);
@@ -228,6 +236,8 @@ void SimChip::setBerCounts(uint32_t total, uint32_t errors)
 void SimChip::writeRegisterBits(int regType, uint8_t addr, uint8_t mask, uint8_t value)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_detached)
+        return;
     const uint8_t merged = uint8_t((reg8(regType, addr) & ~mask) | (value & mask));
     if (regType == 2)
         storeDig(addr, merged);

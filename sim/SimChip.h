@@ -19,8 +19,10 @@ public:
 
     static constexpr uint16_t DefaultChipId = 0x2480;
     void setChipId(uint16_t id);
-    // No chip on the SPI bus: reads over SPI float high (0xFF), writes are lost.
+    // No chip on the bus: every adapter's reads float high (all ones), its
+    // writes are lost.
     void setDetached(bool detached);
+    bool isDetached() const;
 
     // Direct state access for tests and for the adapters' register commands.
     uint8_t reg8(int regType, uint8_t addr) const;
@@ -29,7 +31,8 @@ public:
     void setReg32(uint8_t addr, uint32_t value);
 
     // Register access by access width (1 or 4 bytes), as the USB adapter and
-    // the serial target apply their register commands.
+    // the serial target apply their register commands; a detached chip reads
+    // all ones and keeps nothing.
     void writeRegister(int regType, uint8_t addr, uint32_t value, int width);
     uint32_t readRegister(int regType, uint8_t addr, int width) const;
 
@@ -64,7 +67,7 @@ public:
     void setKmodMeasurement(uint8_t high, uint8_t low);
     void setBerCounts(uint32_t total, uint32_t errors);
     // Sets the bits of `mask` in an 8-bit register to those of `value`, as a
-    // chip command writing a register field does.
+    // chip command writing a register field does (not on a detached chip).
     void writeRegisterBits(int regType, uint8_t addr, uint8_t mask, uint8_t value);
 
     // Program memory reached by page and block data (0xFF when erased).

@@ -208,13 +208,15 @@ void TestCli::noAdapterAndNoAnswer_data()
                                    << "70-tarnlink.rules";
     QTest::newRow("adapter index not present") << QStringList{"--adapter", "3", "reg", "read", "1", "0"} << 3
                                                << "no SPI bridge \"3\" present";
-    QTest::newRow("no answer spi") << QStringList{"--sim-fault", "no-answer", "reg", "read", "1", "0"} << 1
-                                   << "reading sfr register 0x00 failed";
+    // A read nobody answers is a time-out.
+    QTest::newRow("no answer spi") << QStringList{"--sim-fault", "no-answer", "reg", "read", "1", "0"} << 4
+                                   << "reading sfr register 0x00 failed: Set work mode fail. (time-out: ";
     QTest::newRow("no answer usb") << QStringList{"--sim-fault", "no-answer", "--link", "usb", "reg", "read", "2", "1"}
-                                   << 1 << "reading dig register 0x01 failed";
+                                   << 4 << "reading dig register 0x01 failed: Read failed. (time-out: ";
     QTest::newRow("no answer uart") << QStringList{"--sim-fault", "no-answer", "--link", "uart", "reg", "read", "1", "0"}
-                                    << 1 << "reading sfr register 0x00 failed";
-    QTest::newRow("32-bit read over spi") << QStringList{"reg", "read", "ana", "0x10"} << 1 << "reading ana register";
+                                    << 4 << "reading sfr register 0x00 failed: Read failed. (time-out: ";
+    QTest::newRow("32-bit read over spi") << QStringList{"reg", "read", "ana", "0x10"} << 2
+                                          << "needs 32-bit register reads, which the SPI bridge does not have";
 }
 
 void TestCli::noAdapterAndNoAnswer()

@@ -105,6 +105,7 @@ private slots:
     void gangProgramsEveryBridge();
     void gangBoardFailingAloneDoesNotStopTheOthers();
     void otpWithoutYesWritesNothing();
+    void otpPreviewOnWrittenChip();
     void otpWithYesWritesImageAndCrc_data();
     void otpWithYesWritesImageAndCrc();
     void otpThenCrcCheckInOneBatch();
@@ -208,27 +209,56 @@ void TestCliJobs::gangBoardFailingAloneDoesNotStopTheOthers()
     QCOMPARE(toBytes(run.chip(2).memory(0, uint32_t(content.size()))), content);
 }
 
+// The preview is a success of its own: exit 0, no "error".
 void TestCliJobs::otpWithoutYesWritesNothing()
 {
     const QByteArray content = pattern(100, 1);
     const QString path = image("otp-refused.bin", content);
     InProcessRun run({"--sim", "--json", "otp", path});
-    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.exitCode, 0);
     const QJsonObject result = jsonObjects(run.outText).value(0);
-    QCOMPARE(result.value("ok").toBool(), false);
+    QCOMPARE(result.value("ok").toBool(), true);
+    QCOMPARE(result.value("preview").toBool(), true);
+    QVERIFY(!result.contains("error"));
     QCOMPARE(result.value("size").toInt(), 100);
     QCOMPARE(result.value("blank").toBool(), true);
     QCOMPARE(result.value("written").toBool(), false);
     const QByteArray covered = content + QByteArray(OtpCrcCoverage - content.size(), char(0xFF));
     QCOMPARE(result.value("crc32").toString(), QString("0x%1").arg(crcMpeg2(covered), 8, 16, QChar('0')));
-    QVERIFY(result.value("error").toString().contains("--yes"));
     QCOMPARE(toBytes(run.chip(0).otp(0, SimChip::OtpSize)), QByteArray(SimChip::OtpSize, char(0xFF)));
 
     InProcessRun human({"--sim", "otp", path});
-    QCOMPARE(human.exitCode, 2);
+    QCOMPARE(human.exitCode, 0);
     QVERIFY2(human.outText.contains(QString("otp: %1, 100 bytes, CRC-32/MPEG-2 0x%2, chip blank: yes")
                                         .arg(path).arg(crcMpeg2(covered), 8, 16, QChar('0'))),
              qPrintable(human.outText));
+    QVERIFY2(human.outText.contains("preview only, nothing was written: add --yes to write"), qPrintable(human.outText));
+    QVERIFY2(!(human.outText + human.errText).contains("error"), qPrintable(human.outText + human.errText));
+    QCOMPARE(toBytes(human.chip(0).otp(0, SimChip::OtpSize)), QByteArray(SimChip::OtpSize, char(0xFF)));
+
+    InProcessRun gang({"--sim", "--sim-bridges", "2", "--json", "otp", path, "--all"});
+    QCOMPARE(gang.exitCode, 0);
+    const QList<QJsonObject> boards = jsonObjects(gang.outText);
+    QCOMPARE(boards.size(), 2);
+    for (const QJsonObject &board : boards) {
+        QCOMPARE(board.value("exit").toInt(), 0);
+        QCOMPARE(board.value("preview").toBool(), true);
+    }
+    QCOMPARE(toBytes(gang.chip(1).otp(0, SimChip::OtpSize)), QByteArray(SimChip::OtpSize, char(0xFF)));
+}
+
+// A chip written before is never written again: its preview says so.
+void TestCliJobs::otpPreviewOnWrittenChip()
+{
+    const QString path = image("otp-preview-written.bin", pattern(64, 3));
+    const CliRun run = CliProcess::run({"--sim", "batch"}, QString("otp %1 --yes\notp %1\n").arg(path).toUtf8());
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.outText().split('\n');
+    QVERIFY2(lines.last().contains("preview only, nothing was written: the chip's one-time memory was written before, "
+                                   "so --yes would not write it again"),
+             qPrintable(run.outText()));
+    QVERIFY2(lines.at(lines.size() - 2).contains("chip blank: no, it was written before"), qPrintable(run.outText()));
+    QVERIFY(!lines.last().contains("add --yes"));
 }
 
 void TestCliJobs::otpWithYesWritesImageAndCrc_data()
@@ -331,6 +361,8 @@ void TestCliJobs::jobExitCodes_data()
     QTest::newRow("power refused") << QStringList{"--sim-fault", "power-refused"} << 1 << "set VCC&VPP status fail.";
     QTest::newRow("unplugged mid-job") << QStringList{"--sim-fault", "unplug-mid-job"} << 4 << "unplugged";
     QTest::newRow("time-out") << QStringList{"--sim-latency", "20", "--timeout", "1"} << 4 << "no result within 1 s";
+    QTest::newRow("no answer") << QStringList{"--sim-fault", "no-answer"} << 4
+                               << "Read chip id fail,Please check. (time-out: ";
     QTest::newRow("no adapter") << QStringList{"--sim-fault", "no-adapter"} << 3 << "no SPI bridge";
     QTest::newRow("not over usb") << QStringList{"--link", "usb"} << 2 << "SPI bridge only";
 }
@@ -357,7 +389,10 @@ void TestCliJobs::chipChecks_data()
     QTest::newRow("mbist pass") << QStringList{"mbist"} << 0 << "MBIST: pass";
     QTest::newRow("mbist fail") << QStringList{"--sim-fault", "mbist-fails", "mbist"} << 1 << "MBIST: fail";
     QTest::newRow("crc on a blank chip") << QStringList{"crc-check"} << 1 << "CRC check: fail; ";
-    QTest::newRow("no answer") << QStringList{"--sim-fault", "no-answer", "mbist"} << 1 << "Set download mode failed.";
+    QTest::newRow("no answer") << QStringList{"--sim-fault", "no-answer", "mbist"} << 4
+                               << "Read chip id fail,Please check. (time-out: ";
+    QTest::newRow("no answer, chip check skipped") << QStringList{"--sim-fault", "no-answer", "--no-chip-check", "mbist"}
+                                                   << 4 << "Set download mode failed. (time-out: ";
 }
 
 void TestCliJobs::chipChecks()

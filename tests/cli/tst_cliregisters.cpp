@@ -117,7 +117,7 @@ void TestCliRegisters::failedDumpLeavesNoFile()
 {
     const QString out = dir.filePath("never.txt");
     const CliRun run = CliProcess::run({"--sim", "--sim-fault", "no-answer", "reg", "dump", fixture("cli_dig.ini"), out});
-    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.exitCode, 4);
     QVERIFY2(run.errText().contains("reading register CTRL failed"), qPrintable(run.errText()));
     QVERIFY(!QFile::exists(out));
 }

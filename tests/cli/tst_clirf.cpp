@@ -63,9 +63,12 @@ void TestCliRf::rfResults_data()
                                       << "KMOD calibration 2M OK";
     QTest::newRow("kmod 250K over uart") << QStringList{"--link", "uart", "rf", "kmod", "250K"} << 0
                                          << "KMOD calibration 250K OK";
-    QTest::newRow("kmod needs 32-bit reads") << QStringList{"rf", "kmod", "1M"} << 1 << "KMOD calibration 1M fail.";
-    QTest::newRow("ber without answers") << QStringList{"--sim-fault", "no-answer", "rf", "ber"} << 1
-                                         << "Read BER fail.";
+    QTest::newRow("kmod needs 32-bit reads") << QStringList{"rf", "kmod", "1M"} << 2
+                                             << "needs 32-bit register reads, which the SPI bridge does not have";
+    QTest::newRow("ber without answers") << QStringList{"--sim-fault", "no-answer", "rf", "ber"} << 4
+                                         << "Read chip id fail,Please check. (time-out: ";
+    QTest::newRow("ber without answers, chip check skipped")
+        << QStringList{"--sim-fault", "no-answer", "--no-chip-check", "rf", "ber"} << 4 << "Read BER fail.";
 }
 
 void TestCliRf::rfResults()

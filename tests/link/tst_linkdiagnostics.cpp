@@ -140,6 +140,8 @@ private slots:
                                          << "no chip answer";
         QTest::newRow("USB adapter, chip") << Link::Usb << false << 0x2480
                                            << "USB adapter 10c4:82cd #0" << "chip 0x2480";
+        QTest::newRow("USB adapter, no chip") << Link::Usb << true << 0x2480
+                                              << "USB adapter 10c4:82cd #0" << "no chip answer";
     }
 
     void chipAnswerIsNamed()
