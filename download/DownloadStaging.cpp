@@ -66,8 +66,7 @@ DownloadStaging::Result DownloadStaging::stagePadded(const QString &imagePath, i
 
     const qint64 padded = paddedLength(content.size(), blockSize);
     content.append(QByteArray(int(padded - content.size()), char(0xFF)));
-    Result failure = TempOpenFailed;
-    return writeStaged(content, &failure) ? Staged : failure;
+    return writeStaged(content);
 }
 
 DownloadStaging::Result DownloadStaging::stageCopy(const QString &imagePath, qint64 maxLength)
@@ -85,20 +84,20 @@ DownloadStaging::Result DownloadStaging::stageCopy(const QString &imagePath, qin
     if (content.size() > maxLength)
         return ImageTooLarge;
 
-    Result failure = CopyFailed;
-    return writeStaged(content, &failure) ? Staged : CopyFailed;
+    return writeStaged(content) == Staged ? Staged : CopyFailed;
 }
 
-bool DownloadStaging::writeStaged(const QByteArray &content, Result *failure)
+DownloadStaging::Result DownloadStaging::writeStaged(const QByteArray &content)
 {
     const QStringList bases = baseFolders();
     if (bases.isEmpty())
         qCWarning(lcDownload) << "no runtime or cache folder to stage in";
+    Result result = TempOpenFailed;
     for (const QString &base : bases) {
-        if (writeIn(base, content, failure))
-            return true;
+        if (writeIn(base, content, &result))
+            return Staged;
     }
-    return false;
+    return result;
 }
 
 bool DownloadStaging::writeIn(const QString &base, const QByteArray &content, Result *failure)

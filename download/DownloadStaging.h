@@ -68,8 +68,8 @@ public:
 
 private:
     // Writes `content` into a fresh private folder under the first base
-    // folder that takes it.
-    bool writeStaged(const QByteArray &content, Result *failure);
+    // folder that takes it; the last failure when none does.
+    Result writeStaged(const QByteArray &content);
     bool writeIn(const QString &base, const QByteArray &content, Result *failure);
 
     PrivateFolder folder;

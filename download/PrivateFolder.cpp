@@ -4,9 +4,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #ifdef Q_OS_WIN
+#include <QFileInfo>
 #include <QTemporaryDir>
 #else
 #include <cerrno>
