@@ -536,6 +536,7 @@ void TestDownloadWorker::flashJobFailures()
     QCOMPARE(record.error, error);
     QCOMPARE(record.messages.mid(record.messages.size() - lastMessages.size()), lastMessages);
     QCOMPARE(record.progress.last(), lastProgress);
+    QCOMPARE(bench.stagingFolders().leftovers(), QStringList());
     // Nothing after the failure but the two end packets (which an unplugged
     // bridge never gets).
     QCOMPARE(bench.bridge().reportsReceived() - reportsBefore, reportsSent);
@@ -706,6 +707,7 @@ void TestDownloadWorker::otpJobFailures()
     QCOMPARE(record.ok, false);
     QCOMPARE(record.error, error);
     QCOMPARE(record.messages.mid(record.messages.size() - lastMessages.size()), lastMessages);
+    QCOMPARE(bench.stagingFolders().leftovers(), QStringList());
     const QByteArray otp = otpOf(bench.chip(), int(SimChip::OtpSize));
     if (fault == "word64") {
         // Partly written, no CRC.
@@ -755,6 +757,7 @@ void TestDownloadWorker::jobInThreadEndsOnceAndStops()
     thread.start();
     QMetaObject::invokeMethod(worker, "doDownloadWork", Qt::QueuedConnection);
     QTRY_VERIFY_WITH_TIMEOUT(!recorded.progress.isEmpty() && recorded.progress.last() >= 10, 20000);
+    QCOMPARE(bench.stagingFolders().stagedFiles().size(), 1);
     worker->requestStop();
     QTRY_COMPARE_WITH_TIMEOUT(recorded.ends.size(), 1, 20000);
     QCOMPARE(recorded.ends.at(0).second, QString("download flash fail."));
@@ -763,6 +766,7 @@ void TestDownloadWorker::jobInThreadEndsOnceAndStops()
     QCoreApplication::sendPostedEvents();
     QCOMPARE(recorded.ends.size(), 1);
     QCOMPARE(bench.bridge().powerState(), uint8_t(3));
+    QCOMPARE(bench.stagingFolders().leftovers(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestDownloadWorker)
