@@ -12,6 +12,7 @@ const char *const FolderPrefix = "tarnlink-stage-";
 QString runtimeFolder()
 {
 #ifdef Q_OS_WIN
+    // The cache folder in the user's profile serves there.
     return QString();
 #else
     // Qt's own answer without XDG_RUNTIME_DIR is a fixed name in /tmp that
