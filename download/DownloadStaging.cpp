@@ -3,19 +3,29 @@
 #include "DownloadLog.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
-const char *const TempFolder = "temp";
+const char *const FolderPrefix = "tarnlink-stage-";
 
-// Makes the folder of `path` when it is missing; false when that fails.
-bool ensureFolder(const QString &path)
+QString runtimeFolder()
 {
-    return QDir().mkpath(QFileInfo(path).absolutePath());
+#ifdef Q_OS_WIN
+    // The cache folder in the user's profile serves there.
+    return QString();
+#else
+    // Qt's own answer without XDG_RUNTIME_DIR is a fixed name in /tmp that
+    // another user may have made first: only the session's folder counts.
+    return qEnvironmentVariable("XDG_RUNTIME_DIR");
+#endif
 }
 } // namespace
+
+DownloadStaging::~DownloadStaging()
+{
+    remove();
+}
 
 qint64 DownloadStaging::paddedLength(qint64 imageLength, int32_t blockSize)
 {
@@ -26,29 +36,22 @@ qint64 DownloadStaging::paddedLength(qint64 imageLength, int32_t blockSize)
     return (imageLength + blockSize - 1) / blockSize * blockSize;
 }
 
-QString DownloadStaging::primaryPath()
+QStringList DownloadStaging::baseFolders()
 {
-    return primaryPathFor(DefaultName);
-}
-
-QString DownloadStaging::primaryPathFor(const QString &name)
-{
-    return QDir::currentPath() + "/" + TempFolder + "/" + name;
-}
-
-QStringList DownloadStaging::candidatePaths() const
-{
-    QStringList paths{primaryPathFor(stagedName)};
+    QStringList bases;
+    const QString runtime = runtimeFolder();
+    if (!runtime.isEmpty())
+        bases << runtime;
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (!cache.isEmpty())
-        paths << cache + "/" + TempFolder + "/" + stagedName;
-    paths << QDir::tempPath() + "/tarnlink-" + TempFolder + "/" + stagedName;
-    return paths;
+        bases << cache;
+    return bases;
 }
 
 DownloadStaging::Result DownloadStaging::stagePadded(const QString &imagePath, int32_t blockSize)
 {
-    stagedPath = primaryPathFor(stagedName);
+    remove();
+    sizeLimit = PaddingBufferSize;
     if (!QFileInfo(imagePath).isFile())
         return ImageMissing;
 
@@ -64,54 +67,91 @@ DownloadStaging::Result DownloadStaging::stagePadded(const QString &imagePath, i
 
     const qint64 padded = paddedLength(content.size(), blockSize);
     content.append(QByteArray(int(padded - content.size()), char(0xFF)));
-
-    Result result = TempOpenFailed;
-    for (const QString &candidate : candidatePaths()) {
-        stagedPath = candidate;
-        QFile::remove(candidate);
-        QFile staged(candidate);
-        if (!ensureFolder(candidate) || !staged.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            qCWarning(lcDownload) << "cannot stage at" << candidate << staged.errorString();
-            result = TempOpenFailed;
-            continue;
-        }
-        if (staged.write(content) == content.size() && staged.flush())
-            return Staged;
-        result = TempWriteFailed;
-        staged.close();
-        QFile::remove(candidate);
-    }
-    return result;
+    return writeStaged(content);
 }
 
-DownloadStaging::Result DownloadStaging::stageCopy(const QString &imagePath)
+DownloadStaging::Result DownloadStaging::stageCopy(const QString &imagePath, qint64 maxLength)
 {
-    stagedPath = primaryPathFor(stagedName);
+    remove();
+    sizeLimit = maxLength;
     if (!QFileInfo(imagePath).isFile())
         return ImageMissing;
     QFile image(imagePath);
     if (!image.open(QIODevice::ReadOnly))
         return ImageCannotOpen;
-    image.close();
+    const QByteArray content = image.read(maxLength + 1);
+    if (image.error() != QFileDevice::NoError)
+        return CopyFailed;
+    if (content.size() > maxLength)
+        return ImageTooLarge;
 
-    for (const QString &candidate : candidatePaths()) {
-        stagedPath = candidate;
-        QFile::remove(candidate);
-        if (ensureFolder(candidate) && QFile::copy(imagePath, candidate))
-            return Staged;
-        qCWarning(lcDownload) << "cannot stage at" << candidate;
-    }
-    return CopyFailed;
+    return writeStaged(content) == Staged ? Staged : CopyFailed;
 }
 
-QString DownloadStaging::detailText(Result result)
+DownloadStaging::Result DownloadStaging::writeStaged(const QByteArray &content)
+{
+    const QStringList bases = baseFolders();
+    if (bases.isEmpty())
+        qCWarning(lcDownload) << "no runtime or cache folder to stage in";
+    Result result = TempOpenFailed;
+    for (const QString &base : bases) {
+        if (writeIn(base, content, &result))
+            return Staged;
+    }
+    return result;
+}
+
+bool DownloadStaging::writeIn(const QString &base, const QByteArray &content, Result *failure)
+{
+    QString reason;
+    // The cache folder may not be there yet; what is made here is the user's.
+    QDir().mkpath(base);
+    if (!folder.create(base, FolderPrefix, &reason)) {
+        qCWarning(lcDownload) << "cannot stage in" << base << reason;
+        *failure = TempOpenFailed;
+        return false;
+    }
+    stagedPath = folder.path() + "/" + stagedName;
+    if (!folder.createFile(stagedName, &staged, &reason)) {
+        qCWarning(lcDownload) << "cannot stage at" << stagedPath << reason;
+        *failure = TempOpenFailed;
+        folder.remove();
+        return false;
+    }
+    if (staged.write(content) == content.size() && staged.flush()) {
+        stagedLength = content.size();
+        return true;
+    }
+    qCWarning(lcDownload) << "cannot write" << stagedPath << staged.errorString();
+    *failure = TempWriteFailed;
+    remove();
+    return false;
+}
+
+bool DownloadStaging::readStaged(QByteArray *content)
+{
+    if (!staged.isOpen() || !staged.seek(0))
+        return false;
+    *content = staged.read(stagedLength + 1);
+    return staged.error() == QFileDevice::NoError && content->size() == stagedLength;
+}
+
+void DownloadStaging::remove()
+{
+    if (staged.isOpen())
+        staged.close();
+    folder.remove();
+    stagedLength = 0;
+}
+
+QString DownloadStaging::detailText(Result result) const
 {
     switch (result) {
     case Staged: return QString();
     case ImageMissing: return "Image file not exists.";
     case ImageUnreadable: return "Image file can not read.";
     case ImageCannotOpen: return "Image file can not open.";
-    case ImageTooLarge: return QString("Image file larger than %1 bytes.").arg(PaddingBufferSize);
+    case ImageTooLarge: return QString("Image file larger than %1 bytes.").arg(sizeLimit);
     case TempOpenFailed: return "Temp file open error.";
     case TempWriteFailed: return "Create temp file fail.";
     case CopyFailed: return "Image file copy to temp path fail.";

@@ -8,8 +8,6 @@
 
 #include "link/QHID_SPI_Class.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -25,8 +23,6 @@ constexpr uint8_t ReportDownloadData = 0x0B;
 constexpr uint8_t ReportDownloadFinish = 0x09;
 constexpr int BlockData = 63;
 constexpr int DataProgressSpan = 90;
-// The streaming step reads at most this much of the staged file.
-constexpr qint64 StreamBufferSize = 4 * 1024 * 1024;
 
 constexpr uint8_t EraseCommand = 0x08;
 constexpr uint8_t EraseOperation = 0x04;
@@ -98,31 +94,31 @@ void QHID_Worker::doDownloadWork()
         return;
     }
 
-    QFile staged;
-    bool ok = runFlashSteps(config, staged);
+    DownloadStaging staging;
+    staging.setStagedName(stagingName);
+    bool ok = runFlashSteps(config, staging);
     if (ok) {
         progressBase = 100;
         emit complete(100);
     }
-    if (staged.isOpen())
-        staged.close();
+    staging.remove();
     runFlashEndSequence(&ok, config);
     qCDebug(lcDownload) << "flash job ended" << ok << failureText;
     emit testEnd(ok, ok ? QString() : failureText);
 }
 
-bool QHID_Worker::runFlashSteps(const DownloadJobConfig &config, QFile &staged)
+bool QHID_Worker::runFlashSteps(const DownloadJobConfig &config, DownloadStaging &staging)
 {
     QHID_SPI_Class *bridge = bridgeLink();
-    QString stagingPath;
     emit message("Check download image file.");
-    if (!checkDownloadImageFile(config.downloadFilePath, &stagingPath, config.blockSize))
+    if (!checkDownloadImageFile(config.downloadFilePath, staging, config.blockSize))
         return fail("check image file fail.");
 
-    staged.setFileName(stagingPath);
-    if (!staged.open(QIODevice::ReadOnly))
-        return fail(QString("Open file %1 failed.").arg(stagingPath));
-    const qint64 stagedLength = staged.size();
+    // Read once, here: what goes to the chip is what was staged.
+    QByteArray image;
+    if (!staging.readStaged(&image))
+        return fail(QString("Open file %1 failed.").arg(staging.path()));
+    const qint64 stagedLength = image.size();
     if (stagedLength > config.flashSize)
         return fail("Image file size over flash size.");
 
@@ -148,7 +144,7 @@ bool QHID_Worker::runFlashSteps(const DownloadJobConfig &config, QFile &staged)
     QThread::msleep(StartToDataMs);
     advanceProgress();
     emit message("Start download flash...");
-    if (!writeFlash(stagingPath))
+    if (!writeFlash(image))
         return fail("download flash fail.");
 
     emit message("Download flash finished.");
@@ -172,16 +168,13 @@ void QHID_Worker::runFlashEndSequence(bool *ok, const DownloadJobConfig &config)
     }
 }
 
-bool QHID_Worker::checkDownloadImageFile(const QString &path, QString *stagingPath, int32_t blockSize)
+bool QHID_Worker::checkDownloadImageFile(const QString &path, DownloadStaging &staging, int32_t blockSize)
 {
     emit message("@checkDownloadImageFile@");
-    DownloadStaging staging;
-    staging.setStagedName(stagingName);
     const DownloadStaging::Result result = staging.stagePadded(path, blockSize);
-    *stagingPath = staging.path();
     if (result == DownloadStaging::Staged)
         return true;
-    emit message(DownloadStaging::detailText(result));
+    emit message(staging.detailText(result));
     return false;
 }
 
@@ -216,20 +209,9 @@ bool QHID_Worker::setDownloadStart(uint32_t length, int32_t blockSize, uint16_t 
     return false;
 }
 
-bool QHID_Worker::writeFlash(const QString &stagingPath)
+bool QHID_Worker::writeFlash(const QByteArray &image)
 {
     emit message("@writeFlash@");
-    QFile file(stagingPath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > StreamBufferSize) {
-        emit message("read file fail");
-        return false;
-    }
-    const QByteArray image = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        emit message("read file fail");
-        return false;
-    }
-
     const int length = image.size();
     const int blocks = (length + BlockData - 1) / BlockData;
     uint8_t report[1 + BlockData];
@@ -272,16 +254,16 @@ void QHID_Worker::doOTPDownload()
     if (!bridgeLink()) {
         fail(NoBridgeText);
     } else {
-        QFile staged;
-        ok = runOtpSteps(config, staged);
-        if (staged.isOpen())
-            staged.close();
+        DownloadStaging staging;
+        staging.setStagedName(stagingName);
+        ok = runOtpSteps(config, staging);
+        staging.remove();
     }
     qCDebug(lcDownload) << "OTP job ended" << ok << failureText;
     emit testEnd(ok, ok ? QString() : failureText);
 }
 
-bool QHID_Worker::runOtpSteps(const DownloadJobConfig &config, QFile &staged)
+bool QHID_Worker::runOtpSteps(const DownloadJobConfig &config, DownloadStaging &staging)
 {
     emit message("Check SPI FW version...");
     if (!bridgeLink()->checkFirmwareVersion())
@@ -301,14 +283,11 @@ bool QHID_Worker::runOtpSteps(const DownloadJobConfig &config, QFile &staged)
     emit message("Check chip whether write before pass.");
     ++progressBase;
 
-    QString stagingPath;
+    QByteArray image;
     emit message("Check download image file...");
-    if (!checkDownloadImageFile(config.downloadFilePath, &stagingPath))
+    if (!checkDownloadImageFile(config.downloadFilePath, staging, &image))
         return fail("check image file fail.");
     emit message("Check download image file pass.");
-    staged.setFileName(stagingPath);
-    if (!staged.open(QIODevice::ReadOnly))
-        return fail(QString("Open file %1 failed.").arg(stagingPath));
 
     advanceProgress();
     emit message("Set OTP operation enable...");
@@ -319,7 +298,7 @@ bool QHID_Worker::runOtpSteps(const DownloadJobConfig &config, QFile &staged)
     QThread::msleep(EnableToWordMs);
     advanceProgress();
     emit message("Start download OTP...");
-    if (!downloadOTP(staged))
+    if (!downloadOTP(image))
         return fail("download OTP fail.");
     emit message("Download OTP complete.");
 
@@ -335,27 +314,20 @@ bool QHID_Worker::runOtpSteps(const DownloadJobConfig &config, QFile &staged)
 
 // Besides the copy, the image is checked against the OTP layout here, so
 // that a refused image leaves the chip untouched.
-bool QHID_Worker::checkDownloadImageFile(const QString &path, QString *stagingPath)
+bool QHID_Worker::checkDownloadImageFile(const QString &path, DownloadStaging &staging, QByteArray *content)
 {
     emit message("@checkDownloadImageFile@");
-    DownloadStaging staging;
-    staging.setStagedName(stagingName);
-    const DownloadStaging::Result result = staging.stageCopy(path);
-    *stagingPath = staging.path();
+    const DownloadStaging::Result result = staging.stageCopy(path, OtpImage::MaxImageSize);
     if (result != DownloadStaging::Staged) {
-        emit message(DownloadStaging::detailText(result));
+        emit message(staging.detailText(result));
         return false;
     }
-    QFile image(*stagingPath);
-    if (!image.open(QIODevice::ReadOnly)) {
+    // Read once, here: what goes to the chip is what was staged.
+    if (!staging.readStaged(content)) {
         emit message("Image file can not open.");
         return false;
     }
-    if (image.size() > OtpImage::MaxImageSize) {
-        emit message(QString("Image file larger than %1 bytes.").arg(OtpImage::MaxImageSize));
-        return false;
-    }
-    if (OtpImage(image.readAll()).overlapsCrcArea()) {
+    if (OtpImage(*content).overlapsCrcArea()) {
         emit message(QString("Image has data at or above 0x%1, where the CRC goes.")
                              .arg(OtpImage::CrcCoverage, 4, 16, QChar('0')));
         return false;
@@ -377,16 +349,9 @@ bool QHID_Worker::OTPoperateEnable()
     return true;
 }
 
-bool QHID_Worker::downloadOTP(QFile &file)
+bool QHID_Worker::downloadOTP(const QByteArray &content)
 {
     emit message("@downloadOTP@");
-    file.seek(0);
-    const QByteArray content = file.read(OtpImage::MaxImageSize + 1);
-    if (file.error() != QFileDevice::NoError || content.size() > OtpImage::MaxImageSize) {
-        emit message("read bin file fail.");
-        return false;
-    }
-
     const OtpImage image(content);
     const int words = image.wordCount();
     for (int i = 0; i < words; ++i) {

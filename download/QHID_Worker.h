@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cstdint>
 
-class QFile;
 class QHID_Basic_Class;
 class QHID_SPI_Class;
 
@@ -26,7 +25,7 @@ public:
     // Thread-safe: the running job ends at its next block or word, as a
     // failure ("job stopped."); a flash job still returns the supply to idle.
     void requestStop();
-    // File name of the staged copy; jobs that run side by side need one each.
+    // File name of the staged copy in the job's private folder.
     void setStagingName(const QString &name) { stagingName = name; }
 
 signals:
@@ -45,19 +44,20 @@ private:
     bool fail(const QString &text);
     bool stopRequested() const;
 
-    bool runFlashSteps(const DownloadJobConfig &config, QFile &staged);
+    bool runFlashSteps(const DownloadJobConfig &config, DownloadStaging &staging);
     void runFlashEndSequence(bool *ok, const DownloadJobConfig &config);
-    bool checkDownloadImageFile(const QString &path, QString *stagingPath, int32_t blockSize);
+    bool checkDownloadImageFile(const QString &path, DownloadStaging &staging, int32_t blockSize);
     bool resetDut();
     bool eraseFlash();
     bool setDownloadStart(uint32_t length, int32_t blockSize, uint16_t word);
-    bool writeFlash(const QString &stagingPath);
+    bool writeFlash(const QByteArray &image);
     bool setDownloadFinish();
 
-    bool runOtpSteps(const DownloadJobConfig &config, QFile &staged);
-    bool checkDownloadImageFile(const QString &path, QString *stagingPath);
+    bool runOtpSteps(const DownloadJobConfig &config, DownloadStaging &staging);
+    // Stages the image and reads the staged copy back into `content`.
+    bool checkDownloadImageFile(const QString &path, DownloadStaging &staging, QByteArray *content);
     bool OTPoperateEnable();
-    bool downloadOTP(QFile &file);
+    bool downloadOTP(const QByteArray &content);
     bool checkCrc();
 
     QHID_Basic_Class *device;

@@ -2,6 +2,7 @@
 // code as the executable, so the chips can be looked at afterwards) and
 // through the real executable for exit codes, JSON and the progress bar.
 #include "CliProcess.h"
+#include "support/StagingFolders.h"
 
 #include "cli/CliApp.h"
 #include "cli/CliSimulation.h"
@@ -15,8 +16,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <pty.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -118,6 +122,9 @@ private slots:
     void chipChecks();
     void jsonProgressSteps();
     void progressBarOnlyOnATerminal();
+    void stagingFollowsNoLinkAndLeavesNothing_data();
+    void stagingFollowsNoLinkAndLeavesNothing();
+    void swappedStagedFileDoesNotReachChip();
 
 private:
     QString image(const QString &name, const QByteArray &content);
@@ -454,6 +461,104 @@ void TestCliJobs::progressBarOnlyOnATerminal()
     const CliRun piped = CliProcess::run({"--sim", "flash", path});
     QCOMPARE(piped.exitCode, 0);
     QVERIFY2(!piped.err.contains('['), piped.err.constData());
+}
+
+void TestCliJobs::stagingFollowsNoLinkAndLeavesNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("flash") << QStringList{"flash"} << 0;
+    QTest::newRow("flash failing") << QStringList{"--sim-fault", "power-refused", "flash"} << 1;
+    QTest::newRow("flash stopped") << QStringList{"--sim-latency", "20", "--timeout", "1", "flash"} << 4;
+    QTest::newRow("otp") << QStringList{"otp", "--yes"} << 0;
+    QTest::newRow("gang flash") << QStringList{"--sim-bridges", "3", "flash", "--all"} << 0;
+}
+
+// Links planted where copies used to go (a "temp" folder in the working
+// folder that is a link, files in the cache's and the system's temp
+// folders) are left alone, and no copy stays behind, whatever the end.
+void TestCliJobs::stagingFollowsNoLinkAndLeavesNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    StagingFolders folders(scratch.path());
+    QVERIFY(QDir().mkdir(scratch.filePath("tmp")));
+    EnvironmentOverride systemTemp("TMPDIR", QFile::encodeName(scratch.filePath("tmp")));
+    const QByteArray victimContent("a file of the user's");
+    const QString victim = scratch.filePath("victim.txt");
+    QFile victimFile(victim);
+    QVERIFY(victimFile.open(QIODevice::WriteOnly) && victimFile.write(victimContent) == victimContent.size());
+    victimFile.close();
+    const QString victimFolder = scratch.filePath("victim-folder");
+    QVERIFY(QDir().mkdir(victimFolder));
+    QVERIFY(QDir().mkdir(scratch.filePath("work")));
+    QVERIFY(QFile::link(victimFolder, scratch.filePath("work/temp")));
+    QStringList links;
+    for (const QString &folder : {folders.cacheHome + "/tarnlink-cli/temp", scratch.filePath("tmp/tarnlink-temp")}) {
+        QVERIFY(QDir().mkpath(folder));
+        for (const char *name : {"~download.bin", "~download-0.bin", "~download-1.bin", "~download-2.bin"}) {
+            links << folder + "/" + QString(name);
+            QVERIFY(QFile::link(victim, links.last()));
+        }
+    }
+
+    const QString path = image("staging.bin", pattern(6000, 11));
+    QDir::setCurrent(scratch.filePath("work"));
+    const CliRun run = CliProcess::run(QStringList{"--sim", "--json"} + arguments + QStringList{path});
+    QDir::setCurrent(dir.path());
+
+    QCOMPARE(run.exitCode, exitCode);
+    for (const QJsonObject &result : run.jsonLines())
+        QCOMPARE(result.value("ok").toBool(), exitCode == 0);
+    for (const QString &link : links)
+        QCOMPARE(QFileInfo(link).symLinkTarget(), victim);
+    QCOMPARE(QFileInfo(scratch.filePath("work/temp")).symLinkTarget(), victimFolder);
+    QCOMPARE(QDir(victimFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(victimFile.open(QIODevice::ReadOnly));
+    QCOMPARE(victimFile.readAll(), victimContent);
+    QCOMPARE(folders.leftovers(), QStringList());
+}
+
+// Another file put at the staged name, and the user's image rewritten,
+// while the job streams: the chip still gets the image as it was staged.
+void TestCliJobs::swappedStagedFileDoesNotReachChip()
+{
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    StagingFolders folders(scratch.path());
+    const QByteArray content = pattern(32768, 12);
+    const QString path = image("swapped.bin", content);
+    const QByteArray foreign(content.size(), 'A');
+
+    std::atomic<bool> watching{true};
+    std::atomic<bool> swapped{false};
+    std::thread watcher([&] {
+        while (watching && !swapped) {
+            const QStringList staged = folders.stagedFiles();
+            if (staged.isEmpty()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            QFile replacement(staged.first() + ".new");
+            QFile original(path);
+            swapped = replacement.open(QIODevice::WriteOnly) && replacement.write(foreign) == foreign.size()
+                   && replacement.flush()
+                   && std::rename(QFile::encodeName(replacement.fileName()).constData(),
+                                  QFile::encodeName(staged.first()).constData()) == 0
+                   && original.open(QIODevice::WriteOnly) && original.write(foreign) == foreign.size();
+            return;
+        }
+    });
+    InProcessRun run({"--sim", "--sim-latency", "3", "--json", "flash", path});
+    watching = false;
+    watcher.join();
+
+    QVERIFY(swapped);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(toBytes(run.chip(0).memory(0, uint32_t(content.size()))), content);
+    QCOMPARE(folders.leftovers(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCliJobs)

@@ -56,7 +56,11 @@ JobRecord DownloadTestBench::runJob(const QString &imagePath, bool otp)
     DownloadJobConfig::publish(DownloadJobConfig::forImage(imagePath, otp));
     JobRecord record;
     QHID_Worker worker(link.get());
-    QObject::connect(&worker, &QHID_Worker::message, [&](const QString &text) { record.messages << text; });
+    QObject::connect(&worker, &QHID_Worker::message, [&](const QString &text) {
+        record.messages << text;
+        if (onMessage)
+            onMessage(text);
+    });
     QObject::connect(&worker, &QHID_Worker::complete, [&](int value) { record.progress << value; });
     QObject::connect(&worker, &QHID_Worker::testEnd, [&](bool ok, const QString &error) {
         ++record.ends;

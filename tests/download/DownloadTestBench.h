@@ -4,6 +4,7 @@
 #include "download/QHID_Worker.h"
 #include "link/QHID_SPI_Class.h"
 #include "sim/SimBench.h"
+#include "support/StagingFolders.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,9 +47,9 @@ public:
     QList<QPair<bool, QString>> ends;
 };
 
-// A simulated bridge and chip behind an open SPI link, and a scratch
-// folder that is the working directory while the bench lives (the jobs
-// stage their copy under it).
+// A simulated bridge and chip behind an open SPI link, a scratch folder
+// that is the working directory while the bench lives, and runtime and
+// cache folders of its own under it, where the jobs stage their copy.
 class DownloadTestBench
 {
 public:
@@ -64,6 +66,9 @@ public:
     // Writes `content` to a file in the scratch folder; returns its path.
     QString writeImage(const QString &name, const QByteArray &content);
     QString scratchPath(const QString &name) const;
+    const StagingFolders &stagingFolders() const { return folders; }
+    // Called with each log line of a job run here, as the job emits it.
+    std::function<void(const QString &)> onMessage;
     // Runs a job on this thread, as the worker's thread would.
     JobRecord runFlashJob(const QString &imagePath);
     JobRecord runOtpJob(const QString &imagePath);
@@ -77,6 +82,7 @@ private:
     JobRecord runJob(const QString &imagePath, bool otp);
 
     QTemporaryDir scratch;
+    StagingFolders folders{scratch.path()};
     QString previousDir;
 };
 

@@ -12,8 +12,13 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QThread>
 #include <QtTest>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QStringList flashLog = {
@@ -49,6 +54,17 @@ QList<QByteArray> powerPackets(const QList<QByteArray> &packets)
     return power;
 }
 
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 QByteArray otpOf(SimChip &chip, int length)
 {
     return toBytes(chip.otp(0, uint32_t(length)));
@@ -77,6 +93,13 @@ private slots:
     void stagingPadsToBlocks();
     void stagingFallsBackWhenTempCannotBeMade();
     void stagingRefusesImagesLargerThanItsBuffer();
+    void stagingFolderIsPrivate();
+    void stagingFolderChoice_data();
+    void stagingFolderChoice();
+    void formerStagingPathsAreNeverFollowed_data();
+    void formerStagingPathsAreNeverFollowed();
+    void swappedStagedFileDoesNotReachChip_data();
+    void swappedStagedFileDoesNotReachChip();
 
     void flashJobProgramsImage_data();
     void flashJobProgramsImage();
@@ -121,7 +144,8 @@ void TestDownloadWorker::stagingPadsToBlocks_data()
     QTest::newRow("32769") << 32769 << 33280;
 }
 
-// Also: the temp folder is made when it is missing.
+// Also: the copy sits in a private folder in the runtime folder, nothing
+// is made in the working folder, and the copy is gone with the staging.
 void TestDownloadWorker::stagingPadsToBlocks()
 {
     QFETCH(int, imageLength);
@@ -129,21 +153,26 @@ void TestDownloadWorker::stagingPadsToBlocks()
     DownloadTestBench bench;
     const QByteArray image = DownloadTestBench::pattern(imageLength);
     const QString path = bench.writeImage("image.bin", image);
-    QVERIFY(!QFile::exists(bench.scratchPath("temp")));
 
-    DownloadStaging staging;
-    QCOMPARE(staging.stagePadded(path, 512), DownloadStaging::Staged);
-    QCOMPARE(staging.path(), bench.scratchPath("temp/~download.bin"));
-    QFile staged(staging.path());
-    QVERIFY(staged.open(QIODevice::ReadOnly));
-    const QByteArray content = staged.readAll();
-    QCOMPARE(content.size(), stagedLength);
-    QCOMPARE(content.left(imageLength), image);
-    QCOMPARE(content.mid(imageLength), QByteArray(stagedLength - imageLength, char(0xFF)));
+    QByteArray readBack;
+    {
+        DownloadStaging staging;
+        QCOMPARE(staging.stagePadded(path, 512), DownloadStaging::Staged);
+        QCOMPARE(QFileInfo(staging.path()).dir().dirName().left(15), QString("tarnlink-stage-"));
+        QCOMPARE(QFileInfo(QFileInfo(staging.path()).path()).path(), bench.stagingFolders().runtime);
+        QCOMPARE(QFileInfo(staging.path()).fileName(), QString("~download.bin"));
+        QVERIFY(staging.readStaged(&readBack));
+        QCOMPARE(fileContent(staging.path()), readBack);
+    }
+    QCOMPARE(readBack.size(), stagedLength);
+    QCOMPARE(readBack.left(imageLength), image);
+    QCOMPARE(readBack.mid(imageLength), QByteArray(stagedLength - imageLength, char(0xFF)));
+    QVERIFY(!QFile::exists(bench.scratchPath("temp")));
+    QCOMPARE(bench.stagingFolders().leftovers(), QStringList());
 }
 
 // A working directory where "temp" cannot be made (here: a file of that
-// name) stages elsewhere, and the job goes on.
+// name) does not matter: the job stages elsewhere and goes on.
 void TestDownloadWorker::stagingFallsBackWhenTempCannotBeMade()
 {
     DownloadTestBench bench;
@@ -153,16 +182,19 @@ void TestDownloadWorker::stagingFallsBackWhenTempCannotBeMade()
 
     DownloadStaging staging;
     QCOMPARE(staging.stagePadded(path, 512), DownloadStaging::Staged);
-    QVERIFY(staging.path() != DownloadStaging::primaryPath());
-    QFile staged(staging.path());
-    QVERIFY(staged.open(QIODevice::ReadOnly));
-    QCOMPARE(staged.readAll().left(100), image);
-    QCOMPARE(staging.stageCopy(path), DownloadStaging::Staged);
-    QVERIFY(staging.path() != DownloadStaging::primaryPath());
+    QVERIFY(!staging.path().startsWith(bench.scratchPath("temp")));
+    QByteArray staged;
+    QVERIFY(staging.readStaged(&staged));
+    QCOMPARE(staged.left(100), image);
+    QCOMPARE(staging.stageCopy(path, 1000), DownloadStaging::Staged);
+    QVERIFY(staging.readStaged(&staged));
+    QCOMPARE(staged, image);
+    staging.remove();
 
     const JobRecord record = bench.runFlashJob(path);
     QVERIFY2(record.ok, qPrintable(record.error));
     QCOMPARE(toBytes(bench.chip().memory(0, 100)), image);
+    QCOMPARE(fileContent(bench.scratchPath("temp")), QByteArray("not a folder"));
 }
 
 void TestDownloadWorker::stagingRefusesImagesLargerThanItsBuffer()
@@ -177,6 +209,193 @@ void TestDownloadWorker::stagingRefusesImagesLargerThanItsBuffer()
                                                       "Image file larger than 262144 bytes.", "check image file fail."}));
     QCOMPARE(record.error, QString("check image file fail."));
     QCOMPARE(countPackets(bench.sentPackets(), 0x0B), 0);
+}
+
+void TestDownloadWorker::stagingFolderIsPrivate()
+{
+    DownloadTestBench bench;
+    const QString image = bench.writeImage("image.bin", DownloadTestBench::pattern(10));
+    DownloadStaging staging;
+    QCOMPARE(staging.stagePadded(image, 512), DownloadStaging::Staged);
+    const QString folder = QFileInfo(staging.path()).path();
+
+    struct stat info = {};
+    QCOMPARE(lstat(QFile::encodeName(folder).constData(), &info), 0);
+    QVERIFY(S_ISDIR(info.st_mode));
+    QCOMPARE(info.st_mode & 07777, mode_t(0700));
+    QCOMPARE(info.st_uid, geteuid());
+    QCOMPARE(lstat(QFile::encodeName(staging.path()).constData(), &info), 0);
+    QVERIFY(S_ISREG(info.st_mode));
+    QCOMPARE(info.st_mode & 07777, mode_t(0600));
+    QCOMPARE(info.st_uid, geteuid());
+
+    // Jobs side by side (gang programming) never share a folder.
+    DownloadStaging second;
+    QCOMPARE(second.stagePadded(image, 512), DownloadStaging::Staged);
+    QVERIFY(QFileInfo(second.path()).path() != folder);
+    QCOMPARE(entriesOf(folder), QStringList({"~download.bin"}));
+}
+
+void TestDownloadWorker::stagingFolderChoice_data()
+{
+    QTest::addColumn<QString>("runtime");
+    QTest::addColumn<bool>("cacheUsable");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("own runtime folder") << "own" << true << "runtime";
+    QTest::newRow("no runtime folder") << "unset" << true << "cache";
+    QTest::newRow("runtime folder is a link") << "link" << true << "cache";
+    QTest::newRow("runtime folder writable by others") << "shared" << true << "cache";
+    QTest::newRow("runtime folder of another user") << "foreign" << true << "cache";
+    QTest::newRow("no folder to stage in") << "unset" << false << "none";
+}
+
+// Only a folder of this user that nobody else may write to takes the
+// private folder; with none the jobs fail with their staging texts.
+void TestDownloadWorker::stagingFolderChoice()
+{
+    QFETCH(QString, runtime);
+    QFETCH(bool, cacheUsable);
+    QFETCH(QString, expected);
+    DownloadTestBench bench;
+    const QString image = bench.writeImage("image.bin", DownloadTestBench::pattern(100));
+    QString runtimeFolder = bench.stagingFolders().runtime;
+    const QString linkTarget = bench.scratchPath("elsewhere");
+    if (runtime == "link") {
+        QVERIFY(QDir().mkdir(linkTarget));
+        runtimeFolder = bench.scratchPath("runtime-link");
+        QVERIFY(QFile::link(linkTarget, runtimeFolder));
+    } else if (runtime == "shared") {
+        QCOMPARE(::chmod(QFile::encodeName(runtimeFolder).constData(), 01777), 0);
+    } else if (runtime == "foreign") {
+        if (geteuid() != 0)
+            QSKIP("only root can hand a folder to another user");
+        QCOMPARE(::chown(QFile::encodeName(runtimeFolder).constData(), 65534, 65534), 0);
+    }
+    EnvironmentOverride runtimeVariable("XDG_RUNTIME_DIR",
+                                        runtime == "unset" ? QByteArray() : QFile::encodeName(runtimeFolder));
+    // A file where the cache folder would be made.
+    const QString cacheFile = bench.writeImage("cache-file", "x");
+    EnvironmentOverride cacheVariable("XDG_CACHE_HOME", cacheUsable ? qgetenv("XDG_CACHE_HOME")
+                                                                    : QFile::encodeName(cacheFile));
+
+    DownloadStaging staging;
+    const DownloadStaging::Result result = staging.stagePadded(image, 512);
+    if (expected == "none") {
+        QCOMPARE(result, DownloadStaging::TempOpenFailed);
+        QCOMPARE(staging.stageCopy(image, 1000), DownloadStaging::CopyFailed);
+        const JobRecord flash = bench.runFlashJob(image);
+        QCOMPARE(flash.messages.mid(0, 4), QStringList({"Check download image file.", "@checkDownloadImageFile@",
+                                                        "Temp file open error.", "check image file fail."}));
+        const JobRecord otp = bench.runOtpJob(image);
+        QCOMPARE(otp.messages.mid(otp.messages.size() - 3),
+                 QStringList({"@checkDownloadImageFile@", "Image file copy to temp path fail.",
+                              "check image file fail."}));
+        QCOMPARE(countPackets(bench.sentPackets(), 0x0B), 0);
+        QCOMPARE(countPackets(bench.sentPackets(), 0x08, 0x01), 0);
+    } else {
+        QCOMPARE(result, DownloadStaging::Staged);
+        const QString base = expected == "runtime" ? runtimeFolder
+                                                   : QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        QCOMPARE(QFileInfo(QFileInfo(staging.path()).path()).path(), base);
+    }
+    if (runtime == "link")
+        QCOMPARE(entriesOf(linkTarget), QStringList());
+}
+
+void TestDownloadWorker::formerStagingPathsAreNeverFollowed_data()
+{
+    QTest::addColumn<bool>("otp");
+    QTest::addColumn<QString>("place");
+    for (bool otp : {false, true}) {
+        const char *job = otp ? "otp" : "flash";
+        for (const char *place : {"working temp", "working temp folder", "cache temp", "system temp"})
+            QTest::newRow(qPrintable(QString("%1, %2").arg(job, place))) << otp << QString(place);
+    }
+}
+
+// Links planted where the copy used to go (to a file of the user's, or a
+// "temp" folder that is a link) are left alone, and so are their targets.
+void TestDownloadWorker::formerStagingPathsAreNeverFollowed()
+{
+    QFETCH(bool, otp);
+    QFETCH(QString, place);
+    DownloadTestBench bench;
+    QVERIFY(QDir().mkdir(bench.scratchPath("tmp")));
+    EnvironmentOverride systemTemp("TMPDIR", QFile::encodeName(bench.scratchPath("tmp")));
+    const QByteArray victimContent("a file of the user's");
+    const QString victim = bench.writeImage("victim.txt", victimContent);
+    const QString victimFolder = bench.scratchPath("victim-folder");
+    QVERIFY(QDir().mkdir(victimFolder));
+
+    QString link = bench.scratchPath("temp");
+    QString target = victimFolder;
+    if (place != "working temp folder") {
+        QString folder = bench.scratchPath("temp");
+        if (place == "cache temp")
+            folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/temp";
+        else if (place == "system temp")
+            folder = QDir::tempPath() + "/tarnlink-temp";
+        QVERIFY(QDir().mkpath(folder));
+        link = folder + "/~download.bin";
+        target = victim;
+    }
+    QVERIFY(QFile::link(target, link));
+
+    const QByteArray image = DownloadTestBench::pattern(300);
+    const QString imagePath = bench.writeImage("image.bin", image);
+    const JobRecord record = otp ? bench.runOtpJob(imagePath) : bench.runFlashJob(imagePath);
+
+    QVERIFY2(record.ok, qPrintable(record.error));
+    QCOMPARE(otp ? otpOf(bench.chip(), 300) : toBytes(bench.chip().memory(0, 300)), image);
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QCOMPARE(fileContent(victim), victimContent);
+    QCOMPARE(entriesOf(victimFolder), QStringList());
+    QCOMPARE(bench.stagingFolders().leftovers(), QStringList());
+}
+
+void TestDownloadWorker::swappedStagedFileDoesNotReachChip_data()
+{
+    QTest::addColumn<bool>("otp");
+    QTest::addColumn<QString>("swap");
+    for (bool otp : {false, true}) {
+        const char *job = otp ? "otp" : "flash";
+        for (const char *swap : {"staged copy overwritten", "staged copy replaced", "image rewritten"})
+            QTest::newRow(qPrintable(QString("%1, %2").arg(job, swap))) << otp << QString(swap);
+    }
+}
+
+// Whatever is at the staged name, or in the user's file, after staging
+// (here: during the erase pause or the OTP enable) is not what the chip gets.
+void TestDownloadWorker::swappedStagedFileDoesNotReachChip()
+{
+    QFETCH(bool, otp);
+    QFETCH(QString, swap);
+    DownloadTestBench bench;
+    const QByteArray image = DownloadTestBench::pattern(1000);
+    const QString imagePath = bench.writeImage("image.bin", image);
+    const QByteArray foreign(1024, 'A');
+    QStringList staged;
+    bool swapped = false;
+    bench.onMessage = [&](const QString &text) {
+        if (text != (otp ? "@OTPoperateEnable@" : "@eraseFlash@"))
+            return;
+        staged = bench.stagingFolders().stagedFiles();
+        const QString target = swap == "image rewritten" ? imagePath : staged.value(0);
+        QFile file(swap == "staged copy replaced" ? target + ".new" : target);
+        if (!file.open(QIODevice::ReadWrite) || file.write(foreign) != foreign.size())
+            return;
+        file.close();
+        swapped = swap != "staged copy replaced"
+                || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) == 0;
+    };
+
+    const JobRecord record = otp ? bench.runOtpJob(imagePath) : bench.runFlashJob(imagePath);
+
+    QCOMPARE(staged.size(), 1);
+    QVERIFY(swapped);
+    QVERIFY2(record.ok, qPrintable(record.error));
+    QCOMPARE(otp ? otpOf(bench.chip(), 1000) : toBytes(bench.chip().memory(0, 1000)), image);
+    QCOMPARE(bench.stagingFolders().leftovers(), QStringList());
 }
 
 void TestDownloadWorker::flashJobProgramsImage_data()
@@ -317,6 +536,7 @@ void TestDownloadWorker::flashJobFailures()
     QCOMPARE(record.error, error);
     QCOMPARE(record.messages.mid(record.messages.size() - lastMessages.size()), lastMessages);
     QCOMPARE(record.progress.last(), lastProgress);
+    QCOMPARE(bench.stagingFolders().leftovers(), QStringList());
     // Nothing after the failure but the two end packets (which an unplugged
     // bridge never gets).
     QCOMPARE(bench.bridge().reportsReceived() - reportsBefore, reportsSent);
@@ -487,6 +707,7 @@ void TestDownloadWorker::otpJobFailures()
     QCOMPARE(record.ok, false);
     QCOMPARE(record.error, error);
     QCOMPARE(record.messages.mid(record.messages.size() - lastMessages.size()), lastMessages);
+    QCOMPARE(bench.stagingFolders().leftovers(), QStringList());
     const QByteArray otp = otpOf(bench.chip(), int(SimChip::OtpSize));
     if (fault == "word64") {
         // Partly written, no CRC.
@@ -536,6 +757,7 @@ void TestDownloadWorker::jobInThreadEndsOnceAndStops()
     thread.start();
     QMetaObject::invokeMethod(worker, "doDownloadWork", Qt::QueuedConnection);
     QTRY_VERIFY_WITH_TIMEOUT(!recorded.progress.isEmpty() && recorded.progress.last() >= 10, 20000);
+    QCOMPARE(bench.stagingFolders().stagedFiles().size(), 1);
     worker->requestStop();
     QTRY_COMPARE_WITH_TIMEOUT(recorded.ends.size(), 1, 20000);
     QCOMPARE(recorded.ends.at(0).second, QString("download flash fail."));
@@ -544,6 +766,7 @@ void TestDownloadWorker::jobInThreadEndsOnceAndStops()
     QCoreApplication::sendPostedEvents();
     QCOMPARE(recorded.ends.size(), 1);
     QCOMPARE(bench.bridge().powerState(), uint8_t(3));
+    QCOMPARE(bench.stagingFolders().leftovers(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestDownloadWorker)
