@@ -227,7 +227,8 @@ void TestCliConventions::quietAndVerboseStreams_data()
     const QString otp = image("conventions-otp.bin", 100);
     const QString preview = QString("otp: %1, 100 bytes, CRC-32/MPEG-2 ").arg(otp);
     const QString written = QString("otp successful: %1, 100 bytes").arg(otp);
-    const QString readFailed = "tarnlink-cli: reg read: reading sfr register 0x00 failed: Set work mode fail.";
+    const QString readFailed = "tarnlink-cli: reg read: reading sfr register 0x00 failed: Set work mode fail. "
+                               "(time-out: the chip did not answer the probe read)";
     const QString trace = dir.filePath("conventions.pcap");
 
     QTest::newRow("otp") << QStringList{"otp", otp, "--yes"} << 0 << QStringList{preview, written} << ""
@@ -238,12 +239,12 @@ void TestCliConventions::quietAndVerboseStreams_data()
                                  << QStringList{preview, written} << ""
                                  << QStringList{"tarnlink.cli: Check download image file...",
                                                 "tarnlink.cli: Check CRC pass.", "tarnlink.download: "};
-    QTest::newRow("failure") << QStringList{"--sim-fault", "no-answer", "reg", "read", "1", "0"} << 1 << QStringList()
+    QTest::newRow("failure") << QStringList{"--sim-fault", "no-answer", "reg", "read", "1", "0"} << 4 << QStringList()
                              << readFailed << QStringList();
-    QTest::newRow("failure quiet") << QStringList{"--quiet", "--sim-fault", "no-answer", "reg", "read", "1", "0"} << 1
+    QTest::newRow("failure quiet") << QStringList{"--quiet", "--sim-fault", "no-answer", "reg", "read", "1", "0"} << 4
                                    << QStringList() << readFailed << QStringList();
     QTest::newRow("failure verbose") << QStringList{"--verbose", "--sim-fault", "no-answer", "reg", "read", "1", "0"}
-                                     << 1 << QStringList() << readFailed
+                                     << 4 << QStringList() << readFailed
                                      << QStringList{"tarnlink.regs: register 0 \"Set work mode fail.\""};
     QTest::newRow("trace") << QStringList{"--trace", trace, "reg", "read", "1", "0xfe"} << 0 << QStringList{"0x24"}
                            << "" << QStringList();
