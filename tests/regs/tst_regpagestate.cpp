@@ -495,6 +495,39 @@ private slots:
         QVERIFY(regLabel && regLabel->toolTip().contains("SPI bridge adapter itself"));
     }
 
+    // A file whose name gives no register type reaches no chip register, over
+    // the bridge just as over the USB adapter: nothing seems to succeed.
+    void fileWithoutTypeFailsOnEveryLink_data()
+    {
+        QTest::addColumn<Link>("link");
+        QTest::newRow("SPI") << Link::Spi;
+        QTest::newRow("USB") << Link::Usb;
+    }
+
+    void fileWithoutTypeFailsOnEveryLink()
+    {
+        QFETCH(Link, link);
+        const QString path = dir.filePath("rf_misc_8bit.ini");
+        QFile::remove(path);
+        QVERIFY(QFile::copy(dig8File, path));
+        bench->chip().setReg8(2, 0x22, 0x11);
+        openPage(path, linkOf(link));
+        list()->setCurrentRow(2);
+        SimHidDevice *bridge = bench->layer().devices().back();
+        const size_t sentBefore = bridge->sentReports().size();
+        box(0)->setText("a5");
+        QTest::keyClick(box(0), Qt::Key_Return);
+        doubleClickRegister(2);
+        QCOMPARE(dialogs->boxTexts, (QStringList{"Write failed.", "Read failed."}));
+        const std::vector<SimReport> sent = bridge->sentReports();
+        for (size_t i = sentBefore; i < sent.size(); ++i)
+            QVERIFY(sent.at(i).at(2) != 0x00);  // no register packet with operation byte 0
+        for (int type = 1; type <= 3; ++type)
+            QCOMPARE(bench->chip().reg8(type, 0x22), uint8_t(type == 2 ? 0x11 : 0));
+        QVERIFY(shownAsUnknown());
+        QCOMPARE(tag(2), QString("not written"));
+    }
+
     // 32-bit registers: written over the bridge's latch, read over USB.
     void wideRegisterWrittenOverSpiReadsBackOverUsb()
     {
