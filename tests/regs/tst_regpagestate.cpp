@@ -6,6 +6,7 @@
 #include "download/QHID_Download.h"
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
+#include "link/QUART_Class.h"
 #include "regs/QBinLineEdit.h"
 #include "regs/QRegWidget.h"
 #include "regs/QRegWidget8.h"
@@ -13,6 +14,7 @@
 #include "regs/RegListDelegate.h"
 #include "regs/qbinlineedit8.h"
 #include "sim/SimBench.h"
+#include "sim/SimSerialTarget.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -485,6 +487,20 @@ private slots:
         QVERIFY(usb->writeReg8(regType, 0x22, &fromUsb));
         doubleClickRegister(2);
         QCOMPARE(bank().record(2)->current, 0x77u);
+
+        // And the serial target reaches the same register.
+        SimSerialTarget target(bench->chip());
+        QVERIFY(target.start());
+        QUART_Class uart(QString::fromStdString(target.portPath()), 115200, QSerialPort::Data8, QSerialPort::NoParity,
+                         QSerialPort::OneStop, QSerialPort::NoFlowControl);
+        QVERIFY(uart.open());
+        QVERIFY(uart.readReg8(regType, 0x22, &value));
+        QCOMPARE(value, uint8_t(0x77));
+        const uint8_t fromUart = 0x66;
+        QVERIFY(uart.writeReg8(regType, 0x22, &fromUart));
+        doubleClickRegister(2);
+        QCOMPARE(bank().record(2)->current, 0x66u);
+        uart.close();
         QVERIFY(dialogs->boxTexts.isEmpty());
 
         // Each page says which space it shows.
