@@ -508,7 +508,7 @@ void RegPageCore::showKnowledge(int row)
 
 QString RegPageCore::entryToolTip(int row) const
 {
-    QStringList lines{QStringLiteral("%1, address %2").arg(spaceText(), m_bank.details(row).addr)};
+    QStringList lines{spaceText()};
     const RegChipState &state = m_bank.chipState(row);
     if (state.isUnknown())
         lines << QStringLiteral("Unknown: ") + state.unknownReason();
