@@ -58,6 +58,15 @@ void QHID_Download::initWidgets()
 {
     setValidatedText(ui->lineEdit_debug_regAddr, "^0x[0-9A-Fa-f]{2}", "0xFF");
     setValidatedText(ui->lineEdit_debug_regVal, "^0x[0-9A-Fa-f]{2}", "0xFF");
+    // The REG row reaches the bridge adapter's own registers; the same
+    // address on a register page is another register, in the chip.
+    const QString bridgeSpace = QStringLiteral(
+        "REG: a register of the SPI bridge adapter itself (work mode, CRC, MBIST and OTP status),\n"
+        "not the target chip's register of the same address (REG_ASST pages show those).");
+    for (QWidget *widget : {static_cast<QWidget *>(ui->label_debug_reg), static_cast<QWidget *>(ui->lineEdit_debug_regAddr),
+                            static_cast<QWidget *>(ui->lineEdit_debug_regVal), static_cast<QWidget *>(ui->pushButton_debug_regWrite),
+                            static_cast<QWidget *>(ui->pushButton_debug_regRead)})
+        widget->setToolTip(bridgeSpace);
     setValidatedText(ui->lineEdit_debug_otpAddr, "^0x[0-9A-Fa-f]{4}", "0xFFFF");
     setValidatedText(ui->lineEdit_debug_otpVal, "^0x[0-9A-Fa-f]{8}", "0xFFFFFFFF");
     ui->checkBox_otpDownload->setChecked(true);

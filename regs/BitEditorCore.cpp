@@ -54,9 +54,28 @@ quint32 BitEditorCore::takeHexBoxValue()
         m_hexBox->setText(text);
     }
     m_value = cutToRegWidth(RegHex::parse(text), m_width);
+    m_hexBox->setModified(false);
     showBits();
     m_hexBox->selectAll();
     return m_value;
+}
+
+std::optional<quint32> BitEditorCore::takeEditedHexBoxValue()
+{
+    if (!m_hexBox->isModified())
+        return std::nullopt;
+    return takeHexBoxValue();
+}
+
+void BitEditorCore::setUnknownLook(bool unknown)
+{
+    QFont font = m_hexBox->font();
+    if (font.italic() == unknown)
+        return;
+    font.setItalic(unknown);
+    m_hexBox->setFont(font);
+    for (QPushButton *toggle : qAsConst(m_toggles))
+        toggle->setFont(font);
 }
 
 void BitEditorCore::toggleBit(int bit, bool checked)

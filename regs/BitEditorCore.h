@@ -3,6 +3,7 @@
 #include "regs/RegWidth.h"
 
 #include <QVector>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -25,6 +26,10 @@ public:
     quint32 takeHexBoxValue();
     // Toggle `bit` was clicked into the state `checked`.
     void toggleBit(int bit, bool checked);
+    // The value typed into the hex box since it was last taken, if any.
+    std::optional<quint32> takeEditedHexBoxValue();
+    // A value the chip did not give is shown in italics.
+    void setUnknownLook(bool unknown);
 
     static const char *const hexBoxPattern;
 

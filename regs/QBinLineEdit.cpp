@@ -18,6 +18,7 @@ QBinLineEdit::QBinLineEdit(QWidget *parent)
         ui->bit28LineEdit, ui->bit29LineEdit, ui->bit30LineEdit, ui->bit31LineEdit};
     core = std::make_unique<BitEditorCore>(toggles, ui->int32LineEdit, RegWidth::Bits32, this);
     setValue(0);
+    connect(ui->int32LineEdit, &QLineEdit::editingFinished, this, &QBinLineEdit::finishEditing);
 }
 
 QBinLineEdit::~QBinLineEdit() = default;
@@ -38,8 +39,29 @@ void QBinLineEdit::on_int32LineEdit_returnPressed()
     emit valueChanged(v);
 }
 
+void QBinLineEdit::finishEditing()
+{
+    if (const std::optional<quint32> edited = core->takeEditedHexBoxValue())
+        emitEdited(*edited);
+}
+
+void QBinLineEdit::setUnknownLook(bool unknown, const QString &why)
+{
+    core->setUnknownLook(unknown);
+    setToolTip(why);
+}
+
+void QBinLineEdit::emitEdited(quint32 value)
+{
+    emit valueEdited(static_cast<uint>(value));
+}
+
 #define BIT_SLOT(n) \
-    void QBinLineEdit::on_bit##n##LineEdit_clicked(bool checked) { core->toggleBit(n, checked); }
+    void QBinLineEdit::on_bit##n##LineEdit_clicked(bool checked) \
+    { \
+        core->toggleBit(n, checked); \
+        emitEdited(core->value()); \
+    }
 BIT_SLOT(0)
 BIT_SLOT(1)
 BIT_SLOT(2)

@@ -10,7 +10,8 @@ class QBinLineEdit;
 }
 
 // Bit editor for 32-bit register values: one toggle per bit and a hex box.
-// Reports a value only when Return is pressed in the hex box.
+// Reports a value to write only when Return is pressed in the hex box; a bit
+// clicked, or a value typed and left, is reported as edited.
 class QBinLineEdit : public QWidget
 {
     Q_OBJECT
@@ -23,8 +24,14 @@ public:
     // Shows v without emitting anything.
     void setValue(quint32 v);
 
+    // Reports a value typed into the hex box and not yet taken.
+    void finishEditing();
+    // A value the chip did not give is shown in italics, with `why` as tool tip.
+    void setUnknownLook(bool unknown, const QString &why);
+
 signals:
     void valueChanged(uint value);
+    void valueEdited(uint value);
 
 public slots:
     void on_int32LineEdit_returnPressed();
@@ -62,6 +69,8 @@ public slots:
     void on_bit31LineEdit_clicked(bool checked);
 
 private:
+    void emitEdited(quint32 value);
+
     std::unique_ptr<Ui::QBinLineEdit> ui;
     std::unique_ptr<BitEditorCore> core;
 };

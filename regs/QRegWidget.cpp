@@ -13,6 +13,7 @@ QRegWidget::QRegWidget(const QString &iniFile, QWidget *parent)
     core = new RegPageCore(this, RegPageWidgets::of(*ui), iniFile);
     connect(ui->regListWidget, &QWidget::customContextMenuRequested, this, &QRegWidget::onRegListWidgetMenu);
     connect(ui->binHexLineEdit, &QBinLineEdit::valueChanged, this, &QRegWidget::onBinLineEditValueChanged);
+    connect(ui->binHexLineEdit, &QBinLineEdit::valueEdited, core, &RegPageCore::applyEditedValue);
     connect(ui->loadRegsPushBtn, &QPushButton::clicked, this, &QRegWidget::onLoadRegsPushBtnClicked);
     connect(ui->dumpRegsPushBtn, &QPushButton::clicked, this, &QRegWidget::onDumpRegsPushBtnClicked);
     connect(ui->readRegsPushButton, &QPushButton::clicked, this, &QRegWidget::onReadRegsPushBtnClicked);

@@ -13,6 +13,7 @@ QRegWidget8::QRegWidget8(const QString &iniFile, QWidget *parent)
     core = new RegPageCore(this, RegPageWidgets::of(*ui), iniFile);
     connect(ui->regListWidget, &QWidget::customContextMenuRequested, this, &QRegWidget8::onRegListWidgetMenu);
     connect(ui->binHexLineEdit, &qbinlineedit8::valueChanged, this, &QRegWidget8::onBinLineEditValueChanged);
+    connect(ui->binHexLineEdit, &qbinlineedit8::valueEdited, core, &RegPageCore::applyEditedValue);
     connect(ui->loadRegsPushBtn, &QPushButton::clicked, this, &QRegWidget8::onLoadRegsPushBtnClicked);
     connect(ui->dumpRegsPushBtn, &QPushButton::clicked, this, &QRegWidget8::onDumpRegsPushBtnClicked);
     connect(ui->readRegsPushButton, &QPushButton::clicked, this, &QRegWidget8::onReadRegsPushBtnClicked);

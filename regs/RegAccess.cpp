@@ -65,6 +65,13 @@ RegAccessResult RegAccess::fail(RegAccessResult result, quint32 address)
 
 bool RegAccess::transfer(Direction direction, quint8 address, quint32 *value)
 {
+    // Over the SPI bridge a type outside 1..3 still travels (operation byte 0)
+    // but reaches no register: a write would seem to succeed and a read would
+    // show bytes the chip never gave. Every link refuses it alike.
+    if (m_regType < 1 || m_regType > 3) {
+        qCDebug(lcRegs) << "reg type error" << m_regType;
+        return false;
+    }
     if (m_width == RegWidth::Bits32) {
         uint32_t word = *value;
         if (direction == Direction::Write)

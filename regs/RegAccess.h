@@ -12,7 +12,8 @@ enum class RegAccessResult { Ok, NotConnected, Busy, WorkModeFailed, ReadFailed,
 
 // One guarded register access on a device: connected, not busy, busy held
 // for the access, work mode 0, then an 8- or 32-bit read or write of the
-// register type. Pages and tools reach the chip's registers only through this.
+// register type (1 to 3; any other fails on every link). Pages and tools
+// reach the chip's registers only through this.
 class RegAccess : public QObject
 {
     Q_OBJECT

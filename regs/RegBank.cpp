@@ -9,9 +9,18 @@ RegBank::RegBank(const QString &path, QObject *parent)
       m_file(path),
       m_width(m_file.registerWidth()),
       m_access(m_width, RegDefinitionFile::registerTypeOf(path)),
-      m_entries(m_file.registerList())
+      m_entries(m_file.registerList()),
+      m_chip(m_entries.size())
 {
     connect(&m_access, &RegAccess::failed, this, [this](RegAccessResult result) { m_lastFailure = result; });
+}
+
+void RegBank::setDevice(QHID_Basic_Class *device)
+{
+    if (device == m_access.device())
+        return;
+    m_access.setDevice(device);
+    forgetChipValues();
 }
 
 QStringList RegBank::names() const
@@ -49,6 +58,26 @@ void RegBank::setValue(int row, quint32 value)
     storeRecord(row, RegValueRecord{known ? known->current : 0, cutToRegWidth(value, m_width)});
 }
 
+void RegBank::setPendingValue(int row, quint32 value)
+{
+    m_chip[row].pendingGiven = true;
+    setValue(row, value);
+}
+
+bool RegBank::isNotWritten(int row) const
+{
+    const std::optional<RegValueRecord> known = record(row);
+    return known && m_chip.at(row).isNotWritten(known->current);
+}
+
+void RegBank::forgetChipValues()
+{
+    for (int row = 0; row < count(); ++row) {
+        m_chip[row].forget();
+        emit recordChanged(row);
+    }
+}
+
 quint32 RegBank::composedValue(const RegDetails &details, quint32 value, RegWidth width)
 {
     quint32 composed = 0;
@@ -70,7 +99,17 @@ bool RegBank::writeRow(int row)
 bool RegBank::writeValue(int row, quint32 value)
 {
     setValue(row, value);
-    return m_access.write(details(row).address(), value) == RegAccessResult::Ok;
+    value = cutToRegWidth(value, m_width);
+    return noteAccess(Direction::Write, row, m_access.write(details(row).address(), value), value);
+}
+
+bool RegBank::readValue(int row)
+{
+    quint32 value = 0;
+    const RegAccessResult result = m_access.read(details(row).address(), &value);
+    if (result == RegAccessResult::Ok)
+        setValue(row, value);
+    return noteAccess(Direction::Read, row, result, value);
 }
 
 RegSequenceResult RegBank::readRows(const QVector<int> &rows)
@@ -109,7 +148,7 @@ QVector<int> RegBank::load(QIODevice &in)
     QVector<int> rows;
     while (const std::optional<RegDumpReader::Assignment> assignment = reader.readNext(in)) {
         makeCurrent(assignment->row, details(assignment->row));
-        setValue(assignment->row, assignment->value);
+        setPendingValue(assignment->row, assignment->value);
         rows.append(assignment->row);
     }
     return rows;
@@ -122,16 +161,9 @@ bool RegBank::accessRow(Direction direction, int row)
     const RegDetails regDetails = details(row);
     const RegValueRecord current = makeCurrent(row, regDetails);
     emit accessing(row);
-    if (direction == Direction::Read) {
-        quint32 value = 0;
-        if (m_access.read(regDetails.address(), &value) != RegAccessResult::Ok)
-            return false;
-        setValue(row, value);
-        return true;
-    }
-    const quint32 value = composedValue(regDetails, current.current, m_width);
-    setValue(row, value);
-    return m_access.write(regDetails.address(), value) == RegAccessResult::Ok;
+    if (direction == Direction::Read)
+        return readValue(row);
+    return writeValue(row, composedValue(regDetails, current.current, m_width));
 }
 
 RegSequenceResult RegBank::run(Direction direction, const QVector<int> &rows)
@@ -155,6 +187,21 @@ QVector<int> RegBank::allRows() const
     for (int row = 0; row < count(); ++row)
         rows[row] = row;
     return rows;
+}
+
+// A failed write leaves its value pending; a failed read leaves the record.
+bool RegBank::noteAccess(Direction direction, int row, RegAccessResult result, quint32 value)
+{
+    RegChipState &state = m_chip[row];
+    const bool ok = result == RegAccessResult::Ok;
+    if (ok) {
+        state.took(value);
+    } else {
+        state.failed(RegAccess::messageText(result));
+        state.pendingGiven = state.pendingGiven || direction == Direction::Write;
+    }
+    emit recordChanged(row);
+    return ok;
 }
 
 void RegBank::storeRecord(int row, const RegValueRecord &record)

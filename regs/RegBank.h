@@ -1,6 +1,7 @@
 #pragma once
 
 #include "regs/RegAccess.h"
+#include "regs/RegChipState.h"
 #include "regs/RegDefinitionFile.h"
 #include "regs/RegDetails.h"
 #include "regs/RegEntry.h"
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QVector>
 
+class QHID_Basic_Class;
 class QIODevice;
 
 // Where a command over several registers stopped.
@@ -40,6 +42,8 @@ public:
     int regType() const { return m_access.regType(); }
     RegAccess &access() { return m_access; }
     const RegAccess &access() const { return m_access; }
+    // Another device may hold another chip: what was known of it is forgotten.
+    void setDevice(QHID_Basic_Class *device);
 
     int count() const { return m_entries.size(); }
     const RegEntry &entry(int row) const { return m_entries.at(row); }
@@ -54,6 +58,14 @@ public:
     RegValueRecord makeCurrent(int row, const RegDetails &details);
     // The register takes value v; its current value becomes the previous one.
     void setValue(int row, quint32 value);
+    // Like setValue, for a value given on the page that the chip has not taken yet.
+    void setPendingValue(int row, quint32 value);
+
+    // What is known of the chip's copy of the register.
+    const RegChipState &chipState(int row) const { return m_chip.at(row); }
+    // The register's current value differs from what the chip is known to hold.
+    bool isNotWritten(int row) const;
+    void forgetChipValues();
     // The value the fields of the register compose: bits no field covers are 0.
     static quint32 composedValue(const RegDetails &details, quint32 value, RegWidth width);
 
@@ -63,6 +75,8 @@ public:
     bool writeRow(int row);
     // Stores a value given on the page and writes it as it is.
     bool writeValue(int row, quint32 value);
+    // Reads the register into its record; on failure the record stays.
+    bool readValue(int row);
     RegSequenceResult readRows(const QVector<int> &rows);
     RegSequenceResult writeRows(const QVector<int> &rows);
     RegSequenceResult readAll();
@@ -77,6 +91,7 @@ public:
 signals:
     // A register of a read or write command is about to be accessed.
     void accessing(int row);
+    // The record or what is known of the chip's copy changed.
     void recordChanged(int row);
 
 private:
@@ -85,11 +100,13 @@ private:
     RegSequenceResult run(Direction direction, const QVector<int> &rows);
     QVector<int> allRows() const;
     void storeRecord(int row, const RegValueRecord &record);
+    bool noteAccess(Direction direction, int row, RegAccessResult result, quint32 value);
 
     QString m_path;
     RegDefinitionFile m_file;
     RegWidth m_width;
     RegAccess m_access;
     QVector<RegEntry> m_entries;
+    QVector<RegChipState> m_chip;
     RegAccessResult m_lastFailure = RegAccessResult::Ok;
 };

@@ -48,6 +48,12 @@ quint32 RegBitRange::insert(quint32 registerValue, quint32 fieldValue, RegWidth 
     return cutToRegWidth(quint64(registerValue) | ((quint64(fieldValue) & mask()) << m_lo), width);
 }
 
+quint32 RegBitRange::replace(quint32 registerValue, quint32 fieldValue, RegWidth width) const
+{
+    const quint32 cleared = static_cast<quint32>(quint64(registerValue) & ~(mask() << m_lo));
+    return insert(cleared, fieldValue, width);
+}
+
 bool RegBitRange::changed(quint32 a, quint32 b) const
 {
     return ((quint64(a ^ b) >> m_lo) & mask()) != 0;

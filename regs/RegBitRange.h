@@ -23,6 +23,8 @@ public:
 
     quint32 extract(quint32 registerValue) const;
     quint32 insert(quint32 registerValue, quint32 fieldValue, RegWidth width) const;
+    // The register with this field's bits set to the field value, the other bits kept.
+    quint32 replace(quint32 registerValue, quint32 fieldValue, RegWidth width) const;
     bool changed(quint32 a, quint32 b) const;
 
     // Regular expression a field value box of this width accepts.

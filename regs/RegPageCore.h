@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QPlainTextEdit;
 class QTableWidget;
 class QWidget;
 
@@ -33,8 +34,14 @@ struct RegPageWidgets
     QImgPushButton *readAllRegsPushButton = nullptr;
     QImgPushButton *writeAllRegsPushButton = nullptr;
     QTableWidget *regTableWidget = nullptr;
+    QLabel *regStateLabel = nullptr;
+    QPlainTextEdit *plainTextEdit_log = nullptr;
     // Shows a register value in the page's bit editor without a signal.
     std::function<void(quint32)> showInBitEditor;
+    // Gives the bit editor the look of a value the chip did not give, with the reason.
+    std::function<void(bool, const QString &)> markBitEditor;
+    // Makes the bit editor report a value typed into its hex box and not yet taken.
+    std::function<void()> finishBitEditorEditing;
 
     template<class Ui>
     static RegPageWidgets of(Ui &ui)
@@ -52,14 +59,21 @@ struct RegPageWidgets
         w.readAllRegsPushButton = ui.readAllRegsPushButton;
         w.writeAllRegsPushButton = ui.writeAllRegsPushButton;
         w.regTableWidget = ui.regTableWidget;
+        w.regStateLabel = ui.regStateLabel;
+        w.plainTextEdit_log = ui.plainTextEdit_log;
         w.showInBitEditor = [editor = ui.binHexLineEdit](quint32 value) { editor->setValue(value); };
+        w.markBitEditor = [editor = ui.binHexLineEdit](bool unknown, const QString &why) {
+            editor->setUnknownLook(unknown, why);
+        };
+        w.finishBitEditorEditing = [editor = ui.binHexLineEdit] { editor->finishEditing(); };
         return w;
     }
 };
 
 // What the 32-bit and the 8-bit register page do, on the widgets of their
 // forms. The register commands themselves run in a RegBank; this shows what
-// the bank holds and turns failures into warning boxes.
+// the bank holds, marks what the chip has not given or taken, and turns
+// failures into warning boxes and log lines.
 class RegPageCore : public QObject
 {
     Q_OBJECT
@@ -70,7 +84,7 @@ public:
 
     RegBank &bank() { return m_bank; }
     QHID_Basic_Class *device() const { return m_bank.access().device(); }
-    void setDevice(QHID_Basic_Class *device) { m_bank.access().setDevice(device); }
+    void setDevice(QHID_Basic_Class *device) { m_bank.setDevice(device); }
     bool autoWrite() const { return m_autoWrite; }
     void setAutoWrite(bool on) { m_autoWrite = on; }
     bool errorFlag() const { return m_errorFlag; }
@@ -93,6 +107,11 @@ public:
     void writeAll();
     void load();
     void dump();
+    // A value given in the bit editor (a bit clicked, a value typed and left)
+    // becomes the shown register's pending value; nothing is written.
+    void applyEditedValue(quint32 value);
+    // Appends "[hh:mm:ss.zzz]" and the text to the page's log.
+    void appendLog(const QString &text);
 
     // The menu's actions, in order: read selected, write selected, read all, write all.
     QAction *menuAction(int index) const;
@@ -112,6 +131,14 @@ private:
     enum class Mark { None, Unchanged, Changed };
 
     void setUpWidgets();
+    void applyEditedBox(QLineEdit *box);
+    void commitEdits();
+    void refreshEntryLook(int row);
+    void showKnowledge(int row);
+    QString entryToolTip(int row) const;
+    QString stateText(int row) const;
+    QString spaceText() const;
+    QString registerLabel(quint32 address) const;
     void fillRegisterList();
     void buildMenu();
     FieldRow fieldRow(int row);
@@ -123,15 +150,16 @@ private:
     std::optional<RegValueRecord> currentRecord() const;
     void followAccess(int row);
     void mirrorRecord(int row);
-    void showFailure(RegAccessResult result);
-
-    static void markBox(QLineEdit *box, Mark mark);
+    void showFailure(RegAccessResult result, quint32 address);
+    void markBox(QLineEdit *box, Mark mark) const;
 
     QWidget *m_page;
     RegPageWidgets m_w;
     RegBank m_bank;
     QMenu *m_menu = nullptr;
     QVector<FieldRow> m_fieldRows;
+    int m_shownRow = -1;         // the register whose values the widgets show
+    bool m_unknownLook = false;  // the shown values did not come from the chip
     bool m_autoWrite = true;
     bool m_errorFlag = false;
 };

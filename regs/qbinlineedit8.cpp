@@ -14,6 +14,7 @@ qbinlineedit8::qbinlineedit8(QWidget *parent)
         ui->bit4LineEdit, ui->bit5LineEdit, ui->bit6LineEdit, ui->bit7LineEdit};
     core = std::make_unique<BitEditorCore>(toggles, ui->uint8LineEdit, RegWidth::Bits8, this);
     setValue(0);
+    connect(ui->uint8LineEdit, &QLineEdit::editingFinished, this, &qbinlineedit8::finishEditing);
 }
 
 qbinlineedit8::~qbinlineedit8() = default;
@@ -34,8 +35,29 @@ void qbinlineedit8::on_uint8LineEdit_returnPressed()
     emit valueChanged(v);
 }
 
+void qbinlineedit8::finishEditing()
+{
+    if (const std::optional<quint32> edited = core->takeEditedHexBoxValue())
+        emitEdited(*edited);
+}
+
+void qbinlineedit8::setUnknownLook(bool unknown, const QString &why)
+{
+    core->setUnknownLook(unknown);
+    setToolTip(why);
+}
+
+void qbinlineedit8::emitEdited(quint32 value)
+{
+    emit valueEdited(static_cast<uint8_t>(value));
+}
+
 #define BIT_SLOT(n) \
-    void qbinlineedit8::on_bit##n##LineEdit_clicked(bool checked) { core->toggleBit(n, checked); }
+    void qbinlineedit8::on_bit##n##LineEdit_clicked(bool checked) \
+    { \
+        core->toggleBit(n, checked); \
+        emitEdited(core->value()); \
+    }
 BIT_SLOT(0)
 BIT_SLOT(1)
 BIT_SLOT(2)

@@ -10,7 +10,8 @@ class qbinlineedit8;
 }
 
 // Bit editor for 8-bit register values: one toggle per bit and a hex box.
-// Reports a value only when Return is pressed in the hex box.
+// Reports a value to write only when Return is pressed in the hex box; a bit
+// clicked, or a value typed and left, is reported as edited.
 class qbinlineedit8 : public QWidget
 {
     Q_OBJECT
@@ -23,8 +24,14 @@ public:
     // Shows v without emitting anything.
     void setValue(uint8_t v);
 
+    // Reports a value typed into the hex box and not yet taken.
+    void finishEditing();
+    // A value the chip did not give is shown in italics, with `why` as tool tip.
+    void setUnknownLook(bool unknown, const QString &why);
+
 signals:
     void valueChanged(uint8_t value);
+    void valueEdited(uint8_t value);
 
 public slots:
     void on_uint8LineEdit_returnPressed();
@@ -38,6 +45,8 @@ public slots:
     void on_bit7LineEdit_clicked(bool checked);
 
 private:
+    void emitEdited(quint32 value);
+
     std::unique_ptr<Ui::qbinlineedit8> ui;
     std::unique_ptr<BitEditorCore> core;
 };

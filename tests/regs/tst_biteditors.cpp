@@ -114,6 +114,8 @@ private slots:
     void clickingTogglesOf8BitEditor();
     void setValueShowsWithoutSignal_data();
     void setValueShowsWithoutSignal();
+    void editsAreReportedApartFromReturn_data();
+    void editsAreReportedApartFromReturn();
 };
 
 void TestBitEditors::form_data()
@@ -307,6 +309,54 @@ void TestBitEditors::setValueShowsWithoutSignal()
     QCOMPARE(e.value(), value);
     e.verifyToggles(value);
     QCOMPARE(e.spy->count(), 0);
+}
+
+void TestBitEditors::editsAreReportedApartFromReturn_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::newRow("QBinLineEdit") << 32;
+    QTest::newRow("qbinlineedit8") << 8;
+}
+
+// A clicked bit and a typed value left with Tab are reported as edits;
+// Return reports only the value to write; leaving without typing reports nothing.
+void TestBitEditors::editsAreReportedApartFromReturn()
+{
+    QFETCH(int, bits);
+    const Editor e = Editor::make(bits);
+    QLineEdit other(e.widget.get());
+    QSignalSpy edits(e.widget.get(), bits == 32 ? SIGNAL(valueEdited(uint)) : SIGNAL(valueEdited(uint8_t)));
+    const auto edited = [&](int i) {
+        const QVariant v = edits.at(i).at(0);
+        return bits == 32 ? v.value<uint>() : v.value<uint8_t>();
+    };
+    e.widget->show();
+    QApplication::setActiveWindow(e.widget.get());
+    QVERIFY(QTest::qWaitForWindowActive(e.widget.get()));
+
+    QTest::mouseClick(e.toggle(3), Qt::LeftButton);
+    QCOMPARE(edits.count(), 1);
+    QCOMPARE(edited(0), 0x8u);
+
+    e.box()->setFocus();
+    e.typeIntoBox("0x3c");
+    other.setFocus();
+    QCOMPARE(edits.count(), 2);
+    QCOMPARE(edited(1), 0x3Cu);
+    QCOMPARE(e.value(), 0x3Cu);
+    e.verifyToggles(0x3C);
+
+    e.box()->setFocus();
+    other.setFocus();
+    QCOMPARE(edits.count(), 2);
+
+    e.box()->setFocus();
+    e.typeIntoBox("5a");
+    e.pressReturn();
+    other.setFocus();
+    QCOMPARE(edits.count(), 2);
+    QCOMPARE(e.spy->count(), 1);
+    QCOMPARE(e.emitted(0), 0x5Au);
 }
 
 QTEST_MAIN(TestBitEditors)

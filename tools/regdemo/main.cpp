@@ -1,9 +1,12 @@
 // The register workspace on a simulated USB adapter and chip.
 //   tarnlink_regdemo [--screenshot PREFIX] [definition files...]
-// Opens each file as a tab. With --screenshot, every register is read once
-// from a chip whose values differ from the defaults (so changed fields are
-// marked), each tab is photographed from the screen as PREFIX-<n>.png, and
-// the program quits.
+// Opens each file as a tab. With --screenshot, each tab is photographed from
+// the screen three times: PREFIX-<n>-never-read.png before any read (values
+// unknown), PREFIX-<n>.png after every register was read from a chip whose
+// values differ from the defaults (changed fields marked) and a field of the
+// second register was changed without writing ("not written"), and
+// PREFIX-<n>-failed.png after a read of the third register failed (the
+// failure box is closed; its line stays in the log). Then the program quits.
 #include "link/QHID_USB_Class.h"
 #include "regs/QRegWidget.h"
 #include "regs/QRegWidget8.h"
@@ -12,7 +15,10 @@
 #include "sim/SimBench.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QTableWidget>
 #include <QScreen>
 #include <QTimer>
 
@@ -29,15 +35,44 @@ void seedChip(SimChip &chip)
     }
 }
 
-void readAllAndShowFirst(QWidget *page)
+void readAll(QWidget *page)
 {
-    if (auto *regs = qobject_cast<QRegWidget *>(page)) {
-        regs->setCurrentRow(0);
+    if (auto *regs = qobject_cast<QRegWidget *>(page))
         regs->onReadAllRegsPushBtnClicked();
-    } else if (auto *regs8 = qobject_cast<QRegWidget8 *>(page)) {
-        regs8->setCurrentRow(0);
+    else if (auto *regs8 = qobject_cast<QRegWidget8 *>(page))
         regs8->onReadAllRegsPushBtnClicked();
-    }
+}
+
+void readCurrent(QWidget *page)
+{
+    if (auto *regs = qobject_cast<QRegWidget *>(page))
+        regs->on_regListWidget_itemDoubleClicked(nullptr);
+    else if (auto *regs8 = qobject_cast<QRegWidget8 *>(page))
+        regs8->on_regListWidget_itemDoubleClicked(nullptr);
+}
+
+void setRow(QWidget *page, int row)
+{
+    page->findChild<QListWidget *>(QStringLiteral("regListWidget"))->setCurrentRow(row);
+}
+
+// Types into the first field of the shown register and leaves it.
+void editFirstField(QWidget *page)
+{
+    auto *table = page->findChild<QTableWidget *>(QStringLiteral("regTableWidget"));
+    auto *box = table->rowCount() > 0 ? qobject_cast<QLineEdit *>(table->cellWidget(0, 2)) : nullptr;
+    if (!box)
+        return;
+    box->setText(QStringLiteral("1"));
+    box->setModified(true);
+    emit box->editingFinished();
+}
+
+// Failure boxes are closed as they come, so the screenshots can go on.
+void closeBoxes()
+{
+    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+        box->accept();
 }
 } // namespace
 
@@ -72,8 +107,21 @@ int main(int argc, char *argv[])
     if (prefix.isEmpty())
         return app.exec();
 
+    QTimer boxCloser;
+    QObject::connect(&boxCloser, &QTimer::timeout, &closeBoxes);
+    boxCloser.start(50);
+
     int result = 0;
     int tab = 0;
+    const auto shoot = [&](const QString &suffix) {
+        const QString file = QStringLiteral("%1-%2%3.png").arg(prefix).arg(tab + 1).arg(suffix);
+        if (!workspace.screen()->grabWindow(workspace.winId()).save(file, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            result = 1;
+        } else {
+            std::printf("wrote %s\n", qPrintable(file));
+        }
+    };
     std::function<void()> shootNext = [&] {
         QTabBarPlus *bar = workspace.tabBar();
         if (tab >= bar->count()) {
@@ -81,17 +129,26 @@ int main(int argc, char *argv[])
             return;
         }
         bar->setCurrentIndex(tab);
-        readAllAndShowFirst(bar->pageAt(tab));
-        QTimer::singleShot(600, &workspace, [&] {
-            const QString file = QStringLiteral("%1-%2.png").arg(prefix).arg(tab + 1);
-            if (!workspace.screen()->grabWindow(workspace.winId()).save(file, "PNG")) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-                result = 1;
-            } else {
-                std::printf("wrote %s\n", qPrintable(file));
-            }
-            ++tab;
-            shootNext();
+        QWidget *page = bar->pageAt(tab);
+        setRow(page, 0);
+        QTimer::singleShot(400, &workspace, [&, page] {
+            shoot(QStringLiteral("-never-read"));
+            readAll(page);
+            setRow(page, 1);
+            editFirstField(page);
+            setRow(page, 0);
+            QTimer::singleShot(400, &workspace, [&, page] {
+                shoot(QString());
+                link.close();
+                setRow(page, 2);
+                readCurrent(page);
+                link.open();
+                QTimer::singleShot(400, &workspace, [&] {
+                    shoot(QStringLiteral("-failed"));
+                    ++tab;
+                    shootNext();
+                });
+            });
         });
     };
     QTimer::singleShot(300, &workspace, shootNext);
