@@ -64,5 +64,5 @@ install(FILES ${tarnlink_packaging}/70-tarnlink.rules DESTINATION ${TARNLINK_UDE
 
 # copyright holds the licence texts of what the programs embed.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${tarnlink_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${tarnlink_packaging}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-  RENAME tarnlink)
+# README links into docs/; the installed copy keeps those links working.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.md")

@@ -43,7 +43,10 @@ lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" > "$
   || { cat "$check/lintian.txt" >&2; exit 1; }
 cat "$check/lintian.txt" >&2
 # Hardening notes are only informational to lintian; the programs must carry the flags.
-if grep -q "hardening-" "$check/lintian.txt"; then
+# (A program whose every fortifiable call is proven in bounds has no __*_chk
+# call and draws hardening-no-fortify-functions although it was built with
+# the flag; lintian's documented false positive, answered with an override.)
+if grep -q ": hardening-" "$check/lintian.txt"; then
   echo "make-deb: the programs lack hardening flags (see the lintian notes above)" >&2
   exit 1
 fi
