@@ -37,10 +37,17 @@ DemoScreenshots::DemoScreenshots(MainWindow &window, const QString &outputDir)
              if (auto *update = this->window.findChild<QPushButton *>("pushButton_updatePara"))
                  update->click();
          }},
+        // The page that shows stays on a link change.
+        {"page-rftest-usb-to-uart.png", [this] { triggerAction("actionUART_A"); }},
         {"page-registers-uart.png", [this] {
              triggerAction("actionUART_A");
              clickNav("toolButton_reg");
              readShownRegisters();
+         }},
+        {"page-download-spi-to-usb.png", [this] {
+             triggerAction("actionSPI_S");
+             clickNav("toolButton_dl");
+             triggerAction("actionUSB_U");
          }},
     };
 }
