@@ -180,7 +180,7 @@ bool QHID_Download::mayUseDevice(const QString &operation, const char *tag, bool
 {
     const LinkRequirement requirement = DownloadChecks::linkRequirement(operation);
     if (device && !requirement.isMetBy(device)) {
-        refuse(tag, requirement.refusalText(device));
+        refuse(tag, requirement.refusalText(device, LinkRequirement::Hint::PortMenu));
         return false;
     }
     if (!device || !device->isOpen()) {

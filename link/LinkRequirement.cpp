@@ -44,7 +44,7 @@ QString LinkRequirement::linkName(Kind kind)
     return "SPI";
 }
 
-QString LinkRequirement::neededLinksText() const
+QString LinkRequirement::neededLinksText(Hint hint) const
 {
     QStringList names;
     for (Kind kind : MenuOrder) {
@@ -52,17 +52,19 @@ QString LinkRequirement::neededLinksText() const
             names << linkName(kind);
     }
     const QString joined = names.join(" or ");
+    if (hint == Hint::None)
+        return QString("the %1 link").arg(joined);
     return QString("the %1 link (Port > %1)").arg(joined);
 }
 
-QString LinkRequirement::unmetText(QHID_Basic_Class *device) const
+QString LinkRequirement::unmetText(QHID_Basic_Class *device, Hint hint) const
 {
     const QString inUse = device ? QString("the %1 link").arg(linkName(LinkDiagnostics::kindOf(*device)))
                                  : QString("no link");
-    return QString("%1 needs %2; the link in use is %3.").arg(what, neededLinksText(), inUse);
+    return QString("%1 needs %2; the link in use is %3.").arg(what, neededLinksText(hint), inUse);
 }
 
-QString LinkRequirement::refusalText(QHID_Basic_Class *device) const
+QString LinkRequirement::refusalText(QHID_Basic_Class *device, Hint hint) const
 {
-    return unmetText(device) + " Nothing was sent.";
+    return unmetText(device, hint) + " Nothing was sent.";
 }

@@ -22,13 +22,16 @@ public:
     LinkRequirement(const QString &operation, std::initializer_list<Kind> kinds);
 
     bool isMetBy(QHID_Basic_Class *device) const;
+    // Where the link is chosen: the main window's Port menu, or the
+    // command-line tool's option (named by the tool itself).
+    enum class Hint { PortMenu, None };
     // "The CRC check needs the SPI link (Port > SPI); the link in use is
     // the USB link."
-    QString unmetText(QHID_Basic_Class *device) const;
-    // The same, followed by "Nothing was sent."
-    QString refusalText(QHID_Basic_Class *device) const;
+    QString unmetText(QHID_Basic_Class *device, Hint hint = Hint::PortMenu) const;
+    // The same, followed by "Nothing was sent."; what the engines report.
+    QString refusalText(QHID_Basic_Class *device, Hint hint = Hint::None) const;
     // "the SPI link (Port > SPI)", "the USB or UART link (Port > USB or UART)".
-    QString neededLinksText() const;
+    QString neededLinksText(Hint hint = Hint::PortMenu) const;
     const QString &operation() const { return what; }
 
     // Menu name of a link kind as the Port menu and the status bar say it.

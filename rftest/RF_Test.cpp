@@ -215,7 +215,7 @@ bool RF_Test::checkLink(const LinkRequirement &requirement)
 {
     if (requirement.isMetBy(device))
         return true;
-    warnAndLog(pageTitle, requirement.refusalText(device));
+    warnAndLog(pageTitle, requirement.refusalText(device, LinkRequirement::Hint::PortMenu));
     return false;
 }
 

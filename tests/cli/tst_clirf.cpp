@@ -63,7 +63,10 @@ void TestCliRf::rfResults_data()
                                       << "KMOD calibration 2M OK";
     QTest::newRow("kmod 250K over uart") << QStringList{"--link", "uart", "rf", "kmod", "250K"} << 0
                                          << "KMOD calibration 250K OK";
-    QTest::newRow("kmod needs 32-bit reads") << QStringList{"rf", "kmod", "1M"} << 1 << "KMOD calibration 1M fail.";
+    // The bridge has no 32-bit read: refused before anything is sent.
+    QTest::newRow("kmod needs 32-bit reads") << QStringList{"rf", "kmod", "1M"} << 1
+                                             << "KMOD 1M needs the USB or UART link; the link in use is the SPI link. "
+                                                "Nothing was sent.";
     QTest::newRow("ber without answers") << QStringList{"--sim-fault", "no-answer", "rf", "ber"} << 1
                                          << "Read BER fail.";
 }

@@ -153,7 +153,7 @@ void TestEngineLinkGuard::refusedOperationSendsNothing_data()
         const QString inUse = QString("; the link in use is the %1 link. Nothing was sent.").arg(kind);
         for (size_t i = 0; i < std::size(bridgeOps); ++i)
             QTest::addRow("%s on %s", bridgeNames[i], qPrintable(kind))
-                    << kind << bridgeOps[i] << QString(bridgeNames[i]) + " needs the SPI link (Port > SPI)" + inUse;
+                    << kind << bridgeOps[i] << QString(bridgeNames[i]) + " needs the SPI link" + inUse;
         // The jobs refuse as they always did, before their first transfer.
         QTest::addRow("flash job on %s", qPrintable(kind))
                 << kind << Operation([](QHID_Basic_Class *d) { return jobEnd(d, false); }) << "SPI link not available.";
@@ -172,14 +172,14 @@ void TestEngineLinkGuard::refusedOperationSendsNothing_data()
     for (const QString kind : {"SPI", "UART"}) {
         const QString inUse = QString("; the link in use is the %1 link. Nothing was sent.").arg(kind);
         QTest::addRow("Update on %s", qPrintable(kind))
-                << kind << update << "Update needs the USB link (Port > USB)" + inUse;
+                << kind << update << "Update needs the USB link" + inUse;
         QTest::addRow("continuous start on %s", qPrintable(kind)) << kind << continuousStart << "refused";
     }
     for (const auto rate : {KmodCalibration::Rate::Rate2M, KmodCalibration::Rate::Rate1M})
         QTest::addRow("KMOD %s on SPI", qPrintable(KmodCalibration::rateName(rate)))
                 << "SPI" << Operation([rate](QHID_Basic_Class *d) { return kmod(d, rate); })
-                << QString("KMOD %1 needs the USB or UART link (Port > USB or UART); the link in use is the SPI "
-                           "link. Nothing was sent.").arg(KmodCalibration::rateName(rate));
+                << QString("KMOD %1 needs the USB or UART link; the link in use is the SPI link. Nothing was "
+                           "sent.").arg(KmodCalibration::rateName(rate));
 }
 
 void TestEngineLinkGuard::refusedOperationSendsNothing()
