@@ -11,13 +11,13 @@ QString hex(uint32_t value, int digits)
 }
 } // namespace
 
-OtpWriteFacts OtpWriteFacts::forImage(const QString &path, const QByteArray &image)
+OtpWriteFacts OtpWriteFacts::forImage(const QString &path, const QByteArray &image, qint64 fileSize)
 {
     OtpWriteFacts facts;
     facts.questionText = "Write this image into the chip's OTP memory? One-time memory cannot be erased or "
                          "written again.";
     facts.subject = QString("Image: %1").arg(path);
-    facts.byteCount = image.size();
+    facts.byteCount = fileSize;
     facts.crcValue = OtpImage(image).crc();
     facts.crcCoverage = QString("first %1 bytes, written at %2").arg(OtpImage::CrcCoverage)
                                 .arg(hex(uint32_t(OtpImage::CrcPage) << 8 | OtpImage::CrcByte, 4));

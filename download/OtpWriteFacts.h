@@ -16,9 +16,10 @@ class OtpWriteFacts
 public:
     enum class Blank { Yes, No, Unknown };
 
-    // The OTP job's image: the CRC is the one the job writes after the
-    // words (first 8180 bytes, 0xFF beyond the image's end).
-    static OtpWriteFacts forImage(const QString &path, const QByteArray &image);
+    // The OTP job's image (`fileSize`: the whole file, of which `image` may
+    // be the start): the CRC is the one the job writes after the words
+    // (first 8180 bytes, 0xFF beyond the image's end).
+    static OtpWriteFacts forImage(const QString &path, const QByteArray &image, qint64 fileSize);
     // One word of the Debug row, CRC over its 4 bytes in the order sent.
     static OtpWriteFacts forWord(uint32_t address, uint32_t value);
 

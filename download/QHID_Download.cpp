@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -82,12 +81,6 @@ void QHID_Download::initWidgets()
     ui->progressBar->setValue(0);
     ui->progressBar->hide();
     makeResultBoxesReadOnly();
-
-    linkNotice = new QLabel(this);
-    linkNotice->setObjectName("label_linkNeeded");
-    linkNotice->setWordWrap(true);
-    linkNotice->setStyleSheet("color:#B03A2E;font-weight:bold;");
-    ui->verticalLayout->insertWidget(0, linkNotice);
 }
 
 // The check results are set by the checks alone: a click or a key must
@@ -112,9 +105,9 @@ void QHID_Download::showLinkNotice()
 {
     const LinkRequirement requirement = DownloadChecks::linkRequirement(PageName);
     const bool fits = !device || requirement.isMetBy(device);
-    linkNotice->setText(fits ? QString()
-                             : requirement.unmetText(device) + " Its download, checks and debug accesses are refused.");
-    linkNotice->setVisible(!fits);
+    ui->label_linkNeeded->setText(
+            fits ? QString() : requirement.unmetText(device) + " Its download, checks and debug accesses are refused.");
+    ui->label_linkNeeded->setVisible(!fits);
 }
 
 void QHID_Download::loadSettings(QSettings &settings)
@@ -214,7 +207,7 @@ bool QHID_Download::confirmOtpImage(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return true;
-    OtpWriteFacts facts = OtpWriteFacts::forImage(path, file.read(OtpImage::MaxImageSize));
+    OtpWriteFacts facts = OtpWriteFacts::forImage(path, file.read(OtpImage::MaxImageSize), file.size());
     DownloadChecks checks(device);
     facts.readBlankState(checks);
     return confirmOtpWrite(facts);

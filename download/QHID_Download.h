@@ -10,7 +10,6 @@
 class OtpWriteFacts;
 class QHID_Basic_Class;
 class QHID_Worker;
-class QLabel;
 class QSettings;
 class QThread;
 
@@ -82,7 +81,6 @@ private:
     static QString hexByte(uint8_t value);
 
     Ui::QHID_Download *ui;
-    QLabel *linkNotice = nullptr;
     QHID_Basic_Class *device;
     QThread *workerThread = nullptr;
     QPointer<QHID_Worker> worker;
