@@ -111,6 +111,8 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     ui->actionUART_Config->setEnabled(false);
     ui->actionFull_Feature->setChecked(fullFeature);
     ui->actionUSB_Fixed_Pauses->setChecked(usbFixedPauses);
+    // Greyed entries say in their tool tips what they need.
+    ui->menuPort_P->setToolTipsVisible(true);
 
     deferredRefresh = new QTimer(this);
     deferredRefresh->setInterval(BusyRetryMs);
@@ -193,6 +195,7 @@ void MainWindow::placePages()
 
 void MainWindow::showOnlyPage(QWidget *shown)
 {
+    shownPage = shown;
     // Hide first, so the page shown last is the active one.
     const QList<QMdiSubWindow *> windows = ui->mdiArea->subWindowList();
     for (QMdiSubWindow *sw : windows) {
@@ -246,6 +249,28 @@ void MainWindow::applyFullFeature(bool full)
                                      NavIconHeight, "left", NavBorderWidth, "#00BB9E", "#DEF0FE",
                                      "#EAF7FF", "#386487", "#386487");
     markNavButton(navButtonOfShownPage());
+    explainUnavailable();
+}
+
+namespace {
+void setTipWhenDisabled(QWidget *widget, const QString &tip)
+{
+    widget->setToolTip(widget->isEnabled() ? QString() : tip);
+}
+
+void setTipWhenDisabled(QAction *action, const QString &tip)
+{
+    action->setToolTip(action->isEnabled() ? QString() : tip);
+}
+} // namespace
+
+void MainWindow::explainUnavailable()
+{
+    setTipWhenDisabled(ui->toolButton_rf, "RF_TEST needs the USB link (Port > USB).");
+    setTipWhenDisabled(ui->toolButton_dl, "DOWNLOAD needs the SPI link (Port > SPI).");
+    const QString fullFeatureTip = "Needs Full Feature (File > Full Feature).";
+    setTipWhenDisabled(ui->actionUSB_U, fullFeatureTip);
+    setTipWhenDisabled(ui->actionUART_A, fullFeatureTip);
 }
 
 // Room for the widest button text and for icon over text in the checked
@@ -276,6 +301,11 @@ void MainWindow::fitNavigationColumn()
 
 void MainWindow::markNavButton(QToolButton *current)
 {
+    // A button no longer offered keeps no check to come back with.
+    for (QToolButton *btn : {ui->toolButton_reg, ui->toolButton_rf, ui->toolButton_dl}) {
+        if (!navButtons.contains(btn))
+            btn->setChecked(false);
+    }
     for (QToolButton *btn : qAsConst(navButtons)) {
         const bool isCurrent = btn == current;
         btn->setChecked(isCurrent);
@@ -459,7 +489,11 @@ bool MainWindow::refuseWhileBusy()
 {
     if (!device || !device->isBusy())
         return false;
-    QMessageBox::warning(this, "warning", "Device busy,Please wait.");
+    QMessageBox box(QMessageBox::Warning, "warning", "Device busy,Please wait.", QMessageBox::Ok, this);
+    // That test never ends by itself: waiting would not help.
+    if (rfPage->continuousTestRunning())
+        box.setInformativeText("The continuous RF test is running; stop it first (Stop on the RF_TEST page).");
+    box.exec();
     return true;
 }
 
@@ -532,6 +566,12 @@ bool MainWindow::setLinkMode(int mode)
     rfPage->setDevice(device);
     regPage->setDevice(device, *settings);
     downloadPage->setDevice(device);
+    // The register workspace reopens its tabs, which activates its hidden
+    // sub-window here; the MDI area then brings the page that shows back
+    // to its own normal size and shows the others. The page that showed
+    // stays, filling the work area.
+    showOnlyPage(shownPage);
+    explainUnavailable();
     device->setNotifyWindow(static_cast<NativeWindowHandle>(winId()));
     usbPortRefresh();
     return true;

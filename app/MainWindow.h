@@ -82,8 +82,12 @@ private:
     void applyFullFeature(bool full);
     void placePages();
     void showOnlyPage(QWidget *page);
+    // Tool tips of greyed navigation buttons and Port entries say what
+    // they need; enabled ones say nothing extra.
+    void explainUnavailable();
     void fitNavigationColumn();
-    // Checks `current` (dark icon) and unchecks the other buttons on offer.
+    // Checks `current` (dark icon) and unchecks every other navigation
+    // button, offered or not, so exactly one stays checked.
     void markNavButton(QToolButton *current);
     QToolButton *navButtonOfShownPage() const;
     // The page a navigation button text stands for (exact text).
@@ -128,6 +132,8 @@ private:
     RF_Test *rfPage = nullptr;
     QHID_Download *downloadPage = nullptr;
     bool fullFeature = false;
+    // The work page showing; a link change keeps it.
+    QWidget *shownPage = nullptr;
     // Salted digest of the access password, never the password itself.
     QString passwordDigest;
     // Result of the bridge's last firmware check; reset with each new device.

@@ -1,6 +1,7 @@
 #include "DownloadChecks.h"
 
 #include "BridgeRegisters.h"
+#include "link/LinkRequirement.h"
 #include "link/QHID_Basic_Class.h"
 
 #include <QThread>
@@ -18,6 +19,17 @@ DownloadChecks::DownloadChecks(QHID_Basic_Class *device)
 {
 }
 
+LinkRequirement DownloadChecks::linkRequirement(const QString &operation)
+{
+    return LinkRequirement(operation, {LinkRequirement::Kind::SpiBridge});
+}
+
+QString DownloadChecks::refusalOffBridge(const QString &operation) const
+{
+    const LinkRequirement requirement = linkRequirement(operation);
+    return requirement.isMetBy(device) ? QString() : requirement.refusalText(device);
+}
+
 bool DownloadChecks::requestAndRead(uint8_t request, uint8_t reg, uint8_t *value)
 {
     if (!device->writeBridgeReg(StatusReg, &request))
@@ -28,6 +40,9 @@ bool DownloadChecks::requestAndRead(uint8_t request, uint8_t reg, uint8_t *value
 
 QString DownloadChecks::readCrcCheck(CrcStatus *result)
 {
+    const QString refused = refusalOffBridge(CrcCheckName);
+    if (!refused.isEmpty())
+        return refused;
     if (!device->setWorkMode(1))
         return "Set download mode failed.";
     if (!requestAndRead(CrcRequest, StatusReg, &result->status))
@@ -40,6 +55,9 @@ QString DownloadChecks::readCrcCheck(CrcStatus *result)
 
 QString DownloadChecks::readMbistCheck(uint8_t *status)
 {
+    const QString refused = refusalOffBridge(MbistCheckName);
+    if (!refused.isEmpty())
+        return refused;
     if (!device->setWorkMode(1))
         return "Set download mode failed.";
     const uint8_t mode = MbistWorkMode;
@@ -50,6 +68,9 @@ QString DownloadChecks::readMbistCheck(uint8_t *status)
 
 QString DownloadChecks::readOtpBlank(bool *blank)
 {
+    const QString refused = refusalOffBridge(OtpBlankCheckName);
+    if (!refused.isEmpty())
+        return refused;
     uint8_t flags = 0;
     if (!requestAndRead(CrcRequest, AllValueReg, &flags))
         return "Read CRC all value failed.";
@@ -64,17 +85,26 @@ QString DownloadChecks::checkChipId()
 
 QString DownloadChecks::writeRegister(uint32_t address, uint32_t value)
 {
+    const QString refused = refusalOffBridge(RegWriteName);
+    if (!refused.isEmpty())
+        return refused;
     const uint8_t byte = uint8_t(value);
     return device->writeBridgeReg(uint8_t(address), &byte) ? QString() : "Write fail.";
 }
 
 QString DownloadChecks::readRegister(uint32_t address, uint8_t *value)
 {
+    const QString refused = refusalOffBridge(RegReadName);
+    if (!refused.isEmpty())
+        return refused;
     return device->readBridgeReg(uint8_t(address), value) ? QString() : "Read fail.";
 }
 
 QString DownloadChecks::writeOtpWord(uint32_t address, uint32_t value)
 {
+    const QString refused = refusalOffBridge(OtpWriteName);
+    if (!refused.isEmpty())
+        return refused;
     if (!device->setWorkMode(1))
         return "Set download mode fail.";
     const uint8_t key1 = OtpKey1;
@@ -89,6 +119,9 @@ QString DownloadChecks::writeOtpWord(uint32_t address, uint32_t value)
 
 QString DownloadChecks::readOtpByte(uint32_t address, uint8_t *value)
 {
+    const QString refused = refusalOffBridge(OtpReadName);
+    if (!refused.isEmpty())
+        return refused;
     if (!device->setWorkMode(1))
         return "Set download mode fail.";
     return device->readBlock(address, value, 1) ? QString() : "Read fail.";

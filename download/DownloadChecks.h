@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class LinkRequirement;
 class QHID_Basic_Class;
 
 // The chip checks and single accesses of the download page's "Debug" group,
@@ -14,6 +15,15 @@ class QHID_Basic_Class;
 class DownloadChecks
 {
 public:
+    // Names the refusals give the operations.
+    static constexpr const char *CrcCheckName = "The CRC check";
+    static constexpr const char *MbistCheckName = "The Mbist check";
+    static constexpr const char *OtpBlankCheckName = "The OTP blank check";
+    static constexpr const char *RegWriteName = "REG Write";
+    static constexpr const char *RegReadName = "REG Read";
+    static constexpr const char *OtpWriteName = "OTP Write";
+    static constexpr const char *OtpReadName = "OTP Read";
+
     explicit DownloadChecks(QHID_Basic_Class *device);
 
     struct CrcStatus
@@ -48,6 +58,10 @@ public:
 
     static constexpr const char *ChipIdFailureText = "Read chip id fail,Please check.";
 
+    // Bridge registers, OTP and the work mode are reached through the SPI
+    // bridge only; on another link each operation refuses before it sends.
+    static LinkRequirement linkRequirement(const QString &operation);
+
     QString writeRegister(uint32_t address, uint32_t value);
     QString readRegister(uint32_t address, uint8_t *value);
     QString writeOtpWord(uint32_t address, uint32_t value);
@@ -60,6 +74,8 @@ public:
     static int64_t parseNumber(const QString &text);
 
 private:
+    // The refusal text when the link is not the SPI bridge, else empty.
+    QString refusalOffBridge(const QString &operation) const;
     bool requestAndRead(uint8_t request, uint8_t reg, uint8_t *value);
 
     QHID_Basic_Class *device;

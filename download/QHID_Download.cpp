@@ -4,13 +4,18 @@
 #include "DownloadChecks.h"
 #include "DownloadJobConfig.h"
 #include "DownloadLog.h"
+#include "OtpImage.h"
+#include "OtpWriteFacts.h"
 #include "QHID_Worker.h"
 
+#include "link/LinkRequirement.h"
 #include "link/QHID_Basic_Class.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSettings>
 #include <QTextCursor>
@@ -29,6 +34,9 @@ const char *const FailedStyle =
         "QProgressBar{background:white;} QProgressBar::chunk{background:red} QProgressBar{text-align: right}";
 const char *const NotConnectedText = "Device not connected,Please check.";
 const char *const BusyText = "Device busy,Please wait.";
+const char *const OtpDownloadName = "The OTP download";
+const char *const FlashDownloadName = "The flash download";
+const char *const PageName = "The DOWNLOAD page";
 
 void setValidatedText(QLineEdit *edit, const char *pattern, const char *text)
 {
@@ -42,6 +50,7 @@ QHID_Download::QHID_Download(QHID_Basic_Class *device, QWidget *parent)
 {
     ui->setupUi(this);
     initWidgets();
+    showLinkNotice();
 }
 
 // A job still running is asked to stop and its thread waited for, so that
@@ -79,11 +88,34 @@ void QHID_Download::initWidgets()
     ui->progressBar->setRange(0, 100);
     ui->progressBar->setValue(0);
     ui->progressBar->hide();
+    makeResultBoxesReadOnly();
+}
+
+// The check results are set by the checks alone: a click or a key must
+// not tick Pass and Fail together. They keep the look of check boxes.
+void QHID_Download::makeResultBoxesReadOnly()
+{
+    for (QCheckBox *box : {ui->checkBox_crcDone, ui->checkBox_crcPass, ui->checkBox_crcFail, ui->checkBox_mbistDone,
+                           ui->checkBox_mbistPass, ui->checkBox_mbistFail}) {
+        box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        box->setFocusPolicy(Qt::NoFocus);
+        box->setToolTip("Result of the last check (not a setting)");
+    }
 }
 
 void QHID_Download::setDevice(QHID_Basic_Class *newDevice)
 {
     device = newDevice;
+    showLinkNotice();
+}
+
+void QHID_Download::showLinkNotice()
+{
+    const LinkRequirement requirement = DownloadChecks::linkRequirement(PageName);
+    const bool fits = !device || requirement.isMetBy(device);
+    ui->label_linkNeeded->setText(
+            fits ? QString() : requirement.unmetText(device) + " Its download, checks and debug accesses are refused.");
+    ui->label_linkNeeded->setVisible(!fits);
 }
 
 void QHID_Download::loadSettings(QSettings &settings)
@@ -110,6 +142,17 @@ void QHID_Download::appendLog(const QString &tag, const QString &text)
         ui->plainTextEdit_log->clear();
     if (text.isEmpty())
         return;
+    writeLogLine(tag, text);
+}
+
+// A refusal during a job must not wipe the job's lines, as a new tag would.
+void QHID_Download::noteLog(const char *tag, const QString &text)
+{
+    writeLogLine(tag, text);
+}
+
+void QHID_Download::writeLogLine(const QString &tag, const QString &text)
+{
     const QString line = QString("[%1]%2>>>%3\r\n").arg(QTime::currentTime().toString("hh:mm:ss.zzz"), tag, text);
     QTextCursor cursor = ui->plainTextEdit_log->textCursor();
     cursor.insertText(line);
@@ -127,29 +170,58 @@ void QHID_Download::debugLog(const QString &text)
     appendLog(DebugTag, text);
 }
 
-void QHID_Download::warn(const QString &text)
+// The box goes away; the log keeps the refusal with its time.
+void QHID_Download::refuse(const char *tag, const QString &text)
 {
+    noteLog(tag, text);
     QMessageBox::warning(this, "warning", text, QMessageBox::Ok);
 }
 
-bool QHID_Download::mayUseDevice(bool checkChip)
+bool QHID_Download::mayUseDevice(const QString &operation, const char *tag, bool checkChip)
 {
+    const LinkRequirement requirement = DownloadChecks::linkRequirement(operation);
+    if (device && !requirement.isMetBy(device)) {
+        refuse(tag, requirement.refusalText(device, LinkRequirement::Hint::PortMenu));
+        return false;
+    }
     if (!device || !device->isOpen()) {
-        warn(NotConnectedText);
+        refuse(tag, NotConnectedText);
         return false;
     }
     if (device->isBusy()) {
-        warn(BusyText);
+        refuse(tag, BusyText);
         return false;
     }
     if (checkChip) {
         const QString failure = DownloadChecks(device).checkChipId();
         if (!failure.isEmpty()) {
-            warn(failure);
+            refuse(tag, failure);
             return false;
         }
     }
     return true;
+}
+
+bool QHID_Download::confirmOtpWrite(const OtpWriteFacts &facts)
+{
+    QMessageBox box(QMessageBox::Warning, "warning", facts.question(), QMessageBox::Yes | QMessageBox::Cancel, this);
+    box.setObjectName("otpConfirmBox");
+    box.button(QMessageBox::Yes)->setText("Write OTP");
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.setInformativeText(facts.details());
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool QHID_Download::confirmOtpImage(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    OtpWriteFacts facts = OtpWriteFacts::forImage(path, file.read(OtpImage::MaxImageSize), file.size());
+    DownloadChecks checks(device);
+    facts.readBlankState(checks);
+    return confirmOtpWrite(facts);
 }
 
 QString QHID_Download::hexByte(uint8_t value)
@@ -194,10 +266,15 @@ void QHID_Download::on_pushButton_down_clicked()
                                                            ui->checkBox_otpDownload->isChecked());
     config.dumpFilePath = DownloadJobConfig::snapshot().dumpFilePath;
     DownloadJobConfig::publish(config);
-    if (!mayUseDevice(true))
+    if (!mayUseDevice(config.otpDownload ? OtpDownloadName : FlashDownloadName, JobTag, true))
         return;
 
     device->setBusy(true);
+    if (config.otpDownload && !confirmOtpImage(config.downloadFilePath)) {
+        device->setBusy(false);
+        noteLog(JobTag, "OTP download cancelled; nothing was written.");
+        return;
+    }
     jobDevice = device;
     ui->pushButton_down->setIcon(QIcon(":/image/stop.png"));
     ui->progressBar->show();
@@ -282,7 +359,7 @@ void QHID_Download::on_checkBox_otpDownload_clicked(bool checked)
 
 void QHID_Download::on_pushButton_crcCheck_clicked()
 {
-    if (!mayUseDevice(true))
+    if (!mayUseDevice(DownloadChecks::CrcCheckName, DebugTag, true))
         return;
     device->setBusy(true);
     DownloadChecks::CrcStatus crc;
@@ -305,7 +382,7 @@ void QHID_Download::on_pushButton_crcCheck_clicked()
 
 void QHID_Download::on_pushButton_mbistCheck_clicked()
 {
-    if (!mayUseDevice(true))
+    if (!mayUseDevice(DownloadChecks::MbistCheckName, DebugTag, true))
         return;
     device->setBusy(true);
     DownloadChecks::MbistStatus status;
@@ -325,7 +402,7 @@ void QHID_Download::on_pushButton_debug_regWrite_clicked()
 {
     const int64_t address = DownloadChecks::parseNumber(ui->lineEdit_debug_regAddr->text());
     const int64_t value = DownloadChecks::parseNumber(ui->lineEdit_debug_regVal->text());
-    if (!mayUseDevice(false))
+    if (!mayUseDevice(DownloadChecks::RegWriteName, DebugTag, false))
         return;
     device->setBusy(true);
     const QString failure = DownloadChecks(device).writeRegister(uint32_t(address), uint32_t(value));
@@ -336,7 +413,7 @@ void QHID_Download::on_pushButton_debug_regWrite_clicked()
 void QHID_Download::on_pushButton_debug_regRead_clicked()
 {
     const int64_t address = DownloadChecks::parseNumber(ui->lineEdit_debug_regAddr->text());
-    if (!mayUseDevice(false))
+    if (!mayUseDevice(DownloadChecks::RegReadName, DebugTag, false))
         return;
     device->setBusy(true);
     uint8_t value = 0;
@@ -351,10 +428,18 @@ void QHID_Download::on_pushButton_debug_otpWrite_clicked()
 {
     const int64_t address = DownloadChecks::parseNumber(ui->lineEdit_debug_otpAddr->text());
     const int64_t value = DownloadChecks::parseNumber(ui->lineEdit_debug_otpVal->text());
-    if (!mayUseDevice(true))
+    if (!mayUseDevice(DownloadChecks::OtpWriteName, DebugTag, true))
         return;
     device->setBusy(true);
-    const QString failure = DownloadChecks(device).writeOtpWord(uint32_t(address), uint32_t(value));
+    DownloadChecks checks(device);
+    OtpWriteFacts facts = OtpWriteFacts::forWord(uint32_t(address), uint32_t(value));
+    facts.readBlankState(checks);
+    if (!confirmOtpWrite(facts)) {
+        device->setBusy(false);
+        noteLog(DebugTag, "OTP Write cancelled; nothing was written.");
+        return;
+    }
+    const QString failure = checks.writeOtpWord(uint32_t(address), uint32_t(value));
     debugLog(failure.isEmpty() ? "Write OK." : failure);
     device->setBusy(false);
 }
@@ -362,7 +447,7 @@ void QHID_Download::on_pushButton_debug_otpWrite_clicked()
 void QHID_Download::on_pushButton_debug_otpRead_clicked()
 {
     const int64_t address = DownloadChecks::parseNumber(ui->lineEdit_debug_otpAddr->text());
-    if (!mayUseDevice(true))
+    if (!mayUseDevice(DownloadChecks::OtpReadName, DebugTag, true))
         return;
     device->setBusy(true);
     uint8_t value = 0;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class OtpWriteFacts;
 class QHID_Basic_Class;
 class QHID_Worker;
 class QSettings;
@@ -59,11 +60,24 @@ private:
     void createWorker();
     void stopWorkerThread();
     // The refusals before any device action, in their order; true when the
-    // action may go on. The busy check comes before the chip id read, which
-    // would otherwise talk to a device a job is using.
-    bool mayUseDevice(bool checkChip);
-    void warn(const QString &text);
+    // action may go on. The link kind comes first: on a link without the
+    // bridge even the chip id read would go to the wrong device. The busy
+    // check comes before the chip id read, which would otherwise talk to a
+    // device a job is using. Each refusal is also logged under `tag`.
+    bool mayUseDevice(const QString &operation, const char *tag, bool checkChip);
+    void refuse(const char *tag, const QString &text);
     void debugLog(const QString &text);
+    // A line that adds to the log whatever it holds (refusals, cancels).
+    void noteLog(const char *tag, const QString &text);
+    void writeLogLine(const QString &tag, const QString &text);
+    // Asks before one-time memory is written; Cancel is the default.
+    bool confirmOtpWrite(const OtpWriteFacts &facts);
+    // The OTP job's image; true (without asking) when it cannot be read,
+    // as the job then fails before it writes.
+    bool confirmOtpImage(const QString &path);
+    void makeResultBoxesReadOnly();
+    // Says above the form which link the page needs while another is in use.
+    void showLinkNotice();
     static QString hexByte(uint8_t value);
 
     Ui::QHID_Download *ui;

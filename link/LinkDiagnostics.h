@@ -27,6 +27,7 @@ public:
     explicit LinkDiagnostics(QHID_Basic_Class &device);
 
     Kind kind() const { return linkKind; }
+    static Kind kindOf(QHID_Basic_Class &device);
     // "SPI bridge 10c4:0033", "USB adapter 10c4:82cd #0", "serial port /dev/ttyS0".
     QString adapterText() const;
     // Reads the identifier pair. A serial target gets a short answer limit:
@@ -53,7 +54,6 @@ public:
     static constexpr const char *UdevRuleFile = "packaging/70-tarnlink.rules";
 
 private:
-    static Kind kindOf(QHID_Basic_Class &device);
     QString hidFailureReason() const;
     QString serialFailureReason() const;
     QString hidAdapterName() const;

@@ -56,10 +56,18 @@ bool BerTest::fail()
     return false;
 }
 
+LinkRequirement BerTest::linkRequirement()
+{
+    using Kind = LinkRequirement::Kind;
+    return LinkRequirement(QStringLiteral("BerTest"), {Kind::UsbAdapter, Kind::SpiBridge, Kind::SerialPort});
+}
+
 bool BerTest::run()
 {
     total = 0;
     errors = 0;
+    if (!linkCanRun(linkRequirement()))
+        return false;
     RegisterSequence seq(device, pause);
     if (!runSteps(seq)) {
         qCWarning(lcRfTest) << "BER stopped:" << seq.failure();

@@ -21,6 +21,9 @@ public:
 
     bool run();
 
+    // 8-bit chip registers only, which every link carries.
+    static LinkRequirement linkRequirement();
+
     // Counts of the last run that got as far as reading them.
     uint32_t totalCount() const { return total; }
     uint32_t errorCount() const { return errors; }

@@ -41,8 +41,15 @@ QByteArray ContinuousTestConfig::startBytes() const
     return QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes);
 }
 
+LinkRequirement ContinuousTestConfig::linkRequirement()
+{
+    return LinkRequirement("The continuous test", {LinkRequirement::Kind::UsbAdapter});
+}
+
 bool ContinuousTestConfig::sendStart(QHID_Basic_Class *device) const
 {
+    if (!linkRequirement().isMetBy(device))
+        return false;
     return sendBlock(device, startCommand(), startBytes());
 }
 

@@ -1,6 +1,8 @@
 #ifndef CONTINUOUSTESTCONFIG_H
 #define CONTINUOUSTESTCONFIG_H
 
+#include "link/LinkRequirement.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -33,6 +35,9 @@ struct ContinuousTestConfig
     // The 7 data bytes of the start command.
     QByteArray startBytes() const;
 
+    // Start, stop and the package reports are the USB adapter's own.
+    static LinkRequirement linkRequirement();
+    // Sends nothing (false) on a link that cannot run the test.
     bool sendStart(QHID_Basic_Class *device) const;
     static bool sendStop(QHID_Basic_Class *device);
     // Empty text counts as 0.

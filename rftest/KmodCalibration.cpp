@@ -70,10 +70,21 @@ uint32_t KmodCalibration::codeFrom(double divisor, uint32_t count)
     return static_cast<uint32_t>(divisor / count) & codeBits;
 }
 
+LinkRequirement KmodCalibration::linkRequirement(Rate rate)
+{
+    using Kind = LinkRequirement::Kind;
+    const QString name = QStringLiteral("KMOD %1").arg(rateName(rate));
+    if (rate == Rate::Rate250K)
+        return LinkRequirement(name, {Kind::UsbAdapter, Kind::SpiBridge, Kind::SerialPort});
+    return LinkRequirement(name, {Kind::UsbAdapter, Kind::SerialPort});
+}
+
 bool KmodCalibration::run(Rate rate)
 {
     measuredCount = 0;
     storedCode = 0;
+    if (!linkCanRun(linkRequirement(rate)))
+        return false;
     RegisterSequence seq(device, pause);
     bool ok = false;
     switch (rate) {

@@ -23,6 +23,10 @@ public:
 
     bool run(Rate rate);
 
+    // 2M and 1M read a 32-bit register, which the SPI bridge cannot; 250K
+    // only writes 32-bit registers.
+    static LinkRequirement linkRequirement(Rate rate);
+
     // Count measured and code computed by the last run that got that far.
     uint32_t lastCount() const { return measuredCount; }
     uint32_t lastCode() const { return storedCode; }

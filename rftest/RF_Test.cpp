@@ -9,6 +9,7 @@
 #include "RfParameters.h"
 #include "RfTestLog.h"
 #include "link/LinkDiagnostics.h"
+#include "link/LinkRequirement.h"
 #include "link/QHID_Basic_Class.h"
 
 #include <QButtonGroup>
@@ -42,6 +43,7 @@ RF_Test::RF_Test(QHID_Basic_Class *device, QWidget *parent)
     testThread.setObjectName("testThread");
     testThread.setParent(this);
     setUpForm();
+    showLinkNotice();
 }
 
 // A test still running is ended here; the adapter keeps whatever it was doing.
@@ -98,6 +100,29 @@ void RF_Test::setUpForm()
 void RF_Test::setDevice(QHID_Basic_Class *newDevice)
 {
     device = newDevice;
+    showLinkNotice();
+}
+
+void RF_Test::showLinkNotice()
+{
+    QStringList unmet;
+    if (device) {
+        for (const LinkRequirement &requirement :
+             {RfParameterCommands::linkRequirement(), ContinuousTestConfig::linkRequirement(),
+              KmodCalibration::linkRequirement(KmodCalibration::Rate::Rate250K),
+              KmodCalibration::linkRequirement(KmodCalibration::Rate::Rate2M),
+              KmodCalibration::linkRequirement(KmodCalibration::Rate::Rate1M), BerTest::linkRequirement()}) {
+            if (!requirement.isMetBy(device))
+                unmet << requirement.unmetText(device);
+        }
+    }
+    ui->label_linkNeeded->setText(unmet.join("\n"));
+    ui->label_linkNeeded->setVisible(!unmet.isEmpty());
+}
+
+bool RF_Test::continuousTestRunning() const
+{
+    return testThread.isRunning();
 }
 
 // Radio buttons, check boxes and line edits in the order the file keeps them.
@@ -180,11 +205,25 @@ void RF_Test::setTestButtonsEnabled(bool enabled)
         button->setEnabled(enabled);
 }
 
+void RF_Test::warnAndLog(const char *title, const QString &text)
+{
+    printUiLog(text);
+    QMessageBox::warning(this, title, text);
+}
+
+bool RF_Test::checkLink(const LinkRequirement &requirement)
+{
+    if (requirement.isMetBy(device))
+        return true;
+    warnAndLog(pageTitle, requirement.refusalText(device, LinkRequirement::Hint::PortMenu));
+    return false;
+}
+
 bool RF_Test::checkConnected()
 {
     if (device && device->isOpen())
         return true;
-    QMessageBox::warning(this, pageTitle, "Device not connected,Please check.");
+    warnAndLog(pageTitle, "Device not connected,Please check.");
     return false;
 }
 
@@ -192,7 +231,7 @@ bool RF_Test::checkNotBusy()
 {
     if (!device->isBusy())
         return true;
-    QMessageBox::warning(this, warningTitle, "Device busy,Please wait.");
+    warnAndLog(warningTitle, "Device busy,Please wait.");
     return false;
 }
 
@@ -258,11 +297,11 @@ bool RF_Test::setDataRate(int index)
 void RF_Test::on_pushButton_updatePara_clicked()
 {
     const RfParameters parameters = readParameters();
-    if (!checkConnected())
+    if (!checkLink(RfParameterCommands::linkRequirement()) || !checkConnected())
         return;
     const QString rangeError = parameters.rangeError();
     if (!rangeError.isEmpty()) {
-        QMessageBox::warning(this, warningTitle, rangeError);
+        warnAndLog(warningTitle, rangeError);
         return;
     }
     if (!checkNotBusy())
@@ -274,7 +313,7 @@ void RF_Test::on_pushButton_updatePara_clicked()
 
 void RF_Test::runKmod(KmodCalibration::Rate rate)
 {
-    if (!checkConnected() || !checkNotBusy())
+    if (!checkLink(KmodCalibration::linkRequirement(rate)) || !checkConnected() || !checkNotBusy())
         return;
     runLocked([&] {
         KmodCalibration calibration(device);
@@ -300,7 +339,7 @@ void RF_Test::on_pushButton_kmod_250k_clicked()
 
 void RF_Test::on_pushButton_berTest_clicked()
 {
-    if (!checkConnected() || !checkNotBusy())
+    if (!checkLink(BerTest::linkRequirement()) || !checkConnected() || !checkNotBusy())
         return;
     runLocked([&] {
         BerTest ber(device);
@@ -336,12 +375,12 @@ void RF_Test::enterIdleState()
 
 void RF_Test::on_pushButton_continuous_test_clicked()
 {
-    if (!checkConnected())
+    if (!checkLink(ContinuousTestConfig::linkRequirement()) || !checkConnected())
         return;
     const ContinuousTestConfig config = readContinuousConfig();
     const QString lengthError = config.lengthError();
     if (!lengthError.isEmpty()) {
-        QMessageBox::warning(this, warningTitle, lengthError);
+        warnAndLog(warningTitle, lengthError);
         return;
     }
     if (!checkNotBusy())
@@ -352,7 +391,7 @@ void RF_Test::on_pushButton_continuous_test_clicked()
 
     bool started = config.sendStart(device);
     if (started && testThread.isRunning()) {
-        QMessageBox::warning(this, warningTitle, "Thread is running,Please wait.");
+        warnAndLog(warningTitle, "Thread is running,Please wait.");
         started = false;
     }
     if (!started) {
@@ -390,7 +429,7 @@ void RF_Test::endWorker()
 void RF_Test::on_pushButton_continuous_stop_clicked()
 {
     if (!device || !device->isOpen()) {
-        QMessageBox::warning(this, pageTitle, "USB port not open.");
+        warnAndLog(pageTitle, "USB port not open.");
         return;
     }
     if (!ContinuousTestConfig::sendStop(device)) {

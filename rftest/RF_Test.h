@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class LinkRequirement;
 class QButtonGroup;
 class QHID_Basic_Class;
 class QSettings;
@@ -39,6 +40,8 @@ public:
     void loadSettings(QSettings *settings);
     void saveSettings(QSettings *settings);
     void setTestButtonsEnabled(bool enabled);
+    // The continuous test runs (it ends only by Stop).
+    bool continuousTestRunning() const;
 
     bool setChannel(uint32_t channel);
     bool setOutputPower(uint32_t power);
@@ -71,6 +74,13 @@ private:
     // when it must not run.
     bool checkConnected();
     bool checkNotBusy();
+    // Refuses (box and log) an operation the link in use cannot carry,
+    // before anything is sent.
+    bool checkLink(const LinkRequirement &requirement);
+    // A warning box whose text also goes to the log, which outlives it.
+    void warnAndLog(const char *title, const QString &text);
+    // Names, above the form, the operations the link in use cannot run.
+    void showLinkNotice();
     // Common frame: busy and buttons locked around `steps`.
     void runLocked(const std::function<void()> &steps);
     void runKmod(KmodCalibration::Rate rate);

@@ -18,8 +18,15 @@ RfParameterCommands::RfParameterCommands(QHID_Basic_Class *device, QObject *pare
 {
 }
 
+LinkRequirement RfParameterCommands::linkRequirement()
+{
+    return LinkRequirement("Update", {LinkRequirement::Kind::UsbAdapter});
+}
+
 bool RfParameterCommands::send(uint8_t cmd, std::initializer_list<uint8_t> bytes)
 {
+    if (!linkCanRun(linkRequirement()))
+        return false;
     uint8_t data[commandBlockSize];
     std::fill(std::begin(data), std::end(data), 0xFF);
     std::copy(bytes.begin(), bytes.end(), data);
@@ -75,6 +82,8 @@ bool RfParameterCommands::setDataRate(int index)
 
 bool RfParameterCommands::sendAll(const RfParameters &p)
 {
+    if (!linkCanRun(linkRequirement()))
+        return false;
     return setChannel(p.channel) && setOutputPower(p.power) && setArc(p.arc) && setArd(p.ard)
             && setDataRate(p.dataRateIndex);
 }

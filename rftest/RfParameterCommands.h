@@ -25,6 +25,10 @@ public:
     // All five in this order, up to the first that fails.
     bool sendAll(const RfParameters &parameters);
 
+    // The RF commands are the USB adapter's own; the bridge and the serial
+    // target do not know them.
+    static LinkRequirement linkRequirement();
+
     static constexpr uint8_t CmdWriteChip = 0xF2;
     static constexpr uint8_t CmdBitField = 0xFA;
     static constexpr uint8_t CmdDataRate = 0xC8;

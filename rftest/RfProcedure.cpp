@@ -5,6 +5,14 @@ RfProcedure::RfProcedure(QHID_Basic_Class *device, QObject *parent)
 {
 }
 
+bool RfProcedure::linkCanRun(const LinkRequirement &requirement)
+{
+    if (requirement.isMetBy(device))
+        return true;
+    emit message(requirement.refusalText(device));
+    return false;
+}
+
 void RfProcedure::setPause(RfPause newPause)
 {
     pause = std::move(newPause);

@@ -2,6 +2,7 @@
 #define RFPROCEDURE_H
 
 #include "RfPause.h"
+#include "link/LinkRequirement.h"
 
 #include <QObject>
 #include <QString>
@@ -23,6 +24,10 @@ signals:
     void message(const QString &text);
 
 protected:
+    // False, with the refusal as its log line, when the link cannot carry
+    // the procedure; nothing is sent then.
+    bool linkCanRun(const LinkRequirement &requirement);
+
     QHID_Basic_Class *device;
     RfPause pause;
 };

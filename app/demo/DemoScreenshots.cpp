@@ -8,7 +8,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -24,8 +28,19 @@ constexpr int SettleMs = 800;
 DemoScreenshots::DemoScreenshots(MainWindow &window, const QString &outputDir)
     : window(window), outputDir(outputDir)
 {
+    const QString image = scratch.filePath("demo-image.bin");
+    QFile file(image);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray(1000, char(0x5A)));
+    file.close();
     steps = {
         {"page-download-spi.png", [] {}},
+        // One-time memory is written only after this box is answered.
+        {"page-download-otp-confirm.png", [this, image] {
+             if (auto *path = this->window.findChild<QLineEdit *>("QLineEdit_downFile"))
+                 path->setText(image);
+             clickLater("pushButton_down");
+         }, true},
         {"page-registers-spi.png", [this] {
              clickNav("toolButton_reg");
              readShownRegisters();
@@ -37,11 +52,21 @@ DemoScreenshots::DemoScreenshots(MainWindow &window, const QString &outputDir)
              if (auto *update = this->window.findChild<QPushButton *>("pushButton_updatePara"))
                  update->click();
          }},
+        // The page that shows stays on a link change.
+        {"page-rftest-usb-to-uart.png", [this] { triggerAction("actionUART_A"); }},
         {"page-registers-uart.png", [this] {
              triggerAction("actionUART_A");
              clickNav("toolButton_reg");
              readShownRegisters();
          }},
+        {"page-download-spi-to-usb.png", [this] {
+             triggerAction("actionSPI_S");
+             clickNav("toolButton_dl");
+             triggerAction("actionUSB_U");
+         }},
+        // The check the USB link cannot do: refused, results left as they were.
+        {"page-download-usb-crc-refused.png", [this] { clickLater("pushButton_crcCheck"); }, true},
+        {"page-download-usb-refusal-logged.png", [] {}},
     };
 }
 
@@ -53,21 +78,31 @@ void DemoScreenshots::start()
 
 void DemoScreenshots::runStep(size_t index)
 {
+    // The click that opened the box finishes first: its box's loop must
+    // unwind before the next step talks to the device.
+    if (closeOpenBox()) {
+        QTimer::singleShot(0, this, [this, index] { runStep(index); });
+        return;
+    }
     if (index >= steps.size()) {
         QApplication::exit(exitCode());
         return;
     }
     steps[index].prepare();
     QTimer::singleShot(SettleMs, this, [this, index] {
-        shoot(steps[index].fileName);
+        shoot(steps[index].fileName, steps[index].wholeScreen);
         runStep(index + 1);
     });
 }
 
-void DemoScreenshots::shoot(const QString &fileName)
+void DemoScreenshots::shoot(const QString &fileName, bool wholeScreen)
 {
     const QString path = QDir(outputDir).filePath(fileName);
-    const QPixmap shot = window.screen()->grabWindow(window.winId());
+    // The root window holds the box as well; cut to the main window's frame.
+    const QRect frame = window.frameGeometry();
+    const QPixmap shot = wholeScreen
+            ? window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+            : window.screen()->grabWindow(window.winId());
     if (shot.save(path, "PNG")) {
         std::printf("wrote %s\n", qPrintable(path));
     } else {
@@ -75,6 +110,26 @@ void DemoScreenshots::shoot(const QString &fileName)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     }
     std::fflush(stdout);
+}
+
+void DemoScreenshots::clickLater(const char *buttonName)
+{
+    QTimer::singleShot(0, this, [this, buttonName] {
+        if (auto *button = window.findChild<QPushButton *>(buttonName))
+            button->click();
+    });
+}
+
+bool DemoScreenshots::closeOpenBox()
+{
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box)
+        return false;
+    if (QAbstractButton *cancel = box->button(QMessageBox::Cancel))
+        cancel->click();
+    else
+        box->reject();
+    return true;
 }
 
 void DemoScreenshots::clickNav(const char *buttonName)

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <vector>
@@ -25,9 +26,17 @@ private:
     struct Step {
         QString fileName;
         std::function<void()> prepare;
+        // With the message box the step opened (a window of its own).
+        bool wholeScreen = false;
     };
     void runStep(size_t index);
-    void shoot(const QString &fileName);
+    void shoot(const QString &fileName, bool wholeScreen);
+    // Clicks a push button after the step's prepare returned, so that a
+    // message box it opens does not hold up the walk.
+    void clickLater(const char *buttonName);
+    // Answers a message box a step left open with Cancel (or its only
+    // button); false when none was open.
+    bool closeOpenBox();
     void clickNav(const char *buttonName);
     void triggerAction(const char *actionName);
     // Reads every register of the register tab showing from the chip.
@@ -36,6 +45,7 @@ private:
     MainWindow &window;
     QString outputDir;
     std::vector<Step> steps;
+    QTemporaryDir scratch;
     int failures = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 
 ModalBoxWatcher::ModalBoxWatcher(QMessageBox::StandardButton answer) : answer(answer)
 {
@@ -17,6 +18,9 @@ void ModalBoxWatcher::answerOpenBox()
     titles << box->windowTitle();
     texts << box->text();
     informativeTexts << box->informativeText();
+    defaultButtons << (box->defaultButton() ? box->defaultButton()->text() : QString());
+    if (whileShown)
+        whileShown();
     QAbstractButton *button = box->button(answer);
     if (button)
         button->click();

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 // Answers every message box that comes up (also inside nested event loops)
 // with the chosen button and records its title and text.
 class ModalBoxWatcher : public QObject
@@ -17,6 +19,10 @@ public:
     QStringList texts;
     QStringList titles;
     QStringList informativeTexts;
+    // Text of each box's default button (empty when it has none).
+    QStringList defaultButtons;
+    // Runs while a box is up, before it is answered.
+    std::function<void()> whileShown;
 
 private:
     void answerOpenBox();

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QSettings>
 #include <QStandardPaths>
@@ -64,6 +65,8 @@ private slots:
     void linkChangeHandsDeviceToPages();
     void buttonAvailabilityFollowsLinkMode();
     void navigationTextsFitTheColumn();
+    void oneNavButtonCheckedAfterEveryChange();
+    void greyedEntriesSayWhatTheyNeed();
     void settingsRoundTripThroughIniFile();
 
 private:
@@ -416,6 +419,66 @@ void TestMainWindowPages::navigationTextsFitTheColumn()
         QVERIFY2(btn->height() >= wanted.height(), qPrintable(sizes));
         QVERIFY(column->geometry().contains(btn->geometry().translated(column->pos())));
         QVERIFY(btn->width() <= column->width());
+    }
+}
+
+// The style gives hover the checked look, so a button under the pointer
+// may look checked too; the check itself is on exactly one button, the one
+// of the page that shows, after every Full Feature change and click.
+void TestMainWindowPages::oneNavButtonCheckedAfterEveryChange()
+{
+    window = makeWindow();
+    const auto checkedButtons = [this] {
+        QStringList names;
+        for (const char *name : {"toolButton_reg", "toolButton_rf", "toolButton_dl"}) {
+            if (button(name)->isChecked())
+                names << name;
+        }
+        return names;
+    };
+    const auto buttonOfShownPage = [this] {
+        QWidget *shown = shownPage();
+        return QString(shown == window->registerWorkPage() ? "toolButton_reg"
+                       : shown == window->rfTestWorkPage() ? "toolButton_rf"
+                                                           : "toolButton_dl");
+    };
+    const QStringList steps = {"Full Feature", "toolButton_reg", "Full Feature", "Full Feature", "actionUSB_U",
+                               "toolButton_rf",  "Full Feature",   "Full Feature", "toolButton_reg", "actionUART_A",
+                               "Full Feature",   "Full Feature",   "toolButton_dl"};
+    for (const QString &step : steps) {
+        if (step == "Full Feature")
+            triggerFullFeature({accessPassword});
+        else if (step.startsWith("action"))
+            action(qPrintable(step))->trigger();
+        else
+            button(qPrintable(step))->click();
+        QVERIFY2(shownPage(), qPrintable(step));
+        QCOMPARE(checkedButtons(), QStringList{buttonOfShownPage()});
+    }
+}
+
+void TestMainWindowPages::greyedEntriesSayWhatTheyNeed()
+{
+    const QString fullFeatureTip = "Needs Full Feature (File > Full Feature).";
+    window = makeWindow();
+    QVERIFY(window->findChild<QMenu *>("menuPort_P")->toolTipsVisible());
+    QCOMPARE(action("actionUSB_U")->toolTip(), fullFeatureTip);
+    QCOMPARE(action("actionUART_A")->toolTip(), fullFeatureTip);
+
+    triggerFullFeature({accessPassword});
+    QVERIFY(action("actionUSB_U")->toolTip() != fullFeatureTip);
+    QVERIFY(action("actionUART_A")->toolTip() != fullFeatureTip);
+    struct Row { const char *mode; const char *rfTip; const char *dlTip; };
+    const Row rows[] = {
+        {"actionUSB_U", "", "DOWNLOAD needs the SPI link (Port > SPI)."},
+        {"actionUART_A", "RF_TEST needs the USB link (Port > USB).", "DOWNLOAD needs the SPI link (Port > SPI)."},
+        {"actionSPI_S", "RF_TEST needs the USB link (Port > USB).", ""},
+    };
+    for (const Row &row : rows) {
+        action(row.mode)->trigger();
+        QCOMPARE(button("toolButton_rf")->toolTip(), QString(row.rfTip));
+        QCOMPARE(button("toolButton_dl")->toolTip(), QString(row.dlTip));
+        QCOMPARE(button("toolButton_reg")->toolTip(), QString());
     }
 }
 

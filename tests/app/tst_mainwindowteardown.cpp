@@ -185,13 +185,20 @@ void TestMainWindowTeardown::jobUnderTeardown()
     window = std::make_unique<MainWindow>(settingsPath);
     window->show();
     QVERIFY(window->isFullFeature());
-    ModalBoxWatcher boxes;
+    // Yes confirms the OTP write; a warning has no Yes and is closed.
+    ModalBoxWatcher boxes(QMessageBox::Yes);
     // A value changed before the job, to be found in the file afterwards.
     child<QLineEdit>(window->rfTestWorkPage(), "lineEdit_channel")->setText("42");
 
     startJob(job);
     if (QTest::currentTestFailed())
         return;
+    // The OTP job asks before it writes; nothing else asked or warned.
+    if (job == Job::Otp) {
+        QVERIFY(!boxes.texts.isEmpty());
+        QVERIFY2(boxes.texts.takeFirst().contains("OTP memory"), "no OTP confirmation");
+        boxes.informativeTexts.takeFirst();
+    }
     QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('|')));
     QHID_Basic_Class *device = window->currentDevice();
     QVERIFY(device->isBusy());
@@ -215,6 +222,11 @@ void TestMainWindowTeardown::jobUnderTeardown()
             menuAction(qPrintable(control))->trigger();
             QCOMPARE(boxes.texts.size(), 1);
             QCOMPARE(boxes.texts.takeFirst(), QString("Device busy,Please wait."));
+            // A continuous test never ends by itself: the box says to stop it.
+            QCOMPARE(boxes.informativeTexts.takeFirst(),
+                     isDownload(job) ? QString()
+                                     : QString("The continuous RF test is running; stop it first (Stop on the "
+                                               "RF_TEST page)."));
             QCOMPARE(window->currentLinkMode(), linkMode);
             QCOMPARE(window->currentDevice(), device);
             QVERIFY(device->isOpen());

@@ -97,8 +97,9 @@ private:
     static void addFaultRows(bool otp);
     void runFaultRow(bool otp);
 
-    // Reports the page sends before the job's first (its chip id check).
-    int pageReports = -1;
+    // Reports the page sends before the job's first: its chip id check, and
+    // for an OTP job the blank check the confirmation box reports.
+    int pageReportsOf[2] = {-1, -1};
     // Threads before anything of ours ran; every case ends back at it.
     int idleThreads = 0;
 };
@@ -112,16 +113,17 @@ void TestDownloadFaultMatrix::initTestCase()
         const JobShape shape = otp ? otpShape() : flashShape();
         DownloadTestBench bench;
         QHID_Download page(bench.link.get(), nullptr);
+        ModalBoxWatcher confirm(QMessageBox::Yes);
         const int before = bench.bridge().reportsReceived();
         startJob(&page, bench.writeImage("image.bin", DownloadTestBench::pattern(shape.imageLength)), otp);
         QTRY_VERIFY_WITH_TIMEOUT(!bench.link->isBusy(), JobTimeoutMs);
         QCOMPARE(logLines(widget<QPlainTextEdit>(&page, "plainTextEdit_log")).last(), QString("Download successful"));
         const int own = bench.bridge().reportsReceived() - before - int(shape.stepOfReport.size());
         QVERIFY(own > 0);
-        if (pageReports >= 0)
-            QCOMPARE(own, pageReports);
-        pageReports = own;
+        pageReportsOf[otp] = own;
     }
+    // The blank check: the CRC request and the flags read.
+    QCOMPARE(pageReportsOf[true], pageReportsOf[false] + 2);
     QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), idleThreads, JobTimeoutMs);
 }
 
@@ -183,10 +185,12 @@ void TestDownloadFaultMatrix::runFaultRow(bool otp)
     QFETCH(int, fault);
     QFETCH(int, position);
     const JobShape shape = otp ? otpShape() : flashShape();
+    const int pageReports = pageReportsOf[otp];
     auto bench = std::make_unique<DownloadTestBench>();
     QHID_Download page(bench->link.get(), nullptr);
     page.show();
-    ModalBoxWatcher boxes;
+    // Yes confirms the OTP write; a warning has no Yes and is closed.
+    ModalBoxWatcher boxes(QMessageBox::Yes);
     const QByteArray image = DownloadTestBench::pattern(shape.imageLength);
     const QString path = bench->writeImage("image.bin", image);
     const int threadsBefore = runningThreads();
@@ -198,6 +202,8 @@ void TestDownloadFaultMatrix::runFaultRow(bool otp)
         bench->bridge().injectFault(Fault(fault), pageReports + position);
     const int reportsBefore = bench->bridge().reportsReceived();
     startJob(&page, path, otp);
+    if (otp)
+        QVERIFY2(boxes.texts.takeFirst().contains("OTP memory"), "no OTP confirmation");
     QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('|')));
     QTRY_VERIFY_WITH_TIMEOUT(!bench->link->isBusy(), JobTimeoutMs);
     // The job's thread ends with the job.
@@ -278,6 +284,8 @@ void TestDownloadFaultMatrix::runFaultRow(bool otp)
     if (otp)
         bench->chip().setOtp(0, std::vector<uint8_t>(SimChip::OtpSize, 0xFF));
     startJob(&page, path, otp);
+    if (otp)
+        QVERIFY2(boxes.texts.takeFirst().contains("OTP memory"), "no OTP confirmation");
     QTRY_VERIFY_WITH_TIMEOUT(!bench->link->isBusy(), JobTimeoutMs);
     QCOMPARE(logLines(logView).last(), QString("Download successful"));
     QCOMPARE(toBytesOf(otp ? bench->chip().otp(0, uint32_t(image.size()))
@@ -305,7 +313,7 @@ void TestDownloadFaultMatrix::teardownUnderLoad()
     DownloadTestBench bench;
     auto page = std::make_unique<QHID_Download>(bench.link.get(), nullptr);
     page->show();
-    ModalBoxWatcher boxes;
+    ModalBoxWatcher boxes(QMessageBox::Yes);
     SimHidFaults slow;
     slow.latencyMs = 3;  // keeps a flash stream going long enough
     bench.bridgeDevice->setFaults(slow);
@@ -329,7 +337,7 @@ void TestDownloadFaultMatrix::teardownUnderLoad()
     settings.sync();
     QCOMPARE(settings.status(), QSettings::NoError);
     QCOMPARE(settings.value("HID_ASSIT_PROPERTY/download file").toString(), path);
-    QVERIFY(boxes.texts.isEmpty());
+    QCOMPARE(boxes.texts.size(), otp ? 1 : 0);
 }
 
 QTEST_MAIN(TestDownloadFaultMatrix)

@@ -4,6 +4,7 @@
 #include "DownloadTestBench.h"
 #include "app/ModalBoxWatcher.h"
 
+#include "download/Crc32Mpeg2.h"
 #include "download/QHID_Download.h"
 #include "download/QHID_Worker.h"
 
@@ -11,8 +12,10 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QValidator>
@@ -39,6 +42,14 @@ QStringList logLines(QPlainTextEdit *log)
         lines << line.mid(line.indexOf(']') + 1).trimmed();
     return lines;
 }
+
+QString crcText(uint32_t crc)
+{
+    return QString("CRC-32/MPEG-2: 0x%1").arg(crc, 8, 16, QChar('0'));
+}
+
+const char *const ResultBoxes[] = {"checkBox_crcDone", "checkBox_crcPass", "checkBox_crcFail",
+                                   "checkBox_mbistDone", "checkBox_mbistPass", "checkBox_mbistFail"};
 } // namespace
 
 class TestDownloadPage : public QObject
@@ -60,6 +71,9 @@ private slots:
     void mbistCheckShowsStatus();
     void regReadAndWrite();
     void otpWriteAndRead();
+    void otpWriteAsksFirst_data();
+    void otpWriteAsksFirst();
+    void resultBoxesIgnoreMouseAndKeys();
     void settingsRoundTrip();
     void closingDuringJobStopsIt();
 
@@ -164,6 +178,7 @@ void TestDownloadPage::otpBoxChoosesJobAndDebugGroup()
     QVERIFY(widget<QGroupBox>("groupBox_debug")->isEnabled());
 
     const QByteArray image = DownloadTestBench::pattern(20);
+    ModalBoxWatcher confirm(QMessageBox::Yes);
     startJob(image, true);
     waitForJobEnd();
     QCOMPARE(toBytesOf(bench->chip().otp(0, 20)), image);
@@ -190,6 +205,7 @@ void TestDownloadPage::flashJobThroughPage()
 void TestDownloadPage::otpJobOnChipWrittenBeforeShowsFailure()
 {
     bench->chip().setOtpWrittenBefore(std::vector<uint8_t>(64, 0x11), true);
+    ModalBoxWatcher confirm(QMessageBox::Yes);
     startJob(DownloadTestBench::pattern(8), true);
     waitForJobEnd();
     const QStringList lines = logLines(widget<QPlainTextEdit>("plainTextEdit_log"));
@@ -220,7 +236,12 @@ void TestDownloadPage::busyRefusalDuringRunningJob()
     waitForJobEnd();
     bench->bridgeDevice->setFaults(SimHidFaults());
     QCOMPARE(toBytesOf(bench->chip().memory(0, 32768)), image);
-    QCOMPARE(logLines(widget<QPlainTextEdit>("plainTextEdit_log")).last(), QString("[DWNLD]>>>Download successful"));
+    // The refusals are in the log too, beside the job's lines, which stay.
+    const QStringList lines = logLines(widget<QPlainTextEdit>("plainTextEdit_log"));
+    QCOMPARE(lines.first(), QString("[DWNLD]>>>Check download image file."));
+    QCOMPARE(lines.count("[DWNLD]>>>Device busy,Please wait."), 1);
+    QCOMPARE(lines.count("[DEBUG]>>>Device busy,Please wait."), 2);
+    QCOMPARE(lines.last(), QString("[DWNLD]>>>Download successful"));
 }
 
 void TestDownloadPage::refusalsWhenNotConnected()
@@ -233,7 +254,13 @@ void TestDownloadPage::refusalsWhenNotConnected()
     widget<QPushButton>("pushButton_down")->click();
     QCOMPARE(boxes.texts, QStringList({"Read chip id fail,Please check.", "Device not connected,Please check."}));
     QVERIFY(!bench->link->isBusy());
-    QVERIFY(logLines(widget<QPlainTextEdit>("plainTextEdit_log")).last().endsWith("Read OK."));
+    // Each refusal stays in the log, with its time, after its box is gone
+    // (the "[DEBUG]" line cleared the first one, as a new tag does).
+    const QString log = widget<QPlainTextEdit>("plainTextEdit_log")->toPlainText();
+    QCOMPARE(logLines(widget<QPlainTextEdit>("plainTextEdit_log")),
+             QStringList({"[DEBUG]>>>Read OK.", "[DWNLD]>>>Device not connected,Please check."}));
+    QVERIFY2(QRegularExpression("\\[\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\]\\[DWNLD\\]>>>Device not connected")
+                     .match(log).hasMatch(), qPrintable(log));
 }
 
 void TestDownloadPage::logClearsBetweenTags()
@@ -314,7 +341,10 @@ void TestDownloadPage::otpWriteAndRead()
 {
     widget<QLineEdit>("lineEdit_debug_otpAddr")->setText("0x0100");
     widget<QLineEdit>("lineEdit_debug_otpVal")->setText("0x11223344");
-    widget<QPushButton>("pushButton_debug_otpWrite")->click();
+    {
+        ModalBoxWatcher confirm(QMessageBox::Yes);
+        widget<QPushButton>("pushButton_debug_otpWrite")->click();
+    }
     QCOMPARE(logLines(widget<QPlainTextEdit>("plainTextEdit_log")).last(), QString("[DEBUG]>>>Write OK."));
     // Least significant byte first on the wire; the chip stores a word the other way round.
     QCOMPARE(toBytesOf(bench->chip().otp(0x100, 4)), QByteArray::fromHex("11223344"));
@@ -322,6 +352,144 @@ void TestDownloadPage::otpWriteAndRead()
     widget<QLineEdit>("lineEdit_debug_otpAddr")->setText("0x0103");
     widget<QPushButton>("pushButton_debug_otpRead")->click();
     QCOMPARE(widget<QLineEdit>("lineEdit_debug_otpVal")->text(), QString("0x44"));
+}
+
+// One-time memory is written only after the box that names what, how much,
+// its CRC and whether the chip reads blank was answered with "Write OTP";
+// "Cancel", the default, writes nothing.
+void TestDownloadPage::otpWriteAsksFirst_data()
+{
+    QTest::addColumn<bool>("job");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<bool>("writtenBefore");
+    QTest::addColumn<QByteArray>("image");
+    for (const bool job : {true, false}) {
+        for (const bool confirm : {false, true}) {
+            const char *what = job ? "OTP download" : "Debug OTP Write";
+            QTest::addRow("%s, %s, blank chip", what, confirm ? "confirmed" : "cancelled")
+                    << job << confirm << false << DownloadTestBench::pattern(20);
+            QTest::addRow("%s, %s, chip written before", what, confirm ? "confirmed" : "cancelled")
+                    << job << confirm << true << DownloadTestBench::pattern(20);
+        }
+    }
+    // Nothing but the 0xFF fill under the CRC: the known sum of 8180 x 0xFF.
+    QTest::addRow("OTP download of an empty image, cancelled") << true << false << false << QByteArray();
+}
+
+void TestDownloadPage::otpWriteAsksFirst()
+{
+    QFETCH(bool, job);
+    QFETCH(bool, confirm);
+    QFETCH(bool, writtenBefore);
+    QFETCH(QByteArray, image);
+    if (writtenBefore)
+        bench->chip().setOtpWrittenBefore(std::vector<uint8_t>(64, 0x11), true);
+    const auto otpBefore = bench->chip().otp(0, 8192);
+    int packetsAtBox = -1;
+
+    QString subject;
+    uint32_t crc = 0;
+    qint64 size = 0;
+    {
+        ModalBoxWatcher boxes(confirm ? QMessageBox::Yes : QMessageBox::Cancel);
+        boxes.whileShown = [&] { packetsAtBox = bench->sentPackets().size(); };
+        if (job) {
+            subject = "Image: " + bench->scratchPath("image.bin");
+            size = image.size();
+            QByteArray covered = image.left(8180);
+            covered.append(QByteArray(8180 - covered.size(), char(0xFF)));
+            crc = crc32Mpeg2(reinterpret_cast<const uint8_t *>(covered.constData()), 8180);
+            startJob(image, true);
+        } else {
+            subject = "Value: 0x11223344 at OTP address 0x0100";
+            size = 4;
+            const uint8_t sent[4] = {0x44, 0x33, 0x22, 0x11};
+            crc = crc32Mpeg2(sent, 4);
+            widget<QLineEdit>("lineEdit_debug_otpAddr")->setText("0x0100");
+            widget<QLineEdit>("lineEdit_debug_otpVal")->setText("0x11223344");
+            widget<QPushButton>("pushButton_debug_otpWrite")->click();
+        }
+        waitForJobEnd();
+        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(boxes.titles.first(), QString("warning"));
+        QVERIFY2(boxes.texts.first().contains("cannot be erased or written again"), qPrintable(boxes.texts.first()));
+        QCOMPARE(boxes.defaultButtons.first().remove('&'), QString("Cancel"));
+        const QStringList facts = boxes.informativeTexts.first().split('\n');
+        QCOMPARE(facts.value(0), subject);
+        QCOMPARE(facts.value(1), QString("Size: %1 bytes").arg(size));
+        QVERIFY2(facts.value(2).startsWith(crcText(crc)), qPrintable(facts.value(2)));
+        QCOMPARE(facts.value(3), writtenBefore ? QString("Chip reads blank: no, it was written before")
+                                               : QString("Chip reads blank: yes (all 0xFF)"));
+    }
+    if (image.isEmpty())
+        QVERIFY(crcText(crc).endsWith("d8205d24"));
+
+    // Before the box: the chip id and blank checks, which write nothing.
+    const int sentAfterBox = bench->sentPackets().size() - packetsAtBox;
+    const QStringList lines = logLines(widget<QPlainTextEdit>("plainTextEdit_log"));
+    if (!confirm) {
+        QCOMPARE(sentAfterBox, 0);
+        QVERIFY(bench->chip().otp(0, 8192) == otpBefore);
+        QCOMPARE(bench->bridge().bridgeReg(SimSpiBridge::OtpKeyReg1), uint8_t(0));
+        QCOMPARE(lines.last(), job ? QString("[DWNLD]>>>OTP download cancelled; nothing was written.")
+                                   : QString("[DEBUG]>>>OTP Write cancelled; nothing was written."));
+        QVERIFY(widget<QProgressBar>("progressBar")->isHidden());
+        return;
+    }
+    QVERIFY(sentAfterBox > 0);
+    if (job && !writtenBefore)
+        QCOMPARE(toBytesOf(bench->chip().otp(0, uint32_t(image.size()))), image);
+    if (!job && !writtenBefore)
+        QCOMPARE(toBytesOf(bench->chip().otp(0x100, 4)), QByteArray::fromHex("11223344"));
+    if (job && writtenBefore)  // a chip written before is only checked, never written again
+        QVERIFY(bench->chip().otp(0, 8192) == otpBefore);
+}
+
+// Done/Pass/Fail show results only: neither a click nor the keyboard
+// changes them, and they keep the look of enabled check boxes.
+void TestDownloadPage::resultBoxesIgnoreMouseAndKeys()
+{
+    QApplication::setActiveWindow(page.get());
+    QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    widget<QCheckBox>("checkBox_crcDone")->setChecked(true);
+    widget<QCheckBox>("checkBox_mbistFail")->setChecked(true);
+    QList<bool> before;
+    for (const char *name : ResultBoxes)
+        before << widget<QCheckBox>(name)->isChecked();
+
+    for (const char *name : ResultBoxes) {
+        auto *box = widget<QCheckBox>(name);
+        QVERIFY2(box->isEnabled(), name);
+        // Through the window, as a real click arrives: on the indicator
+        // (the box is wider than what it reacts to).
+        const QPoint at = box->mapTo(page.get(), QPoint(8, box->height() / 2));
+        QTest::mouseClick(page->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    QList<bool> afterClicks;
+    for (const char *name : ResultBoxes)
+        afterClicks << widget<QCheckBox>(name)->isChecked();
+    QCOMPARE(afterClicks, before);
+    // Tab walks the whole page and never stops on a result; Space at each
+    // stop would otherwise tick it.
+    QSet<QWidget *> visited;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(page->windowHandle(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        visited << focus;
+        for (const char *name : ResultBoxes)
+            QVERIFY2(focus != page->findChild<QWidget *>(name), name);
+    }
+    QVERIFY(visited.contains(widget<QLineEdit>("lineEdit_debug_regAddr")));
+
+    QList<bool> after;
+    for (const char *name : ResultBoxes)
+        after << widget<QCheckBox>(name)->isChecked();
+    QCOMPARE(after, before);
+
+    // The checks still set them.
+    widget<QPushButton>("pushButton_mbistCheck")->click();
+    QVERIFY(widget<QCheckBox>("checkBox_mbistPass")->isChecked());
+    QVERIFY(!widget<QCheckBox>("checkBox_mbistFail")->isChecked());
 }
 
 void TestDownloadPage::settingsRoundTrip()

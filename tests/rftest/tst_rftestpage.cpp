@@ -303,7 +303,8 @@ void TestRfTestPage::update()
     click("pushButton_updatePara");
 
     QCOMPARE(this->boxes->texts, boxes);
-    QCOMPARE(logLines(), lines);
+    // What a box said stays in the log after the box is gone.
+    QCOMPARE(logLines(), boxes + lines);
     QCOMPARE(int(rig->adapterDevice->sentReports().size()), reportsSent);
     QVERIFY(actionButtonsEnabled(true));
     QVERIFY(!rig->link->isBusy());

@@ -1,0 +1,70 @@
+#include "LinkRequirement.h"
+
+#include "QHID_Basic_Class.h"
+
+#include <QStringList>
+
+namespace {
+constexpr LinkRequirement::Kind MenuOrder[] = {LinkRequirement::Kind::UsbAdapter, LinkRequirement::Kind::SpiBridge,
+                                               LinkRequirement::Kind::SerialPort};
+
+unsigned bitOf(LinkRequirement::Kind kind)
+{
+    return 1u << static_cast<unsigned>(kind);
+}
+} // namespace
+
+LinkRequirement::LinkRequirement(const QString &operation, std::initializer_list<Kind> kinds)
+    : what(operation)
+{
+    for (Kind kind : kinds)
+        kindMask |= bitOf(kind);
+}
+
+bool LinkRequirement::allows(Kind kind) const
+{
+    return (kindMask & bitOf(kind)) != 0;
+}
+
+bool LinkRequirement::isMetBy(QHID_Basic_Class *device) const
+{
+    return device && allows(LinkDiagnostics::kindOf(*device));
+}
+
+QString LinkRequirement::linkName(Kind kind)
+{
+    switch (kind) {
+    case Kind::UsbAdapter:
+        return "USB";
+    case Kind::SerialPort:
+        return "UART";
+    case Kind::SpiBridge:
+        break;
+    }
+    return "SPI";
+}
+
+QString LinkRequirement::neededLinksText(Hint hint) const
+{
+    QStringList names;
+    for (Kind kind : MenuOrder) {
+        if (allows(kind))
+            names << linkName(kind);
+    }
+    const QString joined = names.join(" or ");
+    if (hint == Hint::None)
+        return QString("the %1 link").arg(joined);
+    return QString("the %1 link (Port > %1)").arg(joined);
+}
+
+QString LinkRequirement::unmetText(QHID_Basic_Class *device, Hint hint) const
+{
+    const QString inUse = device ? QString("the %1 link").arg(linkName(LinkDiagnostics::kindOf(*device)))
+                                 : QString("no link");
+    return QString("%1 needs %2; the link in use is %3.").arg(what, neededLinksText(hint), inUse);
+}
+
+QString LinkRequirement::refusalText(QHID_Basic_Class *device, Hint hint) const
+{
+    return unmetText(device, hint) + " Nothing was sent.";
+}
