@@ -103,14 +103,14 @@ bool RegBank::dump(QIODevice &out)
     return true;
 }
 
-QVector<int> RegBank::load(QIODevice &in)
+QVector<int> RegBank::load(QIODevice &in, QVector<RegFileProblem> *problems)
 {
     const RegDumpReader reader(names(), m_width);
     QVector<int> rows;
-    while (const std::optional<RegDumpReader::Assignment> assignment = reader.readNext(in)) {
-        makeCurrent(assignment->row, details(assignment->row));
-        setValue(assignment->row, assignment->value);
-        rows.append(assignment->row);
+    for (const RegDumpReader::Assignment &assignment : reader.readAll(in, problems)) {
+        makeCurrent(assignment.row, details(assignment.row));
+        setValue(assignment.row, assignment.value);
+        rows.append(assignment.row);
     }
     return rows;
 }
