@@ -80,8 +80,10 @@ int CliApp::run(const QStringList &arguments)
     }
     const CliExit exit = runCommand(request, choice, output);
     trace.stop();
-    if (!trace.lastError().isEmpty())
+    if (!trace.lastError().isEmpty()) {
         output.usageError(QString("trace file %1: %2").arg(request.value("trace"), trace.lastError()));
+        return exitNumber(exit == CliExit::Success ? CliExit::Usage : exit);
+    }
     return exitNumber(exit);
 }
 

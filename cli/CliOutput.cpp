@@ -5,9 +5,18 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+
 namespace {
 constexpr int BarWidth = 30;
+std::atomic<int> firstStandardOutputError{0};
 } // namespace
+
+int CliOutput::standardOutputError()
+{
+    return firstStandardOutputError.load();
+}
 
 CliOutput::CliOutput(bool json, bool jsonProgress, FILE *out, FILE *err)
     : json(json), jsonProgress(json && jsonProgress), bar(!json && isatty(fileno(err))), out(out), err(err)
@@ -17,8 +26,12 @@ CliOutput::CliOutput(bool json, bool jsonProgress, FILE *out, FILE *err)
 void CliOutput::writeLine(FILE *stream, const QString &line)
 {
     const QByteArray bytes = line.toLocal8Bit() + '\n';
-    fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    fflush(stream);
+    errno = 0;
+    const bool written = fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size());
+    if ((fflush(stream) != 0 || !written) && stream == stdout) {
+        int expected = 0;
+        firstStandardOutputError.compare_exchange_strong(expected, errno ? errno : EIO);
+    }
 }
 
 void CliOutput::result(const CliResult &result)
@@ -82,6 +95,13 @@ void CliOutput::usageError(const QString &message)
         writeLine(out, QString::fromUtf8(QJsonDocument(CliResult::failure(QString(), CliExit::Usage, message).toJson())
                                              .toJson(QJsonDocument::Compact)));
     writeLine(err, QString("tarnlink-cli: %1").arg(message));
+}
+
+void CliOutput::warning(const QString &message)
+{
+    endProgress();
+    QMutexLocker guard(&lock);
+    writeLine(err, QString("tarnlink-cli: warning: %1").arg(message));
 }
 
 void CliOutput::plain(const QString &text)

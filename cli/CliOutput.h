@@ -28,9 +28,13 @@ public:
     void endProgress();
     // A usage or file problem found before any command ran.
     void usageError(const QString &message);
+    // Something the command did but bent or skipped: on standard error.
+    void warning(const QString &message);
     void plain(const QString &text);
 
     bool barWanted() const { return bar; }
+    // errno of the first line that did not reach standard output, else 0.
+    static int standardOutputError();
 
 private:
     void writeLine(FILE *stream, const QString &line);

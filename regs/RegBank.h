@@ -41,6 +41,7 @@ public:
     RegAccess &access() { return m_access; }
     const RegAccess &access() const { return m_access; }
 
+    const RegDefinitionFile &definition() const { return m_file; }
     int count() const { return m_entries.size(); }
     const RegEntry &entry(int row) const { return m_entries.at(row); }
     QStringList names() const;
