@@ -20,6 +20,10 @@ public:
     bool isJson() const { return json; }
     // In a batch every result is one line, failures included.
     void setOneLinePerResult(bool on) { oneLine = on; }
+    // The batch line whose results follow; its failures name it. Number 0: none.
+    void setBatchLine(const QString &source, int number);
+    // Control characters shown as \xHH, so a message cannot steer a terminal.
+    static QString escaped(const QString &text);
 
     void result(const CliResult &result);
     // Percent of a job; `who` names the adapter when several run at once.
@@ -44,6 +48,8 @@ private:
     const bool jsonProgress;
     const bool bar;
     bool oneLine = false;
+    QString batchSource;
+    int batchLine = 0;
     bool barDrawn = false;
     FILE *out;
     FILE *err;
