@@ -18,6 +18,8 @@ QString systemReason(int errorNumber)
 
 QString sizeText(qint64 bytes)
 {
+    if (bytes < 1024)
+        return QStringLiteral("%1 bytes").arg(bytes);
     return bytes % (1024 * 1024) == 0 ? QStringLiteral("%1 MiB").arg(bytes / (1024 * 1024))
                                       : QStringLiteral("%1 KiB").arg(bytes / 1024);
 }
