@@ -29,6 +29,9 @@ public:
     static QString program();
     static CliRun run(const QStringList &arguments, const QByteArray &input = QByteArray(),
                       const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+    // As run(), with files limited to `bytes` in the child: a write past the
+    // limit fails with EFBIG, as on a full disk.
+    static CliRun runWithFileSizeLimit(const QStringList &arguments, qint64 bytes);
 };
 
 #endif // CLIPROCESS_H
