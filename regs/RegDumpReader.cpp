@@ -99,7 +99,7 @@ std::optional<RegDumpReader::Assignment> RegDumpReader::parseBytes(QByteArray li
         if (valueEnd >= 0)
             note(problems, number, QStringLiteral("the items after the value are ignored"));
     }
-    return Assignment{*row, cutToRegWidth(RegHex::parse(valueText), m_width)};
+    return Assignment{*row, cutToRegWidth(RegHex::parse(valueText), m_width), number};
 }
 
 std::optional<int> RegDumpReader::rowOfName(const QByteArray &name) const

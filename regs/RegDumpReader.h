@@ -20,6 +20,7 @@ public:
     {
         int row = -1;       // index in the register list
         quint32 value = 0;  // already cut to the register width
+        int line = 0;       // counted from 1 by readAll(), else 0
     };
 
     RegDumpReader(const QStringList &names, RegWidth width);

@@ -55,6 +55,16 @@ QList<QJsonObject> CliRun::jsonLines() const
     return objects;
 }
 
+QStringList CliRun::errorLines() const
+{
+    QStringList lines;
+    for (const QString &line : errText().split('\n')) {
+        if (line.startsWith("tarnlink-cli: "))
+            lines << line;
+    }
+    return lines;
+}
+
 QString CliProcess::program()
 {
     return TARNLINK_CLI_PATH;

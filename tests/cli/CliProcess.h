@@ -18,6 +18,8 @@ struct CliRun
 
     QString outText() const { return QString::fromLocal8Bit(out).trimmed(); }
     QString errText() const { return QString::fromLocal8Bit(err).trimmed(); }
+    // The program's own lines on standard error, without engine log lines.
+    QStringList errorLines() const;
     // Every line of standard output as a JSON object (an unparsable line
     // gives an empty object, so a comparison fails on it).
     QList<QJsonObject> jsonLines() const;

@@ -335,7 +335,7 @@ void TestCli::batchKeepsGoing()
     const CliRun run = CliProcess::run({"--sim", "batch", "-", "--keep-going"}, commands);
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.outText().split('\n'), (QStringList{"ok", "0x22"}));
-    const QStringList errors = run.errText().split('\n');
+    const QStringList errors = run.errorLines();
     QCOMPARE(errors.size(), 2);
     QVERIFY2(errors[0].startsWith("tarnlink-cli: standard input line 1: "), qPrintable(errors[0]));
     QVERIFY2(errors[1].contains("standard input line 2: --link belongs to the batch command"), qPrintable(errors[1]));

@@ -315,7 +315,7 @@ void TestCliRegisters::checkOfAValidFile()
     const CliRun run = CliProcess::run({"reg", "check", fixture("cli_dig.ini")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.outText(), fixture("cli_dig.ini") + ": 3 registers, no problems");
-    QVERIFY(run.err.isEmpty());
+    QVERIFY(run.errorLines().isEmpty());
 }
 
 void TestCliRegisters::dumpAndLoadWarnOrRefuseUnderStrict()
@@ -327,17 +327,29 @@ void TestCliRegisters::dumpAndLoadWarnOrRefuseUnderStrict()
     const CliRun strict = CliProcess::run({"--sim", "reg", "dump", definition, "--strict"});
     QCOMPARE(strict.exitCode, 2);
     QVERIFY(strict.out.isEmpty());
-    QVERIFY2(strict.errText().startsWith("tarnlink-cli: reg dump: --strict: ")
+    QVERIFY2(strict.errText().contains("tarnlink-cli: reg dump: --strict: ")
                  && strict.errText().contains(definition + ":8: "), qPrintable(strict.errText()));
 
     const QString strangers = file("strangers-and-ctrl.txt", "CTRL,5\nNOBODY,1\n");
     const CliRun load = CliProcess::run({"--sim", "reg", "load", fixture("cli_dig.ini"), strangers});
     QCOMPARE(load.exitCode, 0);
     QCOMPARE(load.outText(), QString("1 registers written"));
-    QCOMPARE(load.errText(), QString("tarnlink-cli: warning: %1:2: no register is named \"NOBODY\": skipped").arg(strangers));
+    QCOMPARE(load.errorLines(), QStringList{QString("tarnlink-cli: warning: %1:2: no register is named \"NOBODY\": skipped").arg(strangers)});
     const CliRun strictLoad = CliProcess::run({"--sim", "reg", "load", fixture("cli_dig.ini"), strangers, "--strict"});
     QCOMPARE(strictLoad.exitCode, 2);
     QVERIFY(strictLoad.out.isEmpty());
+
+    // Bits that no field covers are written as 0, as the register page does: said, not hidden.
+    const QString partial = file("partial_dig.ini", "[Register0]\nName=A\nAddr=10h\nBitNumber=8\nSegNumber=1\n"
+                                                    "Seg1=LOW|3:0|0|RW|\n");
+    const QString values = file("partial.txt", "A,f5\n");
+    const CliRun uncovered = CliProcess::run({"--sim", "batch"}, QString("reg load %1 %2\nreg read dig 0x10\n")
+                                                                     .arg(partial, values).toUtf8());
+    QCOMPARE(uncovered.exitCode, 0);
+    QCOMPARE(uncovered.outText(), QString("1 registers written\n0x05"));
+    QCOMPARE(uncovered.errorLines(),
+             QStringList{QString("tarnlink-cli: warning: %1:1: bits 0xf0 of A lie in no field of the definition: "
+                                 "a write sends them as 0").arg(values)});
 }
 
 void TestCliRegisters::loadRefusesValuesThatDoNotFit_data()
@@ -395,7 +407,7 @@ void TestCliRegisters::roundTripWithAChineseName()
     const CliRun load = CliProcess::run({"--sim", "--json", "batch"},
                                         QString("reg load %1 %2\nreg dump %1 %3\n").arg(definition, first, second).toUtf8());
     QCOMPARE(load.exitCode, 0);
-    QVERIFY2(load.err.isEmpty(), load.err.constData());
+    QVERIFY2(load.errorLines().isEmpty(), load.err.constData());
     QCOMPARE(load.jsonLines().value(0).value("registers").toArray().size(), 3);
     QCOMPARE(contentOf(second), contentOf(first));
 }
