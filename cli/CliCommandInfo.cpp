@@ -85,7 +85,9 @@ QVector<CliCommandInfo> makeCommands()
                      "lines and lines starting with # are skipped. Each line is answered with one\n"
                      "result line (a JSON object with --json). The batch stops at the first\n"
                      "failing line unless --keep-going is given; its exit code is the first\n"
-                     "failure's. FILE \"-\" or none reads standard input."});
+                     "failure's. FILE \"-\" or none reads standard input; any readable file\n"
+                     "works (a pipe, a FIFO, /dev/stdin). The input is text of at most 4 MiB,\n"
+                     "64 KiB a line; failures go to standard error, each naming its line."});
     return commands;
 }
 } // namespace

@@ -119,8 +119,14 @@ bool SafeFileWriter::openReplacement(const QByteArray &finalPath, const struct s
         fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, CreateMode);
         if (fd < 0 && errno == EEXIST)
             continue;
-        if (fd < 0)
+        if (fd < 0 && !existing)
             return fail(errno);
+        if (fd < 0) {
+            // The file may be writable while its folder is not.
+            error = QStringLiteral("%1: no new file can be made beside it to replace it whole: %2")
+                        .arg(targetPath, QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
         tempName = candidate;
         finalName = finalPath;
         if (existing && fchmod(fd, existing->st_mode & 07777) != 0)
