@@ -178,7 +178,10 @@ void MainWindow::saveSettings(QSettings *store)
     rfPage->saveSettings(store);
     regPage->saveSettings(*store);
     downloadPage->saveSettings(*store);
+    // The settings reader replaces its file whole; a failure keeps the old one.
     store->sync();
+    if (store->status() != QSettings::NoError)
+        qCWarning(lcApp, "settings not saved to %s", qPrintable(store->fileName()));
 }
 
 void MainWindow::placePages()

@@ -57,9 +57,11 @@ bool TraceControl::isRecording() const
 
 void TraceControl::toggle()
 {
-    if (traceRecorder->isRecording())
+    if (traceRecorder->isRecording()) {
         traceRecorder->stop();
-    else
+        if (!traceRecorder->lastError().isEmpty())
+            QMessageBox::warning(window, "warning", QString("Trace not saved: %1").arg(traceRecorder->lastError()));
+    } else
         start();
     showState(traceRecorder->isRecording());
 }

@@ -7,56 +7,65 @@
 #include "CliResult.h"
 #include "CliRunner.h"
 
-#include <QFile>
+#include "files/TextFileReader.h"
+
 #include <QFileInfo>
 #include <QProcess>
 
-#include <cstdio>
+namespace {
+CliExit refuse(const CliContext &context, const QString &problem)
+{
+    context.output.result(CliResult::failure("batch", CliExit::Usage, problem));
+    return CliExit::Usage;
+}
+} // namespace
 
 CliExit BatchCommand::run(const CliContext &context)
 {
     const QString path = context.request.arguments().value(0, "-");
-    QFile in;
-    bool opened = false;
-    if (path == "-") {
-        opened = in.open(stdin, QIODevice::ReadOnly | QIODevice::Text);
-    } else {
-        in.setFileName(path);
-        opened = QFileInfo(path).isFile() && in.open(QIODevice::ReadOnly | QIODevice::Text);
-    }
-    if (!opened) {
-        const QString problem = QFileInfo::exists(path) ? in.errorString() : QString("no such file");
-        context.output.result(CliResult::failure("batch", CliExit::Usage,
-                                                 QString("cannot read batch file %1: %2").arg(path, problem)));
-        return CliExit::Usage;
-    }
+    const bool standardInput = path == "-";
+    TextFileReader in;
+    if (!standardInput && !QFileInfo::exists(path))
+        return refuse(context, QString("cannot read batch file %1: no such file").arg(path));
+    if (!(standardInput ? in.openStandardInput() : in.open(path)))
+        return refuse(context, QString("cannot read batch file %1: %2").arg(path, in.errorString()));
     context.output.setOneLinePerResult(true);
-    return runLines(context, in, path == "-" ? QString("standard input") : path);
+    return runLines(context, in, standardInput ? QString("standard input") : path);
 }
 
-CliExit BatchCommand::runLines(const CliContext &context, QIODevice &in, const QString &source)
+// Lines run as they arrive, so a batch fed through a pipe answers each
+// line before the next is written.
+CliExit BatchCommand::runLines(const CliContext &context, TextFileReader &in, const QString &source)
 {
     const bool keepGoing = context.request.isSet("keep-going");
     CliExit firstFailure = CliExit::Success;
-    int number = 0;
     // After a signal no further line starts.
-    while (!in.atEnd() && CliInterrupt::caughtSignal() == 0) {
-        const QString line = QString::fromUtf8(in.readLine()).trimmed();
-        ++number;
+    while (CliInterrupt::caughtSignal() == 0) {
+        const std::optional<QByteArray> bytes = in.readLine();
+        if (!bytes)
+            break;
+        const QString line = QString::fromUtf8(*bytes).trimmed();
         if (line.isEmpty() || line.startsWith('#'))
             continue;
-        const CliExit exit = runLine(context, line, number, source);
+        context.output.setBatchLine(source, in.lineNumber());
+        const CliExit exit = runLine(context, line, source);
+        context.output.setBatchLine(QString(), 0);
         if (exit == CliExit::Success)
             continue;
         if (firstFailure == CliExit::Success)
             firstFailure = exit;
         if (!keepGoing)
-            break;
+            return firstFailure;
+    }
+    if (in.failed()) {
+        context.output.result(CliResult::failure("batch", CliExit::Usage,
+                                                 QString("%1: %2; the rest is not run").arg(source, in.errorString())));
+        return firstFailure == CliExit::Success ? CliExit::Usage : firstFailure;
     }
     return firstFailure;
 }
 
-CliExit BatchCommand::runLine(const CliContext &context, const QString &line, int number, const QString &source)
+CliExit BatchCommand::runLine(const CliContext &context, const QString &line, const QString &source)
 {
     const CliRequest request = CliRequest::parse(QProcess::splitCommand(line), true);
     QString problem;
@@ -66,9 +75,10 @@ CliExit BatchCommand::runLine(const CliContext &context, const QString &line, in
         problem = "--help is not a batch command";
     else if (request.command()->name == "batch")
         problem = "a batch cannot run another batch";
+    else if (source == "standard input" && request.command()->name == "reg load" && request.arguments().value(1) == "-")
+        problem = "\"-\" would read standard input, which holds this batch";
     if (!problem.isEmpty()) {
-        context.output.result(CliResult::failure(line, CliExit::Usage,
-                                                 QString("%1 line %2: %3").arg(source).arg(number).arg(problem)));
+        context.output.result(CliResult::failure(line, CliExit::Usage, problem));
         return CliExit::Usage;
     }
     const CliContext lineContext{request, context.connection, context.output, context.simulation};

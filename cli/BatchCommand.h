@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class QIODevice;
+class TextFileReader;
 struct CliContext;
 
 // "batch": commands from a file or standard input, one per line, over the
@@ -16,8 +16,8 @@ public:
     static CliExit run(const CliContext &context);
 
 private:
-    static CliExit runLines(const CliContext &context, QIODevice &in, const QString &source);
-    static CliExit runLine(const CliContext &context, const QString &line, int number, const QString &source);
+    static CliExit runLines(const CliContext &context, TextFileReader &in, const QString &source);
+    static CliExit runLine(const CliContext &context, const QString &line, const QString &source);
 };
 
 #endif // BATCHCOMMAND_H

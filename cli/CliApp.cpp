@@ -113,8 +113,10 @@ int CliApp::run(const QStringList &arguments)
     if (const int signalNumber = CliInterrupt::caughtSignal())
         exit = interruptedExit(request, signalNumber, exit, output);
     trace.stop();
-    if (!trace.lastError().isEmpty())
+    if (!trace.lastError().isEmpty()) {
         output.usageError(QString("trace file %1: %2").arg(request.value("trace"), trace.lastError()));
+        return exitNumber(exit == CliExit::Success ? CliExit::Usage : exit);
+    }
     return exitNumber(exit);
 }
 

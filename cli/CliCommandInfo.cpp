@@ -44,17 +44,33 @@ QVector<CliCommandInfo> makeCommands()
                      "Run the chip's memory self-test (SPI bridge).",
                      "Prints done, pass and fail of the memory built-in self-test. Exit 1 unless\n"
                      "it passed."});
-    commands.append({"reg dump", 1, 2, {}, true, "reg dump DEFINITION-FILE [OUT]",
+    commands.append({"reg dump", 1, 2, {"strict"}, true, "reg dump DEFINITION-FILE [OUT] [--strict]",
                      "Read every register of a definition file and write a dump file.",
                      "Reads each register the definition file lists, in its order, and writes\n"
                      "\"name,value\" lines (the register page's dump format) to OUT, or to\n"
-                     "standard output without OUT. The file is written only when every register\n"
-                     "was read. The register type comes from the file name (sfr, dig, ana)."});
-    commands.append({"reg load", 2, 2, {"dry-run"}, true, "reg load DEFINITION-FILE DUMP-FILE [--dry-run]",
+                     "standard output without OUT or with \"-\". The file is written only when\n"
+                     "every register was read, and replaces an existing OUT only once it is\n"
+                     "complete; a device or FIFO is written in place. OUT may not be the\n"
+                     "definition file. The register type comes from the file name (sfr, dig,\n"
+                     "ana). What \"reg check\" finds in the definition file is a warning on\n"
+                     "standard error; --strict makes it an error."});
+    commands.append({"reg load", 2, 2, {"dry-run", "strict"}, true,
+                     "reg load DEFINITION-FILE DUMP-FILE [--dry-run] [--strict]",
                      "Write the values of a dump file to the chip.",
-                     "Each line of DUMP-FILE that names a register of the definition file gives\n"
-                     "its value; the registers are written in line order, stopping at the first\n"
-                     "failure. --dry-run prints what would be written and writes nothing."});
+                     "Each line of DUMP-FILE (\"-\": standard input) that names a register of the\n"
+                     "definition file gives its value; the registers are written in line order,\n"
+                     "stopping at the first failure. A value that is no hex number or does not\n"
+                     "fit the register refuses the whole file, naming the line. Skipped lines\n"
+                     "and problems of the definition file are warnings on standard error;\n"
+                     "--strict makes them errors. --dry-run prints what would be written and\n"
+                     "writes nothing."});
+    commands.append({"reg check", 1, 1, {}, false, "reg check DEFINITION-FILE",
+                     "List what the reader of a definition file drops or bends.",
+                     "Prints one line \"FILE:LINE: problem\" per problem: lines that are no INI,\n"
+                     "groups that are no register, registers without a group or name, addresses\n"
+                     "that are no hex number or above 0xff, addresses and names used twice,\n"
+                     "fields left out and why, overlapping fields, defaults that do not fit.\n"
+                     "Exit 1 when there is any problem, 0 when there is none."});
     commands.append({"rf ber", 0, 0, {}, true, "rf ber",
                      "Read the bit-error rate, as the RF page's BER button does.",
                      "Sets the chip up, lets it count for one second and prints the total and\n"
@@ -72,7 +88,9 @@ QVector<CliCommandInfo> makeCommands()
                      "lines and lines starting with # are skipped. Each line is answered with one\n"
                      "result line (a JSON object with --json). The batch stops at the first\n"
                      "failing line unless --keep-going is given; its exit code is the first\n"
-                     "failure's. FILE \"-\" or none reads standard input."});
+                     "failure's. FILE \"-\" or none reads standard input; any readable file\n"
+                     "works (a pipe, a FIFO, /dev/stdin). The input is text of at most 4 MiB,\n"
+                     "64 KiB a line; failures go to standard error, each naming its line."});
     return commands;
 }
 } // namespace

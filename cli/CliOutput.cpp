@@ -5,9 +5,18 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+
 namespace {
 constexpr int BarWidth = 30;
+std::atomic<int> firstStandardOutputError{0};
 } // namespace
+
+int CliOutput::standardOutputError()
+{
+    return firstStandardOutputError.load();
+}
 
 CliOutput::CliOutput(bool json, bool jsonProgress, FILE *out, FILE *err, Detail detail)
     : json(json), jsonProgress(json && jsonProgress), detail(detail),
@@ -18,28 +27,60 @@ CliOutput::CliOutput(bool json, bool jsonProgress, FILE *out, FILE *err, Detail 
 void CliOutput::writeLine(FILE *stream, const QString &line)
 {
     const QByteArray bytes = line.toLocal8Bit() + '\n';
-    fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    fflush(stream);
+    errno = 0;
+    const bool written = fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size());
+    if ((fflush(stream) != 0 || !written) && stream == stdout) {
+        int expected = 0;
+        firstStandardOutputError.compare_exchange_strong(expected, errno ? errno : EIO);
+    }
 }
 
+void CliOutput::setBatchLine(const QString &source, int number)
+{
+    QMutexLocker guard(&lock);
+    batchSource = source;
+    batchLine = number;
+}
+
+QString CliOutput::escaped(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        const bool control = (u < 0x20 && u != '\n') || (u >= 0x7F && u < 0xA0);
+        shown += control ? QString("\\x%1").arg(u, 2, 16, QChar('0')) : QString(c);
+    }
+    return shown;
+}
+
+// Results on standard output, failures on standard error; in a batch one
+// line each, a failure naming its batch line.
 void CliOutput::result(const CliResult &result)
 {
     endProgress();
     QMutexLocker guard(&lock);
     if (json) {
-        writeLine(out, QString::fromUtf8(QJsonDocument(result.toJson()).toJson(QJsonDocument::Compact)));
+        QJsonObject object = result.toJson();
+        if (batchLine > 0)
+            object.insert("line", batchLine);
+        writeLine(out, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+        return;
+    }
+    if (oneLine && result.ok()) {
+        writeLine(out, QString(result.text).replace('\n', "; "));
         return;
     }
     if (oneLine) {
-        const QString text = result.ok() ? result.text : QString("error: %1").arg(result.error);
-        writeLine(out, QString(text).replace('\n', "; "));
+        const QString where = batchLine > 0 ? QString("%1 line %2").arg(batchSource).arg(batchLine) : result.command;
+        writeLine(err, escaped(QString("tarnlink-cli: %1: %2").arg(where, QString(result.error).replace('\n', "; "))));
         return;
     }
     if (result.ok()) {
         if (!result.text.isEmpty())
             writeLine(out, result.text);
     } else {
-        writeLine(err, QString("tarnlink-cli: %1: %2").arg(result.command, result.error));
+        writeLine(err, escaped(QString("tarnlink-cli: %1: %2").arg(result.command, result.error)));
     }
 }
 
@@ -82,7 +123,14 @@ void CliOutput::usageError(const QString &message)
     if (json)
         writeLine(out, QString::fromUtf8(QJsonDocument(CliResult::failure(QString(), CliExit::Usage, message).toJson())
                                              .toJson(QJsonDocument::Compact)));
-    writeLine(err, QString("tarnlink-cli: %1").arg(message));
+    writeLine(err, escaped(QString("tarnlink-cli: %1").arg(message)));
+}
+
+void CliOutput::warning(const QString &message)
+{
+    endProgress();
+    QMutexLocker guard(&lock);
+    writeLine(err, escaped(QString("tarnlink-cli: warning: %1").arg(message)));
 }
 
 void CliOutput::plain(const QString &text)

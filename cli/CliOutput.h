@@ -24,6 +24,10 @@ public:
     bool isJson() const { return json; }
     // In a batch every result is one line, failures included.
     void setOneLinePerResult(bool on) { oneLine = on; }
+    // The batch line whose results follow; its failures name it. Number 0: none.
+    void setBatchLine(const QString &source, int number);
+    // Control characters shown as \xHH, so a message cannot steer a terminal.
+    static QString escaped(const QString &text);
 
     void result(const CliResult &result);
     // Percent of a job; `who` names the adapter when several run at once.
@@ -32,11 +36,15 @@ public:
     void endProgress();
     // A usage or file problem found before any command ran.
     void usageError(const QString &message);
+    // Something the command did but bent or skipped: on standard error.
+    void warning(const QString &message);
     void plain(const QString &text);
     // A line that tells what is going on but is no result: left out by --quiet.
     void info(const QString &text);
 
     bool barWanted() const { return bar; }
+    // errno of the first line that did not reach standard output, else 0.
+    static int standardOutputError();
 
 private:
     void writeLine(FILE *stream, const QString &line);
@@ -47,6 +55,8 @@ private:
     const Detail detail;
     const bool bar;
     bool oneLine = false;
+    QString batchSource;
+    int batchLine = 0;
     bool barDrawn = false;
     FILE *out;
     FILE *err;

@@ -20,6 +20,7 @@ const OptionDef optionDefs[] = {
     {"usb-timing", "fast|fixed"}, {"trace", "FILE"}, {"no-chip-check", nullptr},
     {"json", nullptr}, {"progress", nullptr}, {"quiet", nullptr}, {"verbose", nullptr},
     {"width", "8|32"}, {"yes", nullptr}, {"all", nullptr}, {"dry-run", nullptr}, {"keep-going", nullptr},
+    {"strict", nullptr},
 };
 
 QCommandLineParser &prepare(QCommandLineParser &parser)

@@ -15,7 +15,7 @@ CliExit CliRunner::run(const CliContext &context)
     const QString name = context.request.command()->name;
     if (name == "list")
         return ListCommand::run(context);
-    if (name == "reg dump" || name == "reg load")
+    if (name == "reg dump" || name == "reg load" || name == "reg check")
         return RegFileCommand::run(context);
     if (name.startsWith("reg "))
         return RegCommand::run(context);

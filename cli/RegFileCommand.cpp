@@ -7,15 +7,15 @@
 #include "CliRequest.h"
 #include "CliResult.h"
 
+#include "files/SafeFileWriter.h"
+#include "files/TextFileReader.h"
 #include "regs/RegBank.h"
 #include "regs/RegDefinitionFile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 CliExit report(const CliContext &context, const CliResult &result)
@@ -36,6 +36,22 @@ QString fileProblem(const QString &what, const QString &path)
     return QString();
 }
 
+QStringList problemLines(const QVector<RegFileProblem> &problems, const QString &file)
+{
+    QStringList lines;
+    for (const RegFileProblem &problem : problems)
+        lines << problem.toText(file);
+    return lines;
+}
+
+QJsonArray problemsJson(const QVector<RegFileProblem> &problems)
+{
+    QJsonArray list;
+    for (const RegFileProblem &problem : problems)
+        list.append(QJsonObject{{"line", problem.line}, {"problem", problem.text}});
+    return list;
+}
+
 QJsonObject registerJson(const QString &name, quint32 address, quint32 value, RegWidth width)
 {
     return {{"name", name}, {"address", qint64(address)}, {"value", qint64(value)},
@@ -52,8 +68,19 @@ QString RegFileCommand::checkDefinition(const QString &path, const RegBank &bank
         return QString("definition file %1: larger than %2 bytes").arg(path).arg(RegDefinitionFile::maxFileSize);
     if (bank.regType() == 0)
         return QString("definition file %1: its name says no register type (sfr, dig or ana)").arg(path);
-    if (bank.count() == 0)
+    if (!bank.definition().groups().contains("Register0"))
         return QString("definition file %1: no [Register0] group, so no registers").arg(path);
+    return QString();
+}
+
+QString RegFileCommand::warnOrRefuse(const CliContext &context, const QVector<RegFileProblem> &problems,
+                                     const QString &file)
+{
+    const QStringList lines = problemLines(problems, file);
+    if (context.request.isSet("strict"))
+        return lines.join("\n");
+    for (const QString &line : lines)
+        context.output.warning(line);
     return QString();
 }
 
@@ -62,6 +89,8 @@ CliExit RegFileCommand::run(const CliContext &context)
     const QString name = context.request.command()->name;
     const QString definition = context.request.arguments().at(0);
     RegBank bank(definition);
+    if (name == "reg check")
+        return check(context, bank);
     const QString problem = checkDefinition(definition, bank);
     if (!problem.isEmpty())
         return report(context, CliResult::failure(name, CliExit::Usage, problem));
@@ -70,7 +99,35 @@ CliExit RegFileCommand::run(const CliContext &context)
                                     : QString();
     if (!refusal.isEmpty())
         return report(context, CliResult::failure(name, CliExit::Usage, refusal));
+    const QString refused = warnOrRefuse(context, bank.definitionProblems(), definition);
+    if (!refused.isEmpty())
+        return report(context, CliResult::failure(name, CliExit::Usage, "--strict: " + refused));
     return name == "reg dump" ? dump(context, bank) : load(context, bank);
+}
+
+// Only a file that cannot be read at all is a usage error; what it holds
+// is the result.
+CliExit RegFileCommand::check(const CliContext &context, const RegBank &bank)
+{
+    const QString path = bank.path();
+    QString unusable = fileProblem("definition file", path);
+    if (unusable.isEmpty() && QFileInfo(path).size() > RegDefinitionFile::maxFileSize)
+        unusable = QString("definition file %1: larger than %2 bytes").arg(path).arg(RegDefinitionFile::maxFileSize);
+    if (!unusable.isEmpty())
+        return report(context, CliResult::failure("reg check", CliExit::Usage, unusable));
+    QVector<RegFileProblem> problems = bank.definitionProblems();
+    if (bank.regType() == 0)
+        problems.prepend(RegFileProblem{0, "its name says no register type (sfr, dig or ana)", false});
+    if (!bank.definition().groups().contains("Register0"))
+        problems.prepend(RegFileProblem{0, "no [Register0] group, so no registers", false});
+    const QJsonObject fields{{"definition", path}, {"registers", bank.count()}, {"problems", problemsJson(problems)}};
+    if (problems.isEmpty())
+        return report(context, CliResult::success("reg check", QString("%1: %2 registers, no problems")
+                                                                    .arg(path).arg(bank.count()), fields));
+    if (!context.output.isJson())
+        context.output.plain(problemLines(problems, path).join('\n'));
+    return report(context, CliResult::failure("reg check", CliExit::DeviceFailure,
+                                              QString("%1 problems in %2").arg(problems.size()).arg(path), fields));
 }
 
 CliExit RegFileCommand::openDevice(const CliContext &context, RegBank &bank)
@@ -85,10 +142,14 @@ CliExit RegFileCommand::openDevice(const CliContext &context, RegBank &bank)
 }
 
 // The dump file is written only once every register has been read, and
-// replaced as a whole: a failed dump leaves no half-written file behind.
+// replaced as a whole: a failed dump leaves the old file as it was.
 CliExit RegFileCommand::dump(const CliContext &context, RegBank &bank)
 {
     const QString out = context.request.arguments().value(1);
+    const bool toStandardOutput = out.isEmpty() || out == "-";
+    if (!toStandardOutput && SafeFileWriter::isSameFile(out, bank.path()))
+        return report(context, CliResult::failure("reg dump", CliExit::Usage,
+                                                  QString("dump file %1 is the definition file itself").arg(out)));
     if (const CliExit opened = openDevice(context, bank); opened != CliExit::Success)
         return opened;
     const RegSequenceResult read = bank.readAll();
@@ -106,16 +167,15 @@ CliExit RegFileCommand::dump(const CliContext &context, RegBank &bank)
         registers.append(registerJson(bank.entry(row).name, bank.details(row).address(), bank.record(row)->current,
                                       bank.width()));
     QJsonObject fields{{"definition", bank.path()}, {"registers", registers}};
-    if (out.isEmpty() || out == "-") {
+    if (toStandardOutput) {
         if (context.output.isJson())
             return report(context, CliResult::success("reg dump", QString(), fields));
         return report(context, CliResult::success("reg dump", QString::fromLocal8Bit(text.data()).trimmed(), fields));
     }
-    QSaveFile file(out);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data()) != text.data().size() || !file.commit())
+    QString failure;
+    if (!SafeFileWriter::writeFile(out, text.data(), &failure))
         return report(context, CliResult::failure("reg dump", CliExit::Usage,
-                                                  QString("dump file %1: cannot be written (%2)").arg(out, file.errorString()),
-                                                  fields));
+                                                  QString("dump file %1; nothing was replaced").arg(failure), fields));
     fields.insert("out", out);
     return report(context, CliResult::success("reg dump", QString("%1 registers dumped to %2").arg(bank.count()).arg(out),
                                               fields));
@@ -124,14 +184,14 @@ CliExit RegFileCommand::dump(const CliContext &context, RegBank &bank)
 CliExit RegFileCommand::load(const CliContext &context, RegBank &bank)
 {
     const QString dumpPath = context.request.arguments().at(1);
-    QString problem = fileProblem("dump file", dumpPath);
-    QFile dumpFile(dumpPath);
-    if (problem.isEmpty() && !dumpFile.open(QIODevice::ReadOnly))
-        problem = QString("dump file %1: cannot be read (%2)").arg(dumpPath, dumpFile.errorString());
     QVector<int> rows;
-    if (problem.isEmpty()) {
-        rows = bank.load(dumpFile);
-        if (rows.isEmpty())
+    QVector<RegFileProblem> problems;
+    QString problem;
+    if (readDump(dumpPath, bank, &rows, &problems, &problem)) {
+        problem = warnOrRefuse(context, problems, dumpPath == "-" ? QString("standard input") : dumpPath);
+        if (!problem.isEmpty())
+            problem = "--strict: " + problem;
+        else if (rows.isEmpty())
             problem = QString("dump file %1: no line names a register of %2").arg(dumpPath, bank.path());
     }
     if (!problem.isEmpty())
@@ -160,4 +220,37 @@ CliExit RegFileCommand::load(const CliContext &context, RegBank &bank)
         return report(context, CliResult::failure("reg load", exit, detail, fields));
     }
     return report(context, CliResult::success("reg load", QString("%1 registers written").arg(rows.size()), fields));
+}
+
+// The whole dump is read before anything is written; a value that is not a
+// number or does not fit refuses it, naming the line.
+bool RegFileCommand::readDump(const QString &path, RegBank &bank, QVector<int> *rows,
+                              QVector<RegFileProblem> *problems, QString *failure)
+{
+    const bool standardInput = path == "-";
+    const QString name = standardInput ? QString("standard input") : path;
+    TextFileReader reader;
+    if (!standardInput && !QFileInfo::exists(path)) {
+        *failure = QString("dump file %1: no such file").arg(path);
+        return false;
+    }
+    const bool opened = standardInput ? reader.openStandardInput() : reader.open(path);
+    const std::optional<QByteArray> bytes = opened ? reader.readAll() : std::nullopt;
+    if (!bytes) {
+        *failure = QString("dump file %1: %2").arg(name, reader.errorString());
+        return false;
+    }
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly | QIODevice::Text);
+    *rows = bank.load(buffer, problems);
+    QStringList refused;
+    for (const RegFileProblem &problem : *problems) {
+        if (problem.badValue)
+            refused << problem.toText(name);
+    }
+    if (refused.isEmpty())
+        return true;
+    *failure = QString("dump file refused, nothing written:\n%1").arg(refused.join('\n'));
+    return false;
 }

@@ -3,14 +3,18 @@
 
 #include "CliExit.h"
 
+#include "regs/RegFileProblem.h"
+
 #include <QString>
+#include <QVector>
 
 class RegBank;
 struct CliContext;
 
-// "reg dump DEFINITION-FILE [OUT]" and "reg load DEFINITION-FILE DUMP-FILE
-// [--dry-run]": the register engine's whole-bank read and write, with dump
-// files in the register page's format.
+// "reg dump DEFINITION-FILE [OUT]", "reg load DEFINITION-FILE DUMP-FILE
+// [--dry-run]" and "reg check DEFINITION-FILE": the register engine's
+// whole-bank read and write, with dump files in the register page's format,
+// and what the definition file's reader drops or bends.
 class RegFileCommand
 {
 public:
@@ -20,9 +24,15 @@ private:
     // A bank that can be used: a readable file with registers and a
     // register type in its name. Otherwise the reason.
     static QString checkDefinition(const QString &path, const RegBank &bank);
+    static CliExit check(const CliContext &context, const RegBank &bank);
     static CliExit dump(const CliContext &context, RegBank &bank);
     static CliExit load(const CliContext &context, RegBank &bank);
     static CliExit openDevice(const CliContext &context, RegBank &bank);
+    // Warnings on standard error, or with --strict the failure text.
+    static QString warnOrRefuse(const CliContext &context, const QVector<RegFileProblem> &problems,
+                                const QString &file);
+    static bool readDump(const QString &path, RegBank &bank, QVector<int> *rows,
+                         QVector<RegFileProblem> *problems, QString *failure);
 };
 
 #endif // REGFILECOMMAND_H

@@ -1,8 +1,32 @@
 #include "CliApp.h"
 #include "CliInterrupt.h"
 #include "CliLog.h"
+#include "CliOutput.h"
 
 #include <QCoreApplication>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+// Output that never reached standard output (a full disk, a closed pipe)
+// is a failure, found by the last flush and the close.
+int checkedStandardOutput(int exitCode)
+{
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const int flushError = errno;
+    const bool closed = std::fclose(stdout) == 0;
+    if (flushed && closed)
+        return exitCode;
+    int reason = CliOutput::standardOutputError();
+    if (reason == 0)
+        reason = !flushed ? flushError : errno;
+    std::fprintf(stderr, "tarnlink-cli: standard output: %s\n", std::strerror(reason ? reason : EIO));
+    return exitCode == 0 ? 2 : exitCode;
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -13,5 +37,5 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("tarnlink-cli");
     CliApp cli;
-    return cli.run(QCoreApplication::arguments());
+    return checkedStandardOutput(cli.run(QCoreApplication::arguments()));
 }

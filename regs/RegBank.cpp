@@ -2,6 +2,9 @@
 
 #include "regs/RegDumpReader.h"
 #include "regs/RegDumpWriter.h"
+#include "regs/RegHex.h"
+
+#include <algorithm>
 
 RegBank::RegBank(const QString &path, QObject *parent)
     : QObject(parent),
@@ -142,15 +145,25 @@ bool RegBank::dump(QIODevice &out)
     return true;
 }
 
-QVector<int> RegBank::load(QIODevice &in)
+QVector<int> RegBank::load(QIODevice &in, QVector<RegFileProblem> *problems)
 {
     const RegDumpReader reader(names(), m_width);
     QVector<int> rows;
-    while (const std::optional<RegDumpReader::Assignment> assignment = reader.readNext(in)) {
-        makeCurrent(assignment->row, details(assignment->row));
-        setPendingValue(assignment->row, assignment->value);
-        rows.append(assignment->row);
+    for (const RegDumpReader::Assignment &assignment : reader.readAll(in, problems)) {
+        const RegDetails regDetails = details(assignment.row);
+        const quint32 uncovered = assignment.value & ~composedValue(regDetails, assignment.value, m_width);
+        if (problems && uncovered != 0)
+            problems->append(RegFileProblem{assignment.line, QStringLiteral("bits 0x%1 of %2 lie in no field of the "
+                                                                             "definition: a write sends them as 0")
+                                                                 .arg(RegHex::unpadded(uncovered), m_entries.at(assignment.row).name),
+                                            false});
+        makeCurrent(assignment.row, regDetails);
+        setPendingValue(assignment.row, assignment.value);
+        rows.append(assignment.row);
     }
+    if (problems)
+        std::stable_sort(problems->begin(), problems->end(),
+                         [](const RegFileProblem &a, const RegFileProblem &b) { return a.line < b.line; });
     return rows;
 }
 

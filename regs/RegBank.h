@@ -45,6 +45,7 @@ public:
     // Another device may hold another chip: what was known of it is forgotten.
     void setDevice(QHID_Basic_Class *device);
 
+    const RegDefinitionFile &definition() const { return m_file; }
     int count() const { return m_entries.size(); }
     const RegEntry &entry(int row) const { return m_entries.at(row); }
     QStringList names() const;
@@ -85,8 +86,11 @@ public:
     // One line per register in list order, each register made current first.
     bool dump(QIODevice &out);
     // Applies each line that names a register; nothing is written to the
-    // chip. Returns the rows set, in line order.
-    QVector<int> load(QIODevice &in);
+    // chip. Returns the rows set, in line order. With `problems`, the lines
+    // skipped or bent are reported.
+    QVector<int> load(QIODevice &in, QVector<RegFileProblem> *problems = nullptr);
+    // What the definition file's reader dropped or bent.
+    QVector<RegFileProblem> definitionProblems() const { return m_file.problems(); }
 
 signals:
     // A register of a read or write command is about to be accessed.

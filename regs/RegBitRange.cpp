@@ -33,6 +33,18 @@ std::optional<RegBitRange> RegBitRange::parse(const QString &text)
     return RegBitRange(*lo, *hi);
 }
 
+QString RegBitRange::problemOf(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    for (int i = 0; i < qMin(parts.size(), 2); ++i) {
+        if (!parseBitNumber(parts.at(i)))
+            return QStringLiteral("\"%1\" is not a bit number 0..%2").arg(parts.at(i).trimmed()).arg(highestBit);
+    }
+    if (!parse(text))
+        return QStringLiteral("the lower bit comes first");
+    return QString();
+}
+
 quint64 RegBitRange::mask() const
 {
     return (quint64(1) << width()) - 1;

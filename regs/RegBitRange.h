@@ -15,6 +15,8 @@ public:
     // Empty when the text is not a usable range: an item that is not a
     // decimal number, a bit above 31, or the lower bit written first.
     static std::optional<RegBitRange> parse(const QString &text);
+    // Why parse() refuses the text; empty when it does not.
+    static QString problemOf(const QString &text);
 
     int lo() const { return m_lo; }
     int hi() const { return m_hi; }

@@ -1,5 +1,7 @@
 #include "regs/RegDefinitionFile.h"
 
+#include "regs/RegDefinitionCheck.h"
+
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
@@ -37,6 +39,7 @@ int segIndexOf(const QString &key)
 } // namespace
 
 RegDefinitionFile::RegDefinitionFile(const QString &path)
+    : m_path(path)
 {
     if (!isReadableDefinitionFile(path))
         return;
@@ -88,6 +91,31 @@ RegWidth RegDefinitionFile::registerWidth() const
     bool ok = false;
     const int bits = m_settings->value(QStringLiteral("Register0/BitNumber")).toInt(&ok);
     return ok && bits == 8 ? RegWidth::Bits8 : RegWidth::Bits32;
+}
+
+QVector<RegFileProblem> RegDefinitionFile::problems() const
+{
+    return RegDefinitionCheck(*this).problems();
+}
+
+QStringList RegDefinitionFile::groups() const
+{
+    return m_settings ? m_settings->childGroups() : QStringList();
+}
+
+QStringList RegDefinitionFile::keys(const QString &group) const
+{
+    if (!m_settings)
+        return QStringList();
+    m_settings->beginGroup(group);
+    const QStringList list = m_settings->childKeys();
+    m_settings->endGroup();
+    return list;
+}
+
+QString RegDefinitionFile::value(const QString &group, const QString &key) const
+{
+    return m_settings ? text(group + QLatin1Char('/') + key) : QString();
 }
 
 RegWidth RegDefinitionFile::registerWidthOf(const QString &path)

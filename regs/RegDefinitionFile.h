@@ -2,9 +2,11 @@
 
 #include "regs/RegDetails.h"
 #include "regs/RegEntry.h"
+#include "regs/RegFileProblem.h"
 #include "regs/RegWidth.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <memory>
 
@@ -28,6 +30,16 @@ public:
     RegDetails registerDetails(const QString &group) const;
     // 8 bits when group "Register0" holds "BitNumber" 8, else 32.
     RegWidth registerWidth() const;
+    // What the reader dropped or bent, with line numbers, in line order;
+    // empty for a valid file.
+    QVector<RegFileProblem> problems() const;
+
+    QString path() const { return m_path; }
+    // The file as the settings reader holds it: top-level groups, the keys
+    // of a group, and a value as text; empty for a refused file.
+    QStringList groups() const;
+    QStringList keys(const QString &group) const;
+    QString value(const QString &group, const QString &key) const;
 
     static RegWidth registerWidthOf(const QString &path);
     // 1 "sfr", 2 "dig", 3 "ana" in the base name (first match, case-sensitive), else 0.
@@ -41,5 +53,6 @@ private:
     QString text(const QString &key) const;
     QVector<int> fieldIndexes(const QString &group, int segNumber) const;
 
+    QString m_path;
     std::unique_ptr<QSettings> m_settings; // null when the file is refused
 };

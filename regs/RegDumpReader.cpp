@@ -3,6 +3,27 @@
 #include "regs/RegHex.h"
 
 #include <QIODevice>
+#include <QTextCodec>
+
+namespace {
+// Decoded only when every byte is valid in the codec.
+std::optional<QString> decoded(QTextCodec *codec, const QByteArray &bytes)
+{
+    if (!codec)
+        return std::nullopt;
+    QTextCodec::ConverterState state;
+    const QString text = codec->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0)
+        return std::nullopt;
+    return text;
+}
+
+void note(QVector<RegFileProblem> *problems, int line, const QString &text, bool badValue = false)
+{
+    if (problems)
+        problems->append(RegFileProblem{line, text, badValue});
+}
+} // namespace
 
 RegDumpReader::RegDumpReader(const QStringList &names, RegWidth width)
     : m_width(width)
@@ -31,20 +52,83 @@ std::optional<RegDumpReader::Assignment> RegDumpReader::readNext(QIODevice &in) 
         const std::optional<QByteArray> bytes = readLine(in);
         if (!bytes)
             return std::nullopt;
-        QString line = QString::fromLatin1(*bytes);
-        if (line.endsWith(QLatin1Char('\n')))
-            line.chop(1);
-        if (std::optional<Assignment> assignment = parseLine(line))
+        if (std::optional<Assignment> assignment = parseBytes(*bytes, 0, nullptr))
             return assignment;
     }
 }
 
-QVector<RegDumpReader::Assignment> RegDumpReader::readAll(QIODevice &in) const
+QVector<RegDumpReader::Assignment> RegDumpReader::readAll(QIODevice &in, QVector<RegFileProblem> *problems) const
 {
     QVector<Assignment> assignments;
-    while (std::optional<Assignment> assignment = readNext(in))
-        assignments.append(*assignment);
+    int number = 0;
+    while (const std::optional<QByteArray> bytes = readLine(in)) {
+        ++number;
+        if (bytes->isEmpty()) {
+            note(problems, number, QStringLiteral("longer than %1 bytes: skipped").arg(maxLineLength));
+            continue;
+        }
+        if (std::optional<Assignment> assignment = parseBytes(*bytes, number, problems))
+            assignments.append(*assignment);
+    }
     return assignments;
+}
+
+// The same reading as parseLine(), on the line's bytes.
+std::optional<RegDumpReader::Assignment> RegDumpReader::parseBytes(QByteArray line, int number,
+                                                                   QVector<RegFileProblem> *problems) const
+{
+    if (line.endsWith('\n'))
+        line.chop(1);
+    const int comma = line.indexOf(',');
+    if (comma < 0) {
+        if (!line.trimmed().isEmpty())
+            note(problems, number, QStringLiteral("no \",\": skipped"));
+        return std::nullopt;
+    }
+    const QByteArray name = line.left(comma);
+    const std::optional<int> row = rowOfName(name);
+    if (!row) {
+        note(problems, number, QStringLiteral("no register is named \"%1\": skipped")
+                                   .arg(QString::fromLocal8Bit(name)));
+        return std::nullopt;
+    }
+    const int valueEnd = line.indexOf(',', comma + 1);
+    const QString valueText = QString::fromLatin1(line.mid(comma + 1, valueEnd < 0 ? -1 : valueEnd - comma - 1));
+    if (problems) {
+        checkValue(valueText, name, number, problems);
+        if (valueEnd >= 0)
+            note(problems, number, QStringLiteral("the items after the value are ignored"));
+    }
+    return Assignment{*row, cutToRegWidth(RegHex::parse(valueText), m_width), number};
+}
+
+std::optional<int> RegDumpReader::rowOfName(const QByteArray &name) const
+{
+    static QTextCodec *const gbk = QTextCodec::codecForName("GBK");
+    for (QTextCodec *codec : {QTextCodec::codecForLocale(), gbk}) {
+        if (const std::optional<QString> text = decoded(codec, name)) {
+            const auto found = m_rowOfFoldedName.constFind(text->toCaseFolded());
+            if (found != m_rowOfFoldedName.constEnd())
+                return found.value();
+        }
+    }
+    const auto found = m_rowOfFoldedName.constFind(QString::fromLatin1(name).toCaseFolded());
+    if (found != m_rowOfFoldedName.constEnd())
+        return found.value();
+    return std::nullopt;
+}
+
+void RegDumpReader::checkValue(const QString &valueText, const QByteArray &name, int number,
+                               QVector<RegFileProblem> *problems) const
+{
+    const QString register_ = QString::fromLocal8Bit(name);
+    const std::optional<quint32> value = RegHex::tryParse(valueText);
+    if (!value)
+        note(problems, number, QStringLiteral("value \"%1\" of %2 is not a hex number").arg(valueText.trimmed(),
+                                                                                          register_), true);
+    else if (cutToRegWidth(*value, m_width) != *value)
+        note(problems, number, QStringLiteral("value %1 of %2 does not fit %3 bits").arg(valueText.trimmed(), register_)
+                                   .arg(regWidthBits(m_width)), true);
 }
 
 // The next line with its "\n"; empty at the end of the device or on a read

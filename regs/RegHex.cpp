@@ -25,19 +25,24 @@ namespace RegHex {
 
 quint32 parse(const QString &text)
 {
+    return tryParse(text).value_or(0);
+}
+
+std::optional<quint32> tryParse(const QString &text)
+{
     QStringView digits = QStringView(text).trimmed();
     if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
         digits = digits.mid(2);
     if (digits.isEmpty())
-        return 0;
+        return std::nullopt;
     quint64 value = 0;
     for (QChar c : digits) {
         const int digit = hexDigitValue(c);
         if (digit < 0)
-            return 0;
+            return std::nullopt;
         value = value * 16 + quint64(digit);
         if (value > 0xFFFFFFFFull)
-            return 0;
+            return std::nullopt;
     }
     return static_cast<quint32>(value);
 }
@@ -45,6 +50,11 @@ quint32 parse(const QString &text)
 quint32 parseAddress(const QString &text)
 {
     return parse(withoutTrailingLowercaseH(text));
+}
+
+std::optional<quint32> tryParseAddress(const QString &text)
+{
+    return tryParse(withoutTrailingLowercaseH(text));
 }
 
 QString cleanDefault(const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // Hexadecimal texts of the register assistant: addresses, defaults, field
 // boxes, bit editors and dump values all go through these.
@@ -9,9 +10,12 @@ namespace RegHex {
 // Unsigned 32-bit hex number; surrounding white space and one leading
 // "0x"/"0X" are accepted. Anything else, or a number above 0xFFFFFFFF, is 0.
 quint32 parse(const QString &text);
+// The same number, or empty where parse() falls back to 0.
+std::optional<quint32> tryParse(const QString &text);
 
 // Register address: one trailing lowercase "h" dropped, then parse().
 quint32 parseAddress(const QString &text);
+std::optional<quint32> tryParseAddress(const QString &text);
 
 // Default value text of a field descriptor: white space removed, one
 // trailing lowercase "h" dropped, empty becomes "0".

@@ -1,5 +1,6 @@
 #include "regs/RegPageCore.h"
 
+#include "files/SafeFileWriter.h"
 #include "regs/RegHex.h"
 #include "regs/RegListDelegate.h"
 #include "regs/RegsLog.h"
@@ -7,6 +8,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -308,11 +310,19 @@ void RegPageCore::dump()
     const QString path = QFileDialog::getSaveFileName(m_page, QStringLiteral("Save register dump file"), QString(), dumpFilter);
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    if (SafeFileWriter::isSameFile(path, m_bank.path())) {
+        QMessageBox::warning(m_page, QStringLiteral("LMREG"), 
+                             QStringLiteral("The dump file cannot be the register definition file."));
         return;
-    if (!m_bank.dump(file))
-        qCWarning(lcRegs) << "register dump incomplete:" << path << file.errorString();
+    }
+    QBuffer text;
+    text.open(QIODevice::WriteOnly | QIODevice::Text);
+    m_bank.dump(text);
+    QString failure;
+    if (!SafeFileWriter::writeFile(path, text.data(), &failure)) {
+        qCWarning(lcRegs) << "register dump not written:" << failure;
+        QMessageBox::warning(m_page, QStringLiteral("LMREG"), QStringLiteral("Dump not saved: %1").arg(failure));
+    }
 }
 
 void RegPageCore::setUpWidgets()

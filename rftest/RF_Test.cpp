@@ -8,6 +8,7 @@
 #include "RfParameterCommands.h"
 #include "RfParameters.h"
 #include "RfTestLog.h"
+#include "files/SafeFileWriter.h"
 #include "link/LinkDiagnostics.h"
 #include "link/LinkRequirement.h"
 #include "link/QHID_Basic_Class.h"
@@ -461,20 +462,23 @@ void RF_Test::on_pushButton_savelog_clicked()
     }
     const QString fileName = QFileDialog::getSaveFileName(this, saveLogCaption, QDir::currentPath(),
                                                           "Text Files (*.txt);;All Files(*.*)");
-    if (!fileName.isEmpty())
-        saveLogFile(fileName);
+    QString failure;
+    if (!fileName.isEmpty() && !saveLogFile(fileName, &failure))
+        QMessageBox::warning(this, saveLogCaption, QString("Log not saved: %1").arg(failure));
 }
 
-bool RF_Test::saveLogFile(const QString &fileName)
+bool RF_Test::saveLogFile(const QString &fileName, QString *failure)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qCWarning(lcRfTest) << "cannot write log to" << fileName << file.errorString();
-        return false;
-    }
+    QByteArray text;
     for (const QString &line : ui->plainTextEdit_log->toPlainText().split("\n"))
-        file.write(line.toLocal8Bit() + "\r\n");
-    return true;
+        text += line.toLocal8Bit() + "\r\n";
+    QString reason;
+    if (SafeFileWriter::writeFile(fileName, text, &reason))
+        return true;
+    qCWarning(lcRfTest) << "log not saved:" << reason;
+    if (failure)
+        *failure = reason;
+    return false;
 }
 
 void RF_Test::on_pushButton_clearlog_clicked()

@@ -49,7 +49,7 @@ public:
     bool setArd(uint32_t ard);
     bool setDataRate(int index);
     // The log as text, each line ended by CRLF, in the local 8-bit encoding.
-    bool saveLogFile(const QString &fileName);
+    bool saveLogFile(const QString &fileName, QString *failure = nullptr);
 
 signals:
     void startReceiveBurst();

@@ -1,38 +1,58 @@
 #include "TracePcapFile.h"
 
-#include <QFile>
+#include "files/SafeFileWriter.h"
 
 #include <pcap/pcap.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
+
+TracePcapFile::TracePcapFile() = default;
 
 TracePcapFile::~TracePcapFile()
 {
-    close();
+    abandon();
 }
 
 bool TracePcapFile::open(const QString &path, int linkType, QString *error)
 {
-    close();
+    abandon();
     filePath = path;
     dead = pcap_open_dead(linkType, SnapLength);
     if (!dead) {
         *error = QStringLiteral("%1: the capture library refused the link type %2").arg(path).arg(linkType);
         return false;
     }
-    dumper = pcap_dump_open(dead, QFile::encodeName(path).constData());
+    writer = std::make_unique<SafeFileWriter>(path, SafeFileWriter::Mode::Stream);
+    if (!writer->open()) {
+        *error = writer->errorString();
+        abandon();
+        return false;
+    }
+    // libpcap closes its stream itself, so it gets a descriptor of its own.
+    const int descriptor = dup(writer->handle());
+    FILE *stream = descriptor >= 0 ? fdopen(descriptor, "wb") : nullptr;
+    if (!stream) {
+        *error = systemError(errno);
+        if (descriptor >= 0)
+            ::close(descriptor);
+        abandon();
+        return false;
+    }
+    dumper = pcap_dump_fopen(dead, stream);
     if (!dumper) {
         *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(pcap_geterr(dead)));
-        close();
+        fclose(stream);
+        abandon();
         return false;
     }
     // The file header goes out now: a disk that cannot take it fails here,
     // not on the first packet.
-    if (pcap_dump_flush(dumper) != 0) {
-        *error = systemError(errno);
-        close();
+    if (!flushed()) {
+        *error = writer->errorString();
+        abandon();
         return false;
     }
     return true;
@@ -50,19 +70,45 @@ bool TracePcapFile::write(int64_t usSinceEpoch, const QByteArray &packet, QStrin
     header.len = bpf_u_int32(packet.size());
     header.caplen = bpf_u_int32(std::min(packet.size(), SnapLength));
     pcap_dump(reinterpret_cast<u_char *>(dumper), &header, reinterpret_cast<const u_char *>(packet.constData()));
-    errno = 0;
-    if (pcap_dump_flush(dumper) != 0 || std::ferror(pcap_dump_file(dumper))) {
-        *error = systemError(errno ? errno : EIO);
+    if (!flushed()) {
+        *error = writer->errorString();
         return false;
     }
     return true;
 }
 
-void TracePcapFile::close()
+// Every packet reaches the file before the next one is taken.
+bool TracePcapFile::flushed()
+{
+    errno = 0;
+    if (pcap_dump_flush(dumper) == 0 && !std::ferror(pcap_dump_file(dumper)))
+        return true;
+    writer->setWriteFailure(errno);
+    return false;
+}
+
+bool TracePcapFile::close(QString *error)
+{
+    if (!writer)
+        return true;
+    const bool ok = (!dumper || flushed()) && (release(), writer->commit());
+    if (!ok && error)
+        *error = writer->errorString();
+    writer.reset();
+    return ok;
+}
+
+void TracePcapFile::abandon()
+{
+    release();
+    if (writer)
+        writer->abandon();
+    writer.reset();
+}
+
+void TracePcapFile::release()
 {
     if (dumper) {
-        // A failed last flush cannot be helped here; what reached the file
-        // stays readable.
         pcap_dump_close(dumper);
         dumper = nullptr;
     }

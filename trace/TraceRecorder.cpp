@@ -65,7 +65,11 @@ void TraceRecorder::stop()
     {
         std::lock_guard<std::mutex> guard(mutex);
         wasRecording = file.isOpen();
-        file.close();
+        QString reason;
+        if (wasRecording && !file.close(&reason)) {
+            error = reason;
+            qCWarning(lcTrace, "trace not kept: %s", qPrintable(reason));
+        }
     }
     if (wasRecording) {
         qCInfo(lcTrace, "trace stopped: %s, %llu packets", qPrintable(path), packets);
@@ -141,7 +145,7 @@ void TraceRecorder::writePacket(int64_t usSinceEpoch, const QByteArray &packet)
         return;
     }
     error = reason;
-    file.close();
+    file.abandon();
     qCWarning(lcTrace, "trace stopped, the file cannot be written: %s", qPrintable(reason));
     // Reporting waits for the event loop: this call may come from inside a
     // transfer, with the tap locked.

@@ -3,9 +3,46 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 // Generous: a loaded machine may run several test suites at once.
 constexpr int FinishLimitMs = 120000;
+
+class LimitedProcess : public QProcess
+{
+public:
+    explicit LimitedProcess(qint64 bytes) : bytes(bytes) {}
+
+protected:
+    void setupChildProcess() override
+    {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = rlim_t(bytes);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+    }
+
+private:
+    qint64 bytes;
+};
+
+CliRun runProcess(QProcess &process, const QStringList &arguments, const QByteArray &input)
+{
+    process.start(CliProcess::program(), arguments);
+    CliRun result;
+    if (!process.waitForStarted(FinishLimitMs))
+        return result;
+    process.write(input);
+    process.closeWriteChannel();
+    result.finished = process.waitForFinished(FinishLimitMs) && process.exitStatus() == QProcess::NormalExit;
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
 } // namespace
 
 QList<QJsonObject> CliRun::jsonLines() const
@@ -18,6 +55,16 @@ QList<QJsonObject> CliRun::jsonLines() const
     return objects;
 }
 
+QStringList CliRun::errorLines() const
+{
+    QStringList lines;
+    for (const QString &line : errText().split('\n')) {
+        if (line.startsWith("tarnlink-cli: "))
+            lines << line;
+    }
+    return lines;
+}
+
 QString CliProcess::program()
 {
     return TARNLINK_CLI_PATH;
@@ -27,15 +74,11 @@ CliRun CliProcess::run(const QStringList &arguments, const QByteArray &input, co
 {
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(program(), arguments);
-    CliRun result;
-    if (!process.waitForStarted(FinishLimitMs))
-        return result;
-    process.write(input);
-    process.closeWriteChannel();
-    result.finished = process.waitForFinished(FinishLimitMs) && process.exitStatus() == QProcess::NormalExit;
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return runProcess(process, arguments, input);
+}
+
+CliRun CliProcess::runWithFileSizeLimit(const QStringList &arguments, qint64 bytes)
+{
+    LimitedProcess process(bytes);
+    return runProcess(process, arguments, QByteArray());
 }

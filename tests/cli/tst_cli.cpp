@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <future>
+#include <sys/stat.h>
+
 // tarnlink-cli run as a script would run it, against the simulated bench.
 class TestCli : public QObject
 {
@@ -31,6 +34,11 @@ private slots:
     void adapterChosenByIndexOrPath();
     void batchStopsAtFirstFailure();
     void batchKeepsGoing();
+    void batchFromAnyReadableFile_data();
+    void batchFromAnyReadableFile();
+    void batchInputThatIsRefused_data();
+    void batchInputThatIsRefused();
+    void controlCharactersAreEscaped();
     void batchUsesOneConnection();
     void batchFileMissing();
     void traceRecordsTheRun();
@@ -328,12 +336,89 @@ void TestCli::batchKeepsGoing()
                                 "reg read dig 0x90\n";
     const CliRun run = CliProcess::run({"--sim", "batch", "-", "--keep-going"}, commands);
     QCOMPARE(run.exitCode, 2);
-    const QStringList lines = run.outText().split('\n');
-    QCOMPARE(lines.size(), 4);
-    QVERIFY(lines[0].startsWith("error: "));
-    QVERIFY2(lines[1].contains("standard input line 2: --link belongs to the batch command"), qPrintable(lines[1]));
-    QCOMPARE(lines[2], QString("ok"));
-    QCOMPARE(lines[3], QString("0x22"));
+    QCOMPARE(run.outText().split('\n'), (QStringList{"ok", "0x22"}));
+    const QStringList errors = run.errorLines();
+    QCOMPARE(errors.size(), 2);
+    QVERIFY2(errors[0].startsWith("tarnlink-cli: standard input line 1: "), qPrintable(errors[0]));
+    QVERIFY2(errors[1].contains("standard input line 2: --link belongs to the batch command"), qPrintable(errors[1]));
+}
+
+// Pipes, FIFOs, process substitution and /dev/stdin are files like any other.
+void TestCli::batchFromAnyReadableFile_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("/dev/stdin") << "stdin";
+    QTest::newRow("process substitution") << "substitution";
+    QTest::newRow("FIFO") << "fifo";
+}
+
+void TestCli::batchFromAnyReadableFile()
+{
+    QFETCH(QString, how);
+    const QByteArray commands = "reg write dig 0x90 0x5a\nreg read dig 0x90\n";
+    CliRun run;
+    if (how == "stdin") {
+        run = CliProcess::run({"--sim", "batch", "/dev/stdin"}, commands);
+    } else if (how == "substitution") {
+        QProcess shell;
+        shell.start("bash", {"-c", QString("\"%1\" --sim batch <(printf '%2')").arg(CliProcess::program(),
+                                                                                    QString(commands).replace("\n", "\\n"))});
+        QVERIFY(shell.waitForFinished(120000));
+        run.exitCode = shell.exitCode();
+        run.out = shell.readAllStandardOutput();
+        run.err = shell.readAllStandardError();
+    } else {
+        const QString fifo = dir.filePath("commands.fifo");
+        QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        std::future<bool> writer = std::async(std::launch::async, [&] {
+            QFile file(fifo);
+            return file.open(QIODevice::WriteOnly) && file.write(commands) == commands.size();
+        });
+        run = CliProcess::run({"--sim", "batch", fifo});
+        QVERIFY(writer.get());
+    }
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(run.outText(), QString("ok\n0x5a"));
+}
+
+void TestCli::batchInputThatIsRefused_data()
+{
+    QTest::addColumn<QString>("file"); // "-": standard input
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("directory") << "." << QByteArray() << "cannot read batch file %1: Is a directory" << "";
+    QTest::newRow("oversized file") << "big.txt" << QByteArray(5 * 1024 * 1024, '\n')
+                                    << "cannot read batch file %1: larger than 4 MiB" << "";
+    QTest::newRow("NUL bytes") << "-" << QByteArray(100000, '\0')
+                               << "standard input: line 1 holds a NUL byte: not a text file" << "";
+    QTest::newRow("overlong line after a good one") << "-" << "reg read 1 0xfe\n" + QByteArray(70000, 'a')
+                                                    << "standard input: line 2 is longer than 64 KiB" << "0x24";
+}
+
+void TestCli::batchInputThatIsRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, problem);
+    QFETCH(QString, out);
+    QString path = file;
+    if (file == ".")
+        path = dir.path();
+    else if (file != "-")
+        path = writeFile(file, input);
+    const CliRun run = CliProcess::run({"--sim", "batch", path}, file == "-" ? input : QByteArray());
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.errText().contains(problem.arg(path)), qPrintable(run.errText()));
+    QCOMPARE(run.outText(), out);
+}
+
+void TestCli::controlCharactersAreEscaped()
+{
+    const CliRun run = CliProcess::run({"--sim", "batch"}, "reg read 1 \x1b[2J\x07\n");
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.errText().contains("\\x1b[2J\\x07"), qPrintable(run.errText()));
+    QVERIFY(!run.err.contains('\x1b') && !run.err.contains('\x07'));
 }
 
 // The adapter is opened once for the whole batch, whatever the number of lines.

@@ -46,10 +46,11 @@ void TestCliRf::batchStopsAtAFailingRfLine()
     const CliRun run = CliProcess::run({"--sim", "--link", "usb", "batch"},
                                        "reg write dig 0x30 1\nrf kmod 9M\nreg read dig 0x30\n");
     QCOMPARE(run.exitCode, 2);
-    const QStringList lines = run.outText().split('\n');
-    QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines[0], QString("ok"));
-    QVERIFY2(lines[1].contains("rate \"9M\" is not 2M, 1M or 250K"), qPrintable(lines[1]));
+    QCOMPARE(run.outText(), QString("ok"));
+    const QStringList errors = run.errorLines();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].startsWith("tarnlink-cli: standard input line 2: ")
+                 && errors[0].contains("rate \"9M\" is not 2M, 1M or 250K"), qPrintable(errors[0]));
 }
 
 void TestCliRf::rfResults_data()

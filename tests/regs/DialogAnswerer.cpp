@@ -28,6 +28,7 @@ void DialogAnswerer::answerOpenDialog()
         if (answer.isNull()) {
             dialog->reject();
         } else {
+            dialog->setOption(QFileDialog::DontConfirmOverwrite, acceptOverwrite);
             dialog->selectFile(answer);
             static_cast<QDialog *>(dialog)->accept();
         }

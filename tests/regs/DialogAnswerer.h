@@ -22,6 +22,9 @@ public:
     QStringList textAnswers;
     // Run while a message box is open, before it is confirmed.
     std::function<void()> whileBoxOpen;
+    // A save dialog given an existing file does not ask whether to replace
+    // it, as if the user had said yes.
+    bool acceptOverwrite = false;
 
 private:
     void answerOpenDialog();

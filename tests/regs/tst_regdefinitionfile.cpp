@@ -29,6 +29,9 @@ private slots:
     void unreadableFilesReadAsEmpty_data();
     void unreadableFilesReadAsEmpty();
     void oversizedFileIsRefused();
+    void problemsOfTheFixture();
+    void problemsOfTheLines_data();
+    void problemsOfTheLines();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -245,6 +248,65 @@ void TestRegDefinitionFile::oversizedFileIsRefused()
     QVERIFY(QFile::resize(path, RegDefinitionFile::maxFileSize));
     const RegDefinitionFile atLimit(path);
     QCOMPARE(atLimit.registerList().value(0).name, QStringLiteral("BIG"));
+}
+
+// Reading stays as it was; what it dropped or bent is reported by line.
+void TestRegDefinitionFile::problemsOfTheFixture()
+{
+    const RegDefinitionFile file(fixture());
+    QCOMPARE(file.registerList().size(), 4);
+    QVector<QPair<int, QString>> got;
+    for (const RegFileProblem &problem : file.problems())
+        got.append({problem.line, problem.text.section(':', 0, 0)});
+    const QVector<QPair<int, QString>> expected{
+        {0, "[Register3] is missing"},
+        {9, "[Register0] Seg2 has 4 \"|\"-separated items, not 5"},
+        {15, "[Register1] Addr \"0x1FF\" is above 0xff"},
+        {17, "BitNumber in [Register1] is ignored"},
+        {21, "[Register1] Seg3 bit range \"0"},
+        {22, QStringLiteral("[Register1] fields 忙,标志 (bits 7) and ALL (bits 31")},
+        {22, "[Register1] fields FIFO (bits 6"},
+        {26, "[Register2] Addr \"1AH\" is not a hex number"},
+        {28, "[Info] is no register group, yet it counts as one"},
+    };
+    QCOMPARE(got, expected);
+}
+
+void TestRegDefinitionFile::problemsOfTheLines_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("text");
+    const QByteArray good = "[Register0]\nName=A\nAddr=1\n";
+    QTest::newRow("key before any group") << "Name=X\n" + good << 1 << "key Name stands before any group";
+    QTest::newRow("key given twice") << good + "Addr=2\n" << 3 << "Addr of [Register0] is given again at line 4";
+    QTest::newRow("group given twice") << good + "[Register0]\nDir=RW\n" << 4 << "[Register0] again (first at line 1)";
+    QTest::newRow("no INI") << good + "garbage\n" << 4 << "neither a [group] nor a key=value line";
+    QTest::newRow("NUL byte") << good + QByteArray("Dir=R\0W\n", 8) << 4 << "NUL byte: this is not a text file";
+    QTest::newRow("no Addr") << QByteArray("[Register0]\nName=A\n") << 1 << "[Register0] has no Addr: address 0 is used";
+    QTest::newRow("SegNumber not a number") << good + "SegNumber=x\n" << 4 << "[Register0] SegNumber \"x\" is not a number";
+    QTest::newRow("Seg beyond SegNumber") << good + "SegNumber=1\nSeg1=F|0|0||\nSeg2=G|1|0||\n" << 6
+                                          << "[Register0] Seg2 is beyond SegNumber 1";
+    QTest::newRow("Seg missing") << good + "SegNumber=2\nSeg2=G|1|0||\n" << 4
+                                 << "[Register0] Seg1 is missing (SegNumber 2)";
+    QTest::newRow("bit above 31") << good + "SegNumber=1\nSeg1=F|32:0|0||\n" << 5
+                                  << "[Register0] Seg1 bit range \"32:0\": \"32\" is not a bit number 0..31";
+    QTest::newRow("default not hex") << good + "SegNumber=1\nSeg1=F|7:0|1FH||\n" << 5
+                                     << "[Register0] Seg1 default \"1FH\" is not a hex number: 0 is used";
+    QTest::newRow("width not 8") << QByteArray("[Register0]\nName=A\nAddr=1\nBitNumber=16\n") << 4
+                                 << "BitNumber \"16\" is not 8";
+}
+
+void TestRegDefinitionFile::problemsOfTheLines()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, line);
+    QFETCH(QString, text);
+    const RegDefinitionFile file(writeFile("problems_dig.ini", content));
+    const QVector<RegFileProblem> problems = file.problems();
+    QCOMPARE(problems.size(), 1);
+    QCOMPARE(problems.first().line, line);
+    QVERIFY2(problems.first().text.startsWith(text), qPrintable(problems.first().text));
 }
 
 QTEST_GUILESS_MAIN(TestRegDefinitionFile)

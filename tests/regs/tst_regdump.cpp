@@ -4,6 +4,7 @@
 #include "regs/RegDumpWriter.h"
 
 #include <QBuffer>
+#include <QTextCodec>
 #include <QTemporaryFile>
 #include <QtTest>
 
@@ -47,6 +48,8 @@ private slots:
     void latin1Names();
     void overlongLineIsSkipped();
     void binaryJunkNamesNothing();
+    void problemsOfTheLines();
+    void namesInTheWritersEncoding();
 };
 
 void TestRegDump::line_data()
@@ -201,6 +204,42 @@ void TestRegDump::binaryJunkNamesNothing()
     junk.replace(',', '.');
     QVERIFY(readAll(junk, RegWidth::Bits32, {"TX_CFG"}).isEmpty());
     QVERIFY(readAll(QByteArray(), RegWidth::Bits32).isEmpty());
+}
+
+void TestRegDump::problemsOfTheLines()
+{
+    QBuffer buffer;
+    buffer.setData("TX_CFG,1f\nnocomma\n\nPWR,1\nCH,zz\nRX_CFG,1ff\nCH,1,2\n");
+    buffer.open(QIODevice::ReadOnly | QIODevice::Text);
+    QVector<RegFileProblem> problems;
+    const QVector<Assignment> read = RegDumpReader(names, RegWidth::Bits8).readAll(buffer, &problems);
+    QCOMPARE(read.size(), 4); // values are still read as before
+    QVector<QPair<int, QString>> got;
+    for (const RegFileProblem &problem : problems)
+        got.append({problem.line, problem.text + (problem.badValue ? " [bad value]" : "")});
+    const QVector<QPair<int, QString>> expected{
+        {2, "no \",\": skipped"},
+        {4, "no register is named \"PWR\": skipped"},
+        {5, "value \"zz\" of CH is not a hex number [bad value]"},
+        {6, "value 1ff of RX_CFG does not fit 8 bits [bad value]"},
+        {7, "the items after the value are ignored"},
+    };
+    QCOMPARE(got, expected);
+}
+
+// The writer encodes names in the local 8-bit encoding, so the reader finds
+// them in it; GBK and Latin-1 bytes still match too.
+void TestRegDump::namesInTheWritersEncoding()
+{
+    const QString chinese = QStringLiteral("状态寄存器");
+    const QStringList list{"TX_CFG", chinese, QString::fromLatin1("CFG\xc9")};
+    QBuffer written;
+    written.open(QIODevice::WriteOnly | QIODevice::Text);
+    for (int row = 0; row < list.size(); ++row)
+        QVERIFY(RegDumpWriter::writeLine(written, list.at(row), quint32(row + 1), RegWidth::Bits8));
+    QCOMPARE(readAll(written.data(), RegWidth::Bits8, list), (Assignments{{0, 1}, {1, 2}, {2, 3}}));
+    const QByteArray gbk = QTextCodec::codecForName("GBK")->fromUnicode(chinese) + ",7\n";
+    QCOMPARE(readAll(gbk, RegWidth::Bits8, list), (Assignments{{1, 7}}));
 }
 
 QTEST_GUILESS_MAIN(TestRegDump)

@@ -1,6 +1,7 @@
 // Register pages of both widths on the simulated chip: what the engineer
 // sees, what reaches the chip, and the boxes of failed accesses.
 #include "DialogAnswerer.h"
+#include "support/FileSizeLimit.h"
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
 #include "regs/QBinLineEdit.h"
@@ -225,6 +226,39 @@ private slots:
         click("dumpRegsPushBtn");
         QCOMPARE(readText(path), QStringLiteral("TX_CFG,a000003f\n增益寄存器,00003012\nRX_CFG,abcd0000\nNO_FIELDS,00000000\n"));
         QCOMPARE(list()->currentRow(), -1);
+    }
+
+    // The definition file is never a dump target, whatever the name.
+    void dumpOverTheDefinitionIsRefused()
+    {
+        const QString definition = dir.filePath("own_ana.ini");
+        QVERIFY(QFile::copy(anaFile, definition));
+        const QString original = readText(definition);
+        openPage(definition);
+        dialogs->acceptOverwrite = true;
+        dialogs->fileAnswers << definition;
+        click("dumpRegsPushBtn");
+        QCOMPARE(readText(definition), original);
+        QCOMPARE(dialogs->boxTitles, QStringList{"LMREG"});
+        QCOMPARE(dialogs->boxTexts, QStringList{"The dump file cannot be the register definition file."});
+    }
+
+    // A dump that cannot be written whole leaves the old file and says why.
+    void dumpOnAFullDiskKeepsTheOldFile()
+    {
+        openPage();
+        const QString old = dir.filePath("old-dump.txt");
+        writeText(old, "TX_CFG,00000001\n");
+        dialogs->acceptOverwrite = true;
+        {
+            const FileSizeLimit limit(20);
+            dialogs->fileAnswers << old;
+            click("dumpRegsPushBtn");
+        }
+        QCOMPARE(readText(old), QStringLiteral("TX_CFG,00000001\n"));
+        QCOMPARE(dialogs->boxTitles, QStringList{"LMREG"});
+        QVERIFY2(dialogs->boxTexts.value(0).startsWith("Dump not saved: " + old + ": File too large"),
+                 qPrintable(dialogs->boxTexts.value(0)));
     }
 
     void returnInAFieldBoxWritesTheComposedValue()

@@ -4,6 +4,7 @@
 #include "RfTestBench.h"
 #include "app/ModalBoxWatcher.h"
 #include "rftest/RF_Test.h"
+#include "support/FileSizeLimit.h"
 #include "widgets/QImgPushButton.h"
 
 #include <QButtonGroup>
@@ -47,6 +48,7 @@ private slots:
     void logLineFormat();
     void saveLog();
     void saveEmptyLogAndCancel();
+    void saveLogOnAFullDiskKeepsTheOldFile();
 
     void continuousStartBytes_data();
     void continuousStartBytes();
@@ -413,6 +415,26 @@ void TestRfTestPage::saveEmptyLogAndCancel()
     QCOMPARE(boxes->titles, QStringList{"Save Received Buffer As File"});
 
     QVERIFY(!page->saveLogFile(QDir::current().filePath("no-such-folder/rf.txt")));
+}
+
+// A log that cannot be written whole leaves the old file as it was.
+void TestRfTestPage::saveLogOnAFullDiskKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rf.txt");
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old log\r\n") == 9);
+    old.close();
+    page->printUiLog(QString(200, 'x'));
+    QString failure;
+    {
+        const FileSizeLimit limit(64);
+        QVERIFY(!page->saveLogFile(path, &failure));
+    }
+    QVERIFY2(failure.startsWith(path + ": File too large"), qPrintable(failure));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old log\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"rf.txt"});
 }
 
 void TestRfTestPage::continuousStartBytes_data()

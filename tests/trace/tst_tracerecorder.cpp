@@ -2,6 +2,7 @@
 // file as tshark reads it, refusals, a disk that fills up, and records that
 // arrive from several threads at once.
 #include "TsharkReader.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestBytes.h"
 #include "trace/TraceRecorder.h"
 #include "trace/TraceTap.h"
@@ -34,28 +35,6 @@ void serial(TraceDirection direction, const QByteArray &bytes, TraceOutcome outc
         TraceTap::serial(port, direction, asBytes(bytes), size_t(bytes.size()), outcome);
 }
 
-// Restores the file size limit on scope exit.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit limited = saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit saved{};
-    void (*previousHandler)(int) = nullptr;
-};
 
 } // namespace
 
@@ -70,6 +49,7 @@ private slots:
     void refusesWhatItCannotRecord();
     void fullDiskAtStart();
     void fullDiskMidCaptureStopsCleanly();
+    void existingCaptureIsReplacedOnlyWhole();
     void offRecordsNothing();
     void otherMediumIsSkipped();
     void recordsFromSeveralThreads();
@@ -229,6 +209,41 @@ void TestTraceRecorder::fullDiskMidCaptureStopsCleanly()
     QVERIFY(recorder.packetCount() > 10);
     for (const UsbPacketRow &row : rows)
         QCOMPARE(row.data, report.mid(1));
+}
+
+// A capture that was there stays until a new one is complete; one that
+// fails on the way leaves it as it was.
+void TestTraceRecorder::existingCaptureIsReplacedOnlyWhole()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("kept.pcap");
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("previous capture") == 16);
+    old.close();
+    auto contentOf = [&path] {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    TraceRecorder recorder;
+    QVERIFY(recorder.start(path, TraceMedium::Hid));
+    interrupt(bridge, TraceDirection::Out, hex("00010203"));
+    QCOMPARE(contentOf(), QByteArray("previous capture"));
+    recorder.stop();
+    QVERIFY(recorder.lastError().isEmpty());
+    const QByteArray complete = contentOf();
+    QVERIFY(complete.startsWith(QByteArray::fromHex("d4c3b2a1")) || complete.startsWith(QByteArray::fromHex("4d3cb2a1")));
+
+    QSignalSpy failed(&recorder, &TraceRecorder::failed);
+    {
+        const FileSizeLimit limit(complete.size() + 200);
+        QVERIFY(recorder.start(path, TraceMedium::Hid));
+        for (int i = 0; i < 200 && recorder.isRecording(); ++i)
+            interrupt(bridge, TraceDirection::Out, QByteArray(65, char(0x5A)));
+    }
+    QVERIFY(!recorder.isRecording());
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+    QCOMPARE(contentOf(), complete);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.pcap"});
 }
 
 void TestTraceRecorder::offRecordsNothing()

@@ -1,0 +1,235 @@
+#include "regs/RegDefinitionCheck.h"
+
+#include "regs/RegBitRange.h"
+#include "regs/RegDefinitionFile.h"
+#include "regs/RegField.h"
+#include "regs/RegHex.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+constexpr quint32 HighestAddress = 0xFF; // the device takes 8-bit addresses
+constexpr int MissingFieldsListed = 8;
+
+QString registerGroup(int index)
+{
+    return QStringLiteral("Register%1").arg(index);
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.read(RegDefinitionFile::maxFileSize + 1);
+}
+
+// Index of "Seg%1" keys, 0 for other keys.
+int segIndexOf(const QString &key)
+{
+    static const QRegularExpression pattern(QStringLiteral("^Seg([1-9][0-9]{0,8})$"));
+    const QRegularExpressionMatch match = pattern.match(key);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+QString fieldBits(const RegField &field)
+{
+    const RegBitRange &range = field.range;
+    return range.width() == 1 ? QString::number(range.lo()) : QStringLiteral("%1:%2").arg(range.hi()).arg(range.lo());
+}
+
+} // namespace
+
+RegDefinitionCheck::RegDefinitionCheck(const RegDefinitionFile &file)
+    : m_file(file), m_lines(contentOf(file.path()))
+{
+    m_problems = m_lines.problems();
+    const int count = file.registerList().size();
+    checkGroups(count);
+    checkWidthKeys();
+    for (int index = 0; index < count; ++index)
+        checkRegister(index);
+    std::stable_sort(m_problems.begin(), m_problems.end(),
+                     [](const RegFileProblem &a, const RegFileProblem &b) { return a.line < b.line; });
+}
+
+// Every top-level group counts as one register, whatever its name, and only
+// Register0 .. Register(n-1) are read.
+void RegDefinitionCheck::checkGroups(int registerCount)
+{
+    static const QRegularExpression registerName(QStringLiteral("^Register(0|[1-9][0-9]*)$"));
+    for (const QString &group : m_file.groups()) {
+        const QRegularExpressionMatch match = registerName.match(group);
+        const int line = m_lines.groupLine(group);
+        if (!match.hasMatch())
+            add(line, QStringLiteral("[%1] is no register group, yet it counts as one: the register list gets an "
+                                     "entry without a group").arg(group));
+        else if (match.captured(1).toLongLong() >= registerCount)
+            add(line, QStringLiteral("[%1] is never read: with %2 groups only [Register0] to [Register%3] are")
+                          .arg(group).arg(registerCount).arg(registerCount - 1));
+    }
+}
+
+void RegDefinitionCheck::checkWidthKeys()
+{
+    const QLatin1String key("BitNumber");
+    for (const QString &group : m_file.groups()) {
+        if (!m_file.keys(group).contains(key))
+            continue;
+        const QString value = m_file.value(group, key);
+        const int line = m_lines.keyLine(group, key);
+        if (group != registerGroup(0))
+            add(line, QStringLiteral("BitNumber in [%1] is ignored: only [Register0] sets the width").arg(group));
+        else if (value.trimmed() != QLatin1String("8") && value.trimmed() != QLatin1String("32"))
+            add(line, QStringLiteral("BitNumber \"%1\" is not 8: the registers are 32 bits wide").arg(value));
+    }
+}
+
+void RegDefinitionCheck::checkRegister(int index)
+{
+    const QString group = registerGroup(index);
+    if (!m_file.groups().contains(group)) {
+        add(0, QStringLiteral("[%1] is missing: the register list shows an entry without a name at address 0")
+                   .arg(group));
+        return;
+    }
+    const RegDetails details = m_file.registerDetails(group);
+    checkName(group, details.name);
+    checkAddress(group, details);
+    checkFieldKeys(group);
+}
+
+void RegDefinitionCheck::checkName(const QString &group, const QString &name)
+{
+    const int line = m_lines.keyLine(group, QStringLiteral("Name"));
+    if (name.isEmpty()) {
+        add(line ? line : m_lines.groupLine(group), QStringLiteral("[%1] has no Name: the register is listed "
+                                                                   "without one").arg(group));
+        return;
+    }
+    const QString folded = name.toCaseFolded();
+    const QString earlier = m_groupOfName.value(folded);
+    if (!earlier.isEmpty()) {
+        add(line, QStringLiteral("[%1] is named \"%2\" like [%3] (line %4): a dump line sets only [%3]")
+                      .arg(group, name, earlier).arg(m_lines.keyLine(earlier, QStringLiteral("Name"))));
+        return;
+    }
+    m_groupOfName.insert(folded, group);
+}
+
+void RegDefinitionCheck::checkAddress(const QString &group, const RegDetails &details)
+{
+    const int line = m_lines.keyLine(group, QStringLiteral("Addr"));
+    if (!m_file.keys(group).contains(QStringLiteral("Addr"))) {
+        add(m_lines.groupLine(group), QStringLiteral("[%1] has no Addr: address 0 is used").arg(group));
+    } else if (!RegHex::tryParseAddress(details.addr)) {
+        add(line, QStringLiteral("[%1] Addr \"%2\" is not a hex number: address 0 is used").arg(group, details.addr));
+    } else if (details.address() > HighestAddress) {
+        add(line, QStringLiteral("[%1] Addr \"%2\" is above 0xff: the chip gets address 0x%3")
+                      .arg(group, details.addr, RegHex::padded(details.address() & HighestAddress, 2)));
+    }
+    const quint32 address = details.address() & HighestAddress;
+    const QString earlier = m_groupOfAddress.value(address);
+    if (!earlier.isEmpty()) {
+        add(line ? line : m_lines.groupLine(group), QStringLiteral("[%1] has address 0x%2 like [%3] (line %4)")
+                                                        .arg(group, RegHex::padded(address, 2), earlier)
+                                                        .arg(m_lines.groupLine(earlier)));
+        return;
+    }
+    m_groupOfAddress.insert(address, group);
+}
+
+// Seg1 .. SegN for N = SegNumber; missing and surplus keys, then each field.
+void RegDefinitionCheck::checkFieldKeys(const QString &group)
+{
+    const QStringList keys = m_file.keys(group);
+    const RegWidth width = m_file.registerWidth();
+    const QString numberText = m_file.value(group, QStringLiteral("SegNumber"));
+    bool ok = true;
+    const int segNumber = keys.contains(QStringLiteral("SegNumber")) ? numberText.trimmed().toInt(&ok) : 0;
+    const int numberLine = m_lines.keyLine(group, QStringLiteral("SegNumber"));
+    if (!ok)
+        add(numberLine, QStringLiteral("[%1] SegNumber \"%2\" is not a number: no fields").arg(group, numberText));
+    QVector<int> present;
+    QMap<int, RegField> fieldOfIndex;
+    for (const QString &key : keys) {
+        const int index = segIndexOf(key);
+        if (index == 0)
+            continue;
+        if (index > segNumber) {
+            add(m_lines.keyLine(group, key),
+                QStringLiteral("[%1] %2 is beyond SegNumber %3: field left out").arg(group, key).arg(segNumber));
+            continue;
+        }
+        present.append(index);
+        if (const std::optional<RegField> field = checkField(group, key, width))
+            fieldOfIndex.insert(index, *field);
+    }
+    checkOverlaps(group, fieldOfIndex);
+    const int missing = segNumber - present.size();
+    if (missing > MissingFieldsListed) {
+        add(numberLine, QStringLiteral("[%1] SegNumber is %2 but only %3 Seg keys exist").arg(group).arg(segNumber)
+                            .arg(present.size()));
+    } else if (missing > 0) {
+        for (int index = 1; index <= segNumber; ++index) {
+            if (!present.contains(index))
+                add(numberLine, QStringLiteral("[%1] Seg%2 is missing (SegNumber %3): one field fewer").arg(group)
+                                    .arg(index).arg(segNumber));
+        }
+    }
+}
+
+std::optional<RegField> RegDefinitionCheck::checkField(const QString &group, const QString &key, RegWidth width)
+{
+    const QString descriptor = m_file.value(group, key);
+    const int line = m_lines.keyLine(group, key);
+    const QStringList items = descriptor.split(QLatin1Char('|'));
+    if (items.size() != 5) {
+        add(line, QStringLiteral("[%1] %2 has %3 \"|\"-separated items, not 5: field left out").arg(group, key)
+                      .arg(items.size()));
+        return std::nullopt;
+    }
+    const QString rangeProblem = RegBitRange::problemOf(items.at(1));
+    if (!rangeProblem.isEmpty()) {
+        add(line, QStringLiteral("[%1] %2 bit range \"%3\": %4: field left out").arg(group, key, items.at(1),
+                                                                                    rangeProblem));
+        return std::nullopt;
+    }
+    const RegField field = *RegField::parse(descriptor);
+    const std::optional<quint32> defaultValue = RegHex::tryParse(field.defaultText);
+    if (!defaultValue)
+        add(line, QStringLiteral("[%1] %2 default \"%3\" is not a hex number: 0 is used").arg(group, key,
+                                                                                             field.defaultText));
+    else if (quint64(*defaultValue) > field.range.mask())
+        add(line, QStringLiteral("[%1] %2 default 0x%3 does not fit the field's %4 bits: the low bits are used")
+                      .arg(group, key, RegHex::unpadded(*defaultValue)).arg(field.range.width()));
+    if (field.range.hi() >= regWidthBits(width))
+        add(line, QStringLiteral("[%1] %2 bits %3 reach above the %4-bit register: the upper bits are cut")
+                      .arg(group, key, fieldBits(field)).arg(regWidthBits(width)));
+    return field;
+}
+
+// Each pair once, named at the later field's line.
+void RegDefinitionCheck::checkOverlaps(const QString &group, const QMap<int, RegField> &fieldOfIndex)
+{
+    for (auto later = fieldOfIndex.cbegin(); later != fieldOfIndex.cend(); ++later) {
+        for (auto earlier = fieldOfIndex.cbegin(); earlier != later; ++earlier) {
+            const RegBitRange &a = earlier.value().range;
+            const RegBitRange &b = later.value().range;
+            if (((a.mask() << a.lo()) & (b.mask() << b.lo())) == 0)
+                continue;
+            add(m_lines.keyLine(group, QStringLiteral("Seg%1").arg(later.key())),
+                QStringLiteral("[%1] fields %2 (bits %3) and %4 (bits %5) overlap")
+                    .arg(group, earlier.value().name, fieldBits(earlier.value()), later.value().name,
+                         fieldBits(later.value())));
+        }
+    }
+}
+
+void RegDefinitionCheck::add(int line, const QString &text)
+{
+    m_problems.append(RegFileProblem{line, text, false});
+}
