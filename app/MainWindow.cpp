@@ -81,7 +81,7 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     uartConfig->setAttribute(Qt::WA_QuitOnClose, false);
     connect(uartConfig, &QUartConfig::applied, this, &MainWindow::applySerialSettings);
 
-    linkMode = SpiMode;
+    linkMode = LinkMode::SpiBridge;
     fullFeature = false;
     passwordDigest = AccessPassword::defaultDigest();
     device = new QHID_SPI_Class();
@@ -404,16 +404,16 @@ QString MainWindow::uartStatusText(const QString &pattern) const
 
 QString MainWindow::connectedText() const
 {
-    if (linkMode == UartMode)
+    if (linkMode == LinkMode::SerialPort)
         return uartStatusText("%1 Connected,%2,%3,%4,%5,%6");
-    if (linkMode == UsbMode)
+    if (linkMode == LinkMode::UsbAdapter)
         return QString("Device Connected,Device ID:%1").arg(device->openedAdapterIndex());
     return "Device Connected";
 }
 
 QString MainWindow::disconnectedText() const
 {
-    if (linkMode == UartMode)
+    if (linkMode == LinkMode::SerialPort)
         return uartStatusText("%1 Disconnected,%2,%3,%4,%5,%6");
     return "Device Disconnected";
 }
@@ -433,7 +433,7 @@ void MainWindow::showWhatAnswered(FirmwareCheck firmwareCheck)
     QString adapter = diagnostics.adapterText();
 
     auto *bridge = dynamic_cast<QHID_SPI_Class *>(device);
-    const bool checkFirmware = linkMode == SpiMode && bridge && firmwareCheck == FirmwareCheck::CheckAndWarn;
+    const bool checkFirmware = linkMode == LinkMode::SpiBridge && bridge && firmwareCheck == FirmwareCheck::CheckAndWarn;
     if (checkFirmware)
         bridgeFirmware = bridge->checkFirmwareVersion() ? Firmware::Expected : Firmware::Other;
     if (bridge && bridgeFirmware != Firmware::Unknown)
@@ -487,7 +487,7 @@ void MainWindow::usbPortRefresh()
     showWhatAnswered(FirmwareCheck::CheckAndWarn);
 }
 
-bool MainWindow::setLinkMode(int mode)
+bool MainWindow::setLinkMode(LinkMode mode)
 {
     // A page or worker in the middle of a sequence still uses the device
     // object: replacing it now would pull it from under them.
@@ -504,12 +504,12 @@ bool MainWindow::setLinkMode(int mode)
     bridgeFirmware = Firmware::Unknown;
 
     switch (mode) {
-    case UsbMode:
+    case LinkMode::UsbAdapter:
         device = new QHID_USB_Class();
         applyUsbTiming();
         ui->toolButton_rf->setEnabled(true);
         break;
-    case UartMode:
+    case LinkMode::SerialPort:
         // The link opens with what the boxes show now.
         uartConfig->saveSettings(settings);
         device = new QUART_Class(uartConfig->portName(), uartConfig->baudRate(),
@@ -520,14 +520,14 @@ bool MainWindow::setLinkMode(int mode)
         ui->toolButton_rf->setEnabled(false);
         break;
     default:
-        linkMode = SpiMode;
+        linkMode = LinkMode::SpiBridge;
         device = new QHID_SPI_Class();
         ui->toolButton_rf->setEnabled(false);
         break;
     }
-    ui->toolButton_dl->setEnabled(linkMode == SpiMode);
-    ui->actionUART_Config->setEnabled(linkMode == UartMode);
-    traceControl->setMedium(linkMode == UartMode ? TraceMedium::Serial : TraceMedium::Hid);
+    ui->toolButton_dl->setEnabled(linkMode == LinkMode::SpiBridge);
+    ui->actionUART_Config->setEnabled(linkMode == LinkMode::SerialPort);
+    traceControl->setMedium(linkMode == LinkMode::SerialPort ? TraceMedium::Serial : TraceMedium::Hid);
 
     rfPage->setDevice(device);
     regPage->setDevice(device, *settings);
@@ -539,12 +539,12 @@ bool MainWindow::setLinkMode(int mode)
 
 void MainWindow::checkModeActions()
 {
-    ui->actionUSB_U->setChecked(linkMode == UsbMode);
-    ui->actionSPI_S->setChecked(linkMode == SpiMode);
-    ui->actionUART_A->setChecked(linkMode == UartMode);
+    ui->actionUSB_U->setChecked(linkMode == LinkMode::UsbAdapter);
+    ui->actionSPI_S->setChecked(linkMode == LinkMode::SpiBridge);
+    ui->actionUART_A->setChecked(linkMode == LinkMode::SerialPort);
 }
 
-void MainWindow::selectLinkMode(int mode, const QString &modeText)
+void MainWindow::selectLinkMode(LinkMode mode, const QString &modeText)
 {
     if (setLinkMode(mode))
         modeLabel->setText(modeText);
@@ -554,17 +554,17 @@ void MainWindow::selectLinkMode(int mode, const QString &modeText)
 
 void MainWindow::on_actionUSB_U_triggered()
 {
-    selectLinkMode(UsbMode, "USB MODE");
+    selectLinkMode(LinkMode::UsbAdapter, "USB MODE");
 }
 
 void MainWindow::on_actionSPI_S_triggered()
 {
-    selectLinkMode(SpiMode, "SPI MODE");
+    selectLinkMode(LinkMode::SpiBridge, "SPI MODE");
 }
 
 void MainWindow::on_actionUART_A_triggered()
 {
-    selectLinkMode(UartMode, "UART MODE");
+    selectLinkMode(LinkMode::SerialPort, "UART MODE");
 }
 
 void MainWindow::on_actionUART_Config_triggered()
@@ -577,8 +577,8 @@ void MainWindow::on_actionUART_Config_triggered()
 void MainWindow::applySerialSettings()
 {
     // Outside UART mode the settings wait for the next choice of UART.
-    if (linkMode == UartMode)
-        setLinkMode(UartMode);
+    if (linkMode == LinkMode::SerialPort)
+        setLinkMode(LinkMode::SerialPort);
 }
 
 void MainWindow::applyUsbTiming()

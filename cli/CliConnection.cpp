@@ -24,7 +24,7 @@ CliExit CliConnection::open(QString *reason)
 {
     if (!attempted) {
         attempted = true;
-        openResult = linkChoice.link == CliLinkChoice::Link::Uart ? openSerial(&openReason) : openHid(&openReason);
+        openResult = linkChoice.link == LinkMode::SerialPort ? openSerial(&openReason) : openHid(&openReason);
         qCDebug(lcCli) << "link" << linkChoice.linkName() << "open:" << exitNumber(openResult) << openReason;
     }
     *reason = openReason;
@@ -51,8 +51,7 @@ bool CliConnection::chipAnswers(QHID_Basic_Class *device, QString *reason)
 
 CliExit CliConnection::openHid(QString *reason)
 {
-    const bool usb = linkChoice.link == CliLinkChoice::Link::Usb;
-    const AdapterEntry::Kind kind = usb ? AdapterEntry::Kind::UsbAdapter : AdapterEntry::Kind::SpiBridge;
+    const bool usb = linkChoice.link == LinkMode::UsbAdapter;
     if (usb) {
         auto usbLink = std::make_unique<QHID_USB_Class>();
         usbLink->setFixedPauses(linkChoice.usbFixedPauses);
@@ -64,7 +63,7 @@ CliExit CliConnection::openHid(QString *reason)
     }
     if (!linkChoice.adapter.isEmpty()) {
         AdapterEntry entry;
-        if (!AdapterScan::resolve(kind, linkChoice.adapter, &entry)) {
+        if (!AdapterScan::resolve(linkChoice.link, linkChoice.adapter, &entry)) {
             *reason = QString("no %1 \"%2\" present (\"tarnlink-cli list\" shows the adapters)")
                           .arg(usb ? "USB adapter" : "SPI bridge", linkChoice.adapter);
             return CliExit::NoAdapter;
@@ -97,15 +96,13 @@ CliExit CliConnection::failureExit(QString *detail) const
 {
     if (!linkDevice)
         return CliExit::DeviceFailure;
-    if (linkChoice.link == CliLinkChoice::Link::Uart)
+    if (linkChoice.link == LinkMode::SerialPort)
         return silenceExit(*linkDevice, detail);
     const LinkDiagnostics diagnostics(*linkDevice);
     bool present = diagnostics.adapterPresent();
     if (present && !chosenPath.isEmpty()) {
         AdapterEntry entry;
-        present = AdapterScan::resolve(linkChoice.link == CliLinkChoice::Link::Usb ? AdapterEntry::Kind::UsbAdapter
-                                                                                   : AdapterEntry::Kind::SpiBridge,
-                                       chosenPath, &entry);
+        present = AdapterScan::resolve(linkChoice.link, chosenPath, &entry);
     }
     if (present)
         return silenceExit(*linkDevice, detail);

@@ -1,6 +1,8 @@
 #ifndef CLILINKCHOICE_H
 #define CLILINKCHOICE_H
 
+#include "link/LinkMode.h"
+
 #include <QSerialPort>
 #include <QString>
 
@@ -9,9 +11,7 @@ class CliRequest;
 // Which link and adapter the connection options ask for.
 struct CliLinkChoice
 {
-    enum class Link { Spi, Usb, Uart };
-
-    Link link = Link::Spi;
+    LinkMode link = LinkMode::SpiBridge;
     QString adapter;  // path or index; empty: the first that opens
     QString port;
     qint32 baudRate = 115200;

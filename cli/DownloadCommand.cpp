@@ -45,7 +45,7 @@ QString gangStagingName(int index)
 CliExit boardFailureExit(QHID_Basic_Class &link, const QString &path, QString *detail)
 {
     AdapterEntry entry;
-    if (AdapterScan::resolve(AdapterEntry::Kind::SpiBridge, path, &entry))
+    if (AdapterScan::resolve(LinkMode::SpiBridge, path, &entry))
         return CliConnection::silenceExit(link, detail);
     *detail += QString(" (SPI bridge %1 unplugged)").arg(path);
     return CliExit::Lost;
@@ -127,7 +127,7 @@ CliExit DownloadCommand::run(const CliContext &context)
     if (timeoutSeconds(context, &problem) < 0)
         error = QString("--timeout takes a number of seconds, not \"%1\": %2")
                     .arg(context.request.value("timeout"), problem);
-    else if (context.connection.choice().link != CliLinkChoice::Link::Spi)
+    else if (context.connection.choice().link != LinkMode::SpiBridge)
         error = QString("%1 runs over the SPI bridge only (--link spi)").arg(name);
     else if (context.request.isSet("all") && context.request.isSet("adapter"))
         error = "--all programs every bridge; leave out --adapter";
@@ -311,7 +311,7 @@ bool DownloadCommand::prepareBoard(const CliContext &context, Board &board, bool
 CliExit DownloadCommand::runGang(const CliContext &context, const Image &image, bool otp)
 {
     const QString command = context.request.command()->name;
-    const QVector<AdapterEntry> bridges = AdapterScan::ofKind(AdapterEntry::Kind::SpiBridge);
+    const QVector<AdapterEntry> bridges = AdapterScan::ofKind(LinkMode::SpiBridge);
     if (bridges.isEmpty()) {
         QHID_SPI_Class unopened;
         context.output.result(CliResult::failure(command, CliExit::NoAdapter,
