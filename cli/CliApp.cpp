@@ -40,7 +40,7 @@ bool simulationSetup(const CliRequest &request, const CliLinkChoice &choice, Cli
         setup->latencyMs = latency ? int(*latency) : -1;
     }
     setup->faults = request.values("sim-fault");
-    setup->serialTarget = choice.link == LinkMode::SerialPort && choice.port.isEmpty();
+    setup->serialTarget = choice.link == LinkMode::SerialPort && choice.uart.portName.isEmpty();
     *error = CliSimulation::checkSetup(*setup);
     // The range check names the option; the number's own problem follows.
     if (!error->isEmpty() && !problem.isEmpty())

@@ -39,10 +39,10 @@ bool CliLinkChoice::fromRequest(const CliRequest &request, CliLinkChoice *choice
                                                                 {"hardware", QSerialPort::HardwareControl},
                                                                 {"software", QSerialPort::SoftwareControl}};
     CliLinkChoice result;
-    if (!pick(request, "link", links, &result.link, error) || !pick(request, "data-bits", dataBits, &result.dataBits, error)
-        || !pick(request, "parity", parities, &result.parity, error)
-        || !pick(request, "stop-bits", stopBits, &result.stopBits, error)
-        || !pick(request, "flow", flows, &result.flowControl, error))
+    if (!pick(request, "link", links, &result.link, error) || !pick(request, "data-bits", dataBits, &result.uart.dataBits, error)
+        || !pick(request, "parity", parities, &result.uart.parity, error)
+        || !pick(request, "stop-bits", stopBits, &result.uart.stopBits, error)
+        || !pick(request, "flow", flows, &result.uart.flowControl, error))
         return false;
     static const QHash<QString, bool> usbTimings{{"fast", false}, {"fixed", true}};
     if (!pick(request, "usb-timing", usbTimings, &result.usbFixedPauses, error))
@@ -53,7 +53,7 @@ bool CliLinkChoice::fromRequest(const CliRequest &request, CliLinkChoice *choice
     }
     result.chipCheck = !request.isSet("no-chip-check");
     result.adapter = request.value("adapter");
-    result.port = request.value("port");
+    result.uart.portName = request.value("port");
     if (request.isSet("baud")) {
         QString problem = "must be above 0";
         const auto baud = CliNumber::parse(request.value("baud"), 0x7FFFFFFF, &problem);
@@ -61,7 +61,7 @@ bool CliLinkChoice::fromRequest(const CliRequest &request, CliLinkChoice *choice
             *error = QString("--baud takes a positive number, not \"%1\": %2").arg(request.value("baud"), problem);
             return false;
         }
-        result.baudRate = qint32(*baud);
+        result.uart.baudRate = qint32(*baud);
     }
     const bool serialOptions = request.isSet("port") || request.isSet("baud") || request.isSet("data-bits")
                                || request.isSet("parity") || request.isSet("stop-bits") || request.isSet("flow");
@@ -85,6 +85,16 @@ QString CliLinkChoice::linkName() const
     case LinkMode::SpiBridge: break;
     }
     return "spi";
+}
+
+LinkSettings CliLinkChoice::linkSettings(const QString &adapterPath) const
+{
+    LinkSettings settings;
+    settings.usb.adapterPath = adapterPath.toStdString();
+    settings.usb.fixedPauses = usbFixedPauses;
+    settings.spi.adapterPath = adapterPath.toStdString();
+    settings.uart = uart;
+    return settings;
 }
 
 QString CliLinkChoice::refusesReads32() const

@@ -15,7 +15,8 @@
 #include "download/OtpImage.h"
 #include "link/AdapterScan.h"
 #include "link/LinkDiagnostics.h"
-#include "link/QHID_SPI_Class.h"
+#include "link/LinkFactory.h"
+#include "link/QHID_Basic_Class.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -288,9 +289,9 @@ CliExit DownloadCommand::runSingle(const CliContext &context, const Image &image
 // it is blank; false with the board's failure noted.
 bool DownloadCommand::prepareBoard(const CliContext &context, Board &board, bool otp, QJsonObject *fields)
 {
-    board.link = std::make_unique<QHID_SPI_Class>();
-    board.link->setNotifyWindow(NativeWindowHandle(1));
-    board.link->setAdapterPath(board.path.toStdString());
+    LinkSettings settings;
+    settings.spi.adapterPath = board.path.toStdString();
+    board.link = LinkFactory::create(LinkMode::SpiBridge, settings);
     if (!board.link->open()) {
         board.setupExit = CliExit::NoAdapter;
         board.setupReason = LinkDiagnostics(*board.link).openFailureReason();
@@ -313,9 +314,9 @@ CliExit DownloadCommand::runGang(const CliContext &context, const Image &image, 
     const QString command = context.request.command()->name;
     const QVector<AdapterEntry> bridges = AdapterScan::ofKind(LinkMode::SpiBridge);
     if (bridges.isEmpty()) {
-        QHID_SPI_Class unopened;
+        const auto unopened = LinkFactory::create(LinkMode::SpiBridge, LinkSettings());
         context.output.result(CliResult::failure(command, CliExit::NoAdapter,
-                                                 LinkDiagnostics(unopened).openFailureReason(), imageFields(image, otp)));
+                                                 LinkDiagnostics(*unopened).openFailureReason(), imageFields(image, otp)));
         return CliExit::NoAdapter;
     }
 

@@ -1,6 +1,7 @@
 #include "AdapterScan.h"
 
 #include "LinkDiagnostics.h"
+#include "LinkFactory.h"
 #include "QHID_SPI_Class.h"
 
 #include "HID/HidOsLayer.h"
@@ -59,8 +60,7 @@ void AdapterScan::readFirmware(AdapterEntry &entry)
     if (entry.accessDenied)
         return;
     QHID_SPI_Class bridge;
-    // The HID layer wants an owner window; nothing here has one.
-    bridge.setNotifyWindow(NativeWindowHandle(1));
+    bridge.setNotifyWindow(LinkFactory::NoWindowOwner);
     bridge.setAdapterPath(entry.path.toStdString());
     if (!bridge.open()) {
         entry.firmwareText = "could not be opened";
