@@ -17,9 +17,9 @@
 
 #include "HID/Hid"
 #include "link/LinkDiagnostics.h"
+#include "link/LinkFactory.h"
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
-#include "link/QUART_Class.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -84,8 +84,7 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     linkMode = LinkMode::SpiBridge;
     fullFeature = false;
     passwordDigest = AccessPassword::defaultDigest();
-    device = new QHID_SPI_Class();
-    device->setNotifyWindow(static_cast<NativeWindowHandle>(winId()));
+    device = LinkFactory::create(linkMode, currentLinkSettings()).release();
 
     regPage = new QTabWidgetPlus(device, this);
     rfPage = new RF_Test(device, this);
@@ -394,12 +393,11 @@ void MainWindow::setLinkInfo(const QString &text)
 
 QString MainWindow::uartStatusText(const QString &pattern) const
 {
+    const UartSettings line = uartConfig->settings();
     // One pass, so a '%' in a typed port path is shown as it is.
-    return pattern.arg(uartConfig->portName(), QString::number(uartConfig->baudRate()),
-                       QString::number(uartConfig->dataBits()),
-                       QString::number(uartConfig->stopBits()),
-                       QString::number(uartConfig->parity()),
-                       QString::number(uartConfig->flowCtrl()));
+    return pattern.arg(line.portName, QString::number(line.baudRate), QString::number(int(line.dataBits)),
+                       QString::number(int(line.stopBits)), QString::number(int(line.parity)),
+                       QString::number(int(line.flowControl)));
 }
 
 QString MainWindow::connectedText() const
@@ -432,8 +430,8 @@ void MainWindow::showWhatAnswered(FirmwareCheck firmwareCheck)
     LinkDiagnostics diagnostics(*device);
     QString adapter = diagnostics.adapterText();
 
-    auto *bridge = dynamic_cast<QHID_SPI_Class *>(device);
-    const bool checkFirmware = linkMode == LinkMode::SpiBridge && bridge && firmwareCheck == FirmwareCheck::CheckAndWarn;
+    auto *bridge = device->linkMode() == LinkMode::SpiBridge ? static_cast<QHID_SPI_Class *>(device) : nullptr;
+    const bool checkFirmware = bridge && firmwareCheck == FirmwareCheck::CheckAndWarn;
     if (checkFirmware)
         bridgeFirmware = bridge->checkFirmwareVersion() ? Firmware::Expected : Firmware::Other;
     if (bridge && bridgeFirmware != Firmware::Unknown)
@@ -503,28 +501,11 @@ bool MainWindow::setLinkMode(LinkMode mode)
     }
     bridgeFirmware = Firmware::Unknown;
 
-    switch (mode) {
-    case LinkMode::UsbAdapter:
-        device = new QHID_USB_Class();
-        applyUsbTiming();
-        ui->toolButton_rf->setEnabled(true);
-        break;
-    case LinkMode::SerialPort:
-        // The link opens with what the boxes show now.
+    // The serial link opens with what the boxes show now.
+    if (mode == LinkMode::SerialPort)
         uartConfig->saveSettings(settings);
-        device = new QUART_Class(uartConfig->portName(), uartConfig->baudRate(),
-                                 QSerialPort::DataBits(uartConfig->dataBits()),
-                                 QSerialPort::Parity(uartConfig->parity()),
-                                 QSerialPort::StopBits(uartConfig->stopBits()),
-                                 QSerialPort::FlowControl(uartConfig->flowCtrl()));
-        ui->toolButton_rf->setEnabled(false);
-        break;
-    default:
-        linkMode = LinkMode::SpiBridge;
-        device = new QHID_SPI_Class();
-        ui->toolButton_rf->setEnabled(false);
-        break;
-    }
+    device = LinkFactory::create(mode, currentLinkSettings()).release();
+    ui->toolButton_rf->setEnabled(linkMode == LinkMode::UsbAdapter);
     ui->toolButton_dl->setEnabled(linkMode == LinkMode::SpiBridge);
     ui->actionUART_Config->setEnabled(linkMode == LinkMode::SerialPort);
     traceControl->setMedium(linkMode == LinkMode::SerialPort ? TraceMedium::Serial : TraceMedium::Hid);
@@ -532,9 +513,19 @@ bool MainWindow::setLinkMode(LinkMode mode)
     rfPage->setDevice(device);
     regPage->setDevice(device, *settings);
     downloadPage->setDevice(device);
-    device->setNotifyWindow(static_cast<NativeWindowHandle>(winId()));
     usbPortRefresh();
     return true;
+}
+
+// This window owns the HID layer's notifications; the serial settings are
+// those last saved.
+LinkSettings MainWindow::currentLinkSettings()
+{
+    LinkSettings link;
+    link.ownerWindow = static_cast<NativeWindowHandle>(winId());
+    link.usb.fixedPauses = usbFixedPauses;
+    link.uart = uartConfig->settings();
+    return link;
 }
 
 void MainWindow::checkModeActions()
@@ -583,8 +574,8 @@ void MainWindow::applySerialSettings()
 
 void MainWindow::applyUsbTiming()
 {
-    if (auto *usb = dynamic_cast<QHID_USB_Class *>(device))
-        usb->setFixedPauses(usbFixedPauses);
+    if (device && device->linkMode() == LinkMode::UsbAdapter)
+        static_cast<QHID_USB_Class *>(device)->setFixedPauses(usbFixedPauses);
 }
 
 // Takes effect with the next command, also on a link that is open.

@@ -2,6 +2,7 @@
 #define MAINWINDOW_H
 
 #include "link/LinkMode.h"
+#include "link/LinkSettings.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -81,6 +82,7 @@ private:
     void saveSettings(QSettings *store);
     void setStatusText(const QString &text);
     bool setLinkMode(LinkMode mode);
+    LinkSettings currentLinkSettings();
     void registerDeviceNotify();
     void unregisterDeviceNotify();
 
