@@ -17,9 +17,9 @@
 
 #include "HID/Hid"
 #include "link/LinkDiagnostics.h"
+#include "link/LinkFactory.h"
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
-#include "link/QUART_Class.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -81,11 +81,10 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     uartConfig->setAttribute(Qt::WA_QuitOnClose, false);
     connect(uartConfig, &QUartConfig::applied, this, &MainWindow::applySerialSettings);
 
-    linkMode = SpiMode;
+    linkMode = LinkMode::SpiBridge;
     fullFeature = false;
     passwordDigest = AccessPassword::defaultDigest();
-    device = new QHID_SPI_Class();
-    device->setNotifyWindow(static_cast<NativeWindowHandle>(winId()));
+    device = LinkFactory::create(linkMode, currentLinkSettings()).release();
 
     regPage = new QTabWidgetPlus(device, this);
     rfPage = new RF_Test(device, this);
@@ -427,26 +426,25 @@ void MainWindow::setLinkInfo(const QString &text)
 
 QString MainWindow::uartStatusText(const QString &pattern) const
 {
+    const UartSettings line = uartConfig->settings();
     // One pass, so a '%' in a typed port path is shown as it is.
-    return pattern.arg(uartConfig->portName(), QString::number(uartConfig->baudRate()),
-                       QString::number(uartConfig->dataBits()),
-                       QString::number(uartConfig->stopBits()),
-                       QString::number(uartConfig->parity()),
-                       QString::number(uartConfig->flowCtrl()));
+    return pattern.arg(line.portName, QString::number(line.baudRate), QString::number(int(line.dataBits)),
+                       QString::number(int(line.stopBits)), QString::number(int(line.parity)),
+                       QString::number(int(line.flowControl)));
 }
 
 QString MainWindow::connectedText() const
 {
-    if (linkMode == UartMode)
+    if (linkMode == LinkMode::SerialPort)
         return uartStatusText("%1 Connected,%2,%3,%4,%5,%6");
-    if (linkMode == UsbMode)
+    if (linkMode == LinkMode::UsbAdapter)
         return QString("Device Connected,Device ID:%1").arg(device->openedAdapterIndex());
     return "Device Connected";
 }
 
 QString MainWindow::disconnectedText() const
 {
-    if (linkMode == UartMode)
+    if (linkMode == LinkMode::SerialPort)
         return uartStatusText("%1 Disconnected,%2,%3,%4,%5,%6");
     return "Device Disconnected";
 }
@@ -465,8 +463,8 @@ void MainWindow::showWhatAnswered(FirmwareCheck firmwareCheck)
     LinkDiagnostics diagnostics(*device);
     QString adapter = diagnostics.adapterText();
 
-    auto *bridge = dynamic_cast<QHID_SPI_Class *>(device);
-    const bool checkFirmware = linkMode == SpiMode && bridge && firmwareCheck == FirmwareCheck::CheckAndWarn;
+    auto *bridge = device->linkMode() == LinkMode::SpiBridge ? static_cast<QHID_SPI_Class *>(device) : nullptr;
+    const bool checkFirmware = bridge && firmwareCheck == FirmwareCheck::CheckAndWarn;
     if (checkFirmware)
         bridgeFirmware = bridge->checkFirmwareVersion() ? Firmware::Expected : Firmware::Other;
     if (bridge && bridgeFirmware != Firmware::Unknown)
@@ -524,7 +522,7 @@ void MainWindow::usbPortRefresh()
     showWhatAnswered(FirmwareCheck::CheckAndWarn);
 }
 
-bool MainWindow::setLinkMode(int mode)
+bool MainWindow::setLinkMode(LinkMode mode)
 {
     // A page or worker in the middle of a sequence still uses the device
     // object: replacing it now would pull it from under them.
@@ -540,31 +538,14 @@ bool MainWindow::setLinkMode(int mode)
     }
     bridgeFirmware = Firmware::Unknown;
 
-    switch (mode) {
-    case UsbMode:
-        device = new QHID_USB_Class();
-        applyUsbTiming();
-        ui->toolButton_rf->setEnabled(true);
-        break;
-    case UartMode:
-        // The link opens with what the boxes show now.
+    // The serial link opens with what the boxes show now.
+    if (mode == LinkMode::SerialPort)
         uartConfig->saveSettings(settings);
-        device = new QUART_Class(uartConfig->portName(), uartConfig->baudRate(),
-                                 QSerialPort::DataBits(uartConfig->dataBits()),
-                                 QSerialPort::Parity(uartConfig->parity()),
-                                 QSerialPort::StopBits(uartConfig->stopBits()),
-                                 QSerialPort::FlowControl(uartConfig->flowCtrl()));
-        ui->toolButton_rf->setEnabled(false);
-        break;
-    default:
-        linkMode = SpiMode;
-        device = new QHID_SPI_Class();
-        ui->toolButton_rf->setEnabled(false);
-        break;
-    }
-    ui->toolButton_dl->setEnabled(linkMode == SpiMode);
-    ui->actionUART_Config->setEnabled(linkMode == UartMode);
-    traceControl->setMedium(linkMode == UartMode ? TraceMedium::Serial : TraceMedium::Hid);
+    device = LinkFactory::create(mode, currentLinkSettings()).release();
+    ui->toolButton_rf->setEnabled(linkMode == LinkMode::UsbAdapter);
+    ui->toolButton_dl->setEnabled(linkMode == LinkMode::SpiBridge);
+    ui->actionUART_Config->setEnabled(linkMode == LinkMode::SerialPort);
+    traceControl->setMedium(linkMode == LinkMode::SerialPort ? TraceMedium::Serial : TraceMedium::Hid);
 
     rfPage->setDevice(device);
     regPage->setDevice(device, *settings);
@@ -575,19 +556,29 @@ bool MainWindow::setLinkMode(int mode)
     // stays, filling the work area.
     showOnlyPage(shownPage);
     explainUnavailable();
-    device->setNotifyWindow(static_cast<NativeWindowHandle>(winId()));
     usbPortRefresh();
     return true;
 }
 
-void MainWindow::checkModeActions()
+// This window owns the HID layer's notifications; the serial settings are
+// those last saved.
+LinkSettings MainWindow::currentLinkSettings()
 {
-    ui->actionUSB_U->setChecked(linkMode == UsbMode);
-    ui->actionSPI_S->setChecked(linkMode == SpiMode);
-    ui->actionUART_A->setChecked(linkMode == UartMode);
+    LinkSettings link;
+    link.ownerWindow = static_cast<NativeWindowHandle>(winId());
+    link.usb.fixedPauses = usbFixedPauses;
+    link.uart = uartConfig->settings();
+    return link;
 }
 
-void MainWindow::selectLinkMode(int mode, const QString &modeText)
+void MainWindow::checkModeActions()
+{
+    ui->actionUSB_U->setChecked(linkMode == LinkMode::UsbAdapter);
+    ui->actionSPI_S->setChecked(linkMode == LinkMode::SpiBridge);
+    ui->actionUART_A->setChecked(linkMode == LinkMode::SerialPort);
+}
+
+void MainWindow::selectLinkMode(LinkMode mode, const QString &modeText)
 {
     if (setLinkMode(mode))
         modeLabel->setText(modeText);
@@ -597,17 +588,17 @@ void MainWindow::selectLinkMode(int mode, const QString &modeText)
 
 void MainWindow::on_actionUSB_U_triggered()
 {
-    selectLinkMode(UsbMode, "USB MODE");
+    selectLinkMode(LinkMode::UsbAdapter, "USB MODE");
 }
 
 void MainWindow::on_actionSPI_S_triggered()
 {
-    selectLinkMode(SpiMode, "SPI MODE");
+    selectLinkMode(LinkMode::SpiBridge, "SPI MODE");
 }
 
 void MainWindow::on_actionUART_A_triggered()
 {
-    selectLinkMode(UartMode, "UART MODE");
+    selectLinkMode(LinkMode::SerialPort, "UART MODE");
 }
 
 void MainWindow::on_actionUART_Config_triggered()
@@ -620,14 +611,14 @@ void MainWindow::on_actionUART_Config_triggered()
 void MainWindow::applySerialSettings()
 {
     // Outside UART mode the settings wait for the next choice of UART.
-    if (linkMode == UartMode)
-        setLinkMode(UartMode);
+    if (linkMode == LinkMode::SerialPort)
+        setLinkMode(LinkMode::SerialPort);
 }
 
 void MainWindow::applyUsbTiming()
 {
-    if (auto *usb = dynamic_cast<QHID_USB_Class *>(device))
-        usb->setFixedPauses(usbFixedPauses);
+    if (device && device->linkMode() == LinkMode::UsbAdapter)
+        static_cast<QHID_USB_Class *>(device)->setFixedPauses(usbFixedPauses);
 }
 
 // Takes effect with the next command, also on a link that is open.

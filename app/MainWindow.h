@@ -1,6 +1,9 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "link/LinkMode.h"
+#include "link/LinkSettings.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QString>
@@ -30,7 +33,10 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    enum LinkMode { UsbMode = 0, SpiMode = 1, UartMode = 2 };
+    // The Port menu's mode numbers, as currentLinkMode() gives them.
+    static constexpr int UsbMode = int(LinkMode::UsbAdapter);
+    static constexpr int SpiMode = int(LinkMode::SpiBridge);
+    static constexpr int UartMode = int(LinkMode::SerialPort);
 
     explicit MainWindow(QWidget *parent = nullptr);
     // A window on another settings file (the demo keeps its own).
@@ -40,7 +46,7 @@ public:
     // The settings file "<baseName>.ini" in the program's settings folder.
     static QString settingsFilePath(const QString &baseName = QStringLiteral("Tarnlink"));
     QHID_Basic_Class *currentDevice() const { return device; }
-    int currentLinkMode() const { return linkMode; }
+    int currentLinkMode() const { return int(linkMode); }
     QUartConfig *serialSettingsWindow() const { return uartConfig; }
     QHID_Download *downloadWorkPage() const { return downloadPage; }
     QTabWidgetPlus *registerWorkPage() const { return regPage; }
@@ -75,7 +81,8 @@ private:
     void loadSettings(QSettings *store);
     void saveSettings(QSettings *store);
     void setStatusText(const QString &text);
-    bool setLinkMode(int mode);
+    bool setLinkMode(LinkMode mode);
+    LinkSettings currentLinkSettings();
     void registerDeviceNotify();
     void unregisterDeviceNotify();
 
@@ -93,7 +100,7 @@ private:
     // The page a navigation button text stands for (exact text).
     QWidget *pageOfNavText(const QString &text) const;
     void buildStatusBar();
-    void selectLinkMode(int mode, const QString &modeText);
+    void selectLinkMode(LinkMode mode, const QString &modeText);
     void checkModeActions();
     QString uartStatusText(const QString &pattern) const;
     QString connectedText() const;
@@ -125,7 +132,7 @@ private:
     QHID_Basic_Class *device = nullptr;
     QUartConfig *uartConfig = nullptr;
     TraceControl *traceControl = nullptr;
-    int linkMode = SpiMode;
+    LinkMode linkMode = LinkMode::SpiBridge;
     QList<int> navIcons;
     QList<QToolButton *> navButtons;
     QTabWidgetPlus *regPage = nullptr;

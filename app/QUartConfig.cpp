@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QSignalBlocker>
 
+#include <utility>
+
 namespace {
 const char *const SettingsGroup = "SERIAL_PROPERTY";
 const char *const KeyPortName = "portName";
@@ -80,6 +82,19 @@ void QUartConfig::saveSettings(QSettings *settings)
     settings->setValue(KeyFlowCtrl, ui->comboBox_FlowCtrl->currentText());
     settings->endGroup();
     refreshFields();
+}
+
+void QUartConfig::showSettings(const UartSettings &value)
+{
+    loadPort(value.portName);
+    loadBaudRate(QString::number(value.baudRate));
+    for (const auto &[box, code] : {std::pair<QComboBox *, int>{ui->comboBox_DataBits, value.dataBits},
+                                    {ui->comboBox_StopBits, value.stopBits},
+                                    {ui->comboBox_Parity, value.parity},
+                                    {ui->comboBox_FlowCtrl, value.flowControl}}) {
+        const QSignalBlocker blocker(box);
+        selectData(box, code);
+    }
 }
 
 QStringList QUartConfig::systemPortNames()
@@ -314,10 +329,10 @@ void QUartConfig::keyPressEvent(QKeyEvent *event)
 
 void QUartConfig::refreshFields()
 {
-    m_portName = ui->comboBox_Port->currentText();
-    m_baudRate = ui->comboBox_BaudRate->currentText().toInt();
-    m_dataBits = ui->comboBox_DataBits->currentData().toInt();
-    m_stopBits = ui->comboBox_StopBits->currentData().toInt();
-    m_parity = ui->comboBox_Parity->currentData().toInt();
-    m_flowCtrl = ui->comboBox_FlowCtrl->currentData().toInt();
+    saved.portName = ui->comboBox_Port->currentText();
+    saved.baudRate = ui->comboBox_BaudRate->currentText().toInt();
+    saved.dataBits = QSerialPort::DataBits(ui->comboBox_DataBits->currentData().toInt());
+    saved.stopBits = QSerialPort::StopBits(ui->comboBox_StopBits->currentData().toInt());
+    saved.parity = QSerialPort::Parity(ui->comboBox_Parity->currentData().toInt());
+    saved.flowControl = QSerialPort::FlowControl(ui->comboBox_FlowCtrl->currentData().toInt());
 }

@@ -1,6 +1,8 @@
 #ifndef QUARTCONFIG_H
 #define QUARTCONFIG_H
 
+#include "link/UartSettings.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -27,13 +29,18 @@ public:
     // explains it in the port box's tool tip.
     void offerPort(const QString &path, const QString &toolTip);
 
-    // Values of the last save; codes are the QSerialPort enumeration values.
-    QString portName() const { return m_portName; }
-    qint32 baudRate() const { return m_baudRate; }
-    qint32 dataBits() const { return m_dataBits; }
-    qint32 stopBits() const { return m_stopBits; }
-    qint32 parity() const { return m_parity; }
-    qint32 flowCtrl() const { return m_flowCtrl; }
+    // The settings of the last save, as the serial link is made with them.
+    UartSettings settings() const { return saved; }
+    // Selects the boxes that show `value`; a save makes it the settings.
+    void showSettings(const UartSettings &value);
+
+    // The same values one by one; codes are the QSerialPort enumeration values.
+    QString portName() const { return saved.portName; }
+    qint32 baudRate() const { return saved.baudRate; }
+    qint32 dataBits() const { return saved.dataBits; }
+    qint32 stopBits() const { return saved.stopBits; }
+    qint32 parity() const { return saved.parity; }
+    qint32 flowCtrl() const { return saved.flowControl; }
 
 signals:
     // Return pressed: the selection is to be used now.
@@ -73,12 +80,7 @@ private:
     int lastBaudIndex = -1;
     // Box texts when the window was shown, in the order of boxes().
     QStringList shownSelection;
-    QString m_portName;
-    qint32 m_baudRate = 0;
-    qint32 m_dataBits = 0;
-    qint32 m_stopBits = 0;
-    qint32 m_parity = 0;
-    qint32 m_flowCtrl = 0;
+    UartSettings saved;
 };
 
 #endif // QUARTCONFIG_H

@@ -50,7 +50,7 @@ double timeGang(int bridges, const QString &imagePath)
 
     std::vector<std::unique_ptr<QHID_SPI_Class>> links;
     std::vector<std::unique_ptr<DownloadJobRun>> runs;
-    for (const AdapterEntry &entry : AdapterScan::ofKind(AdapterEntry::Kind::SpiBridge)) {
+    for (const AdapterEntry &entry : AdapterScan::ofKind(LinkMode::SpiBridge)) {
         links.push_back(std::make_unique<QHID_SPI_Class>());
         links.back()->setNotifyWindow(NativeWindowHandle(1));
         links.back()->setAdapterPath(entry.path.toStdString());

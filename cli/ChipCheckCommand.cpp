@@ -24,7 +24,7 @@ CliExit report(const CliContext &context, const CliResult &result)
 CliExit ChipCheckCommand::run(const CliContext &context)
 {
     const QString name = context.request.command()->name;
-    if (context.connection.choice().link != CliLinkChoice::Link::Spi)
+    if (context.connection.choice().link != LinkMode::SpiBridge)
         return report(context, CliResult::failure(name, CliExit::Usage,
                                                   QString("%1 runs over the SPI bridge only (--link spi)").arg(name)));
     QString reason;

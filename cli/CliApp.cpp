@@ -40,7 +40,7 @@ bool simulationSetup(const CliRequest &request, const CliLinkChoice &choice, Cli
         setup->latencyMs = latency ? int(*latency) : -1;
     }
     setup->faults = request.values("sim-fault");
-    setup->serialTarget = choice.link == CliLinkChoice::Link::Uart && choice.port.isEmpty();
+    setup->serialTarget = choice.link == LinkMode::SerialPort && choice.uart.portName.isEmpty();
     *error = CliSimulation::checkSetup(*setup);
     // The range check names the option; the number's own problem follows.
     if (!error->isEmpty() && !problem.isEmpty())
@@ -93,7 +93,7 @@ int CliApp::run(const QStringList &arguments)
         bench = std::make_unique<CliSimulation>(setup);
     TraceRecorder trace;
     if (request.isSet("trace")) {
-        const TraceMedium medium = choice.link == CliLinkChoice::Link::Uart ? TraceMedium::Serial : TraceMedium::Hid;
+        const TraceMedium medium = choice.link == LinkMode::SerialPort ? TraceMedium::Serial : TraceMedium::Hid;
         if (!trace.start(request.value("trace"), medium, &error)) {
             output.usageError(QString("trace file %1: %2").arg(request.value("trace"), error));
             return exitNumber(CliExit::Usage);

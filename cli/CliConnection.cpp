@@ -5,9 +5,8 @@
 #include "download/DownloadChecks.h"
 #include "link/AdapterScan.h"
 #include "link/LinkDiagnostics.h"
-#include "link/QHID_SPI_Class.h"
-#include "link/QHID_USB_Class.h"
-#include "link/QUART_Class.h"
+#include "link/LinkFactory.h"
+#include "link/QHID_Basic_Class.h"
 
 CliConnection::CliConnection(const CliLinkChoice &choice, const QString &simulatedPort)
     : linkChoice(choice), simulatedPort(simulatedPort)
@@ -24,7 +23,7 @@ CliExit CliConnection::open(QString *reason)
 {
     if (!attempted) {
         attempted = true;
-        openResult = linkChoice.link == CliLinkChoice::Link::Uart ? openSerial(&openReason) : openHid(&openReason);
+        openResult = linkChoice.link == LinkMode::SerialPort ? openSerial(&openReason) : openHid(&openReason);
         qCDebug(lcCli) << "link" << linkChoice.linkName() << "open:" << exitNumber(openResult) << openReason;
     }
     *reason = openReason;
@@ -51,27 +50,17 @@ bool CliConnection::chipAnswers(QHID_Basic_Class *device, QString *reason)
 
 CliExit CliConnection::openHid(QString *reason)
 {
-    const bool usb = linkChoice.link == CliLinkChoice::Link::Usb;
-    const AdapterEntry::Kind kind = usb ? AdapterEntry::Kind::UsbAdapter : AdapterEntry::Kind::SpiBridge;
-    if (usb) {
-        auto usbLink = std::make_unique<QHID_USB_Class>();
-        usbLink->setFixedPauses(linkChoice.usbFixedPauses);
-        linkDevice = std::move(usbLink);
-    } else {
-        linkDevice = std::make_unique<QHID_SPI_Class>();
-        // The HID layer wants an owner window; a console program has none.
-        linkDevice->setNotifyWindow(NativeWindowHandle(1));
-    }
     if (!linkChoice.adapter.isEmpty()) {
         AdapterEntry entry;
-        if (!AdapterScan::resolve(kind, linkChoice.adapter, &entry)) {
+        if (!AdapterScan::resolve(linkChoice.link, linkChoice.adapter, &entry)) {
+            const bool usb = linkChoice.link == LinkMode::UsbAdapter;
             *reason = QString("no %1 \"%2\" present (\"tarnlink-cli list\" shows the adapters)")
                           .arg(usb ? "USB adapter" : "SPI bridge", linkChoice.adapter);
             return CliExit::NoAdapter;
         }
         chosenPath = entry.path;
-        linkDevice->setAdapterPath(entry.path.toStdString());
     }
+    linkDevice = LinkFactory::create(linkChoice.link, linkChoice.linkSettings(chosenPath));
     if (linkDevice->open())
         return CliExit::Success;
     *reason = LinkDiagnostics(*linkDevice).openFailureReason();
@@ -80,13 +69,14 @@ CliExit CliConnection::openHid(QString *reason)
 
 CliExit CliConnection::openSerial(QString *reason)
 {
-    const QString port = linkChoice.port.isEmpty() ? simulatedPort : linkChoice.port;
+    const QString port = linkChoice.uart.portName.isEmpty() ? simulatedPort : linkChoice.uart.portName;
     if (port.isEmpty()) {
         *reason = "the serial link needs --port DEV";
         return CliExit::Usage;
     }
-    linkDevice = std::make_unique<QUART_Class>(port, linkChoice.baudRate, linkChoice.dataBits, linkChoice.parity,
-                                               linkChoice.stopBits, linkChoice.flowControl);
+    LinkSettings settings = linkChoice.linkSettings(QString());
+    settings.uart.portName = port;
+    linkDevice = LinkFactory::create(linkChoice.link, settings);
     if (linkDevice->open())
         return CliExit::Success;
     *reason = LinkDiagnostics(*linkDevice).openFailureReason();
@@ -97,15 +87,13 @@ CliExit CliConnection::failureExit(QString *detail) const
 {
     if (!linkDevice)
         return CliExit::DeviceFailure;
-    if (linkChoice.link == CliLinkChoice::Link::Uart)
+    if (linkChoice.link == LinkMode::SerialPort)
         return silenceExit(*linkDevice, detail);
     const LinkDiagnostics diagnostics(*linkDevice);
     bool present = diagnostics.adapterPresent();
     if (present && !chosenPath.isEmpty()) {
         AdapterEntry entry;
-        present = AdapterScan::resolve(linkChoice.link == CliLinkChoice::Link::Usb ? AdapterEntry::Kind::UsbAdapter
-                                                                                   : AdapterEntry::Kind::SpiBridge,
-                                       chosenPath, &entry);
+        present = AdapterScan::resolve(linkChoice.link, chosenPath, &entry);
     }
     if (present)
         return silenceExit(*linkDevice, detail);

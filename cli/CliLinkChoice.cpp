@@ -26,7 +26,8 @@ bool pick(const CliRequest &request, const QString &option, const QHash<QString,
 
 bool CliLinkChoice::fromRequest(const CliRequest &request, CliLinkChoice *choice, QString *error)
 {
-    static const QHash<QString, Link> links{{"spi", Link::Spi}, {"usb", Link::Usb}, {"uart", Link::Uart}};
+    static const QHash<QString, LinkMode> links{
+        {"spi", LinkMode::SpiBridge}, {"usb", LinkMode::UsbAdapter}, {"uart", LinkMode::SerialPort}};
     static const QHash<QString, QSerialPort::DataBits> dataBits{
         {"5", QSerialPort::Data5}, {"6", QSerialPort::Data6}, {"7", QSerialPort::Data7}, {"8", QSerialPort::Data8}};
     static const QHash<QString, QSerialPort::Parity> parities{
@@ -38,21 +39,21 @@ bool CliLinkChoice::fromRequest(const CliRequest &request, CliLinkChoice *choice
                                                                 {"hardware", QSerialPort::HardwareControl},
                                                                 {"software", QSerialPort::SoftwareControl}};
     CliLinkChoice result;
-    if (!pick(request, "link", links, &result.link, error) || !pick(request, "data-bits", dataBits, &result.dataBits, error)
-        || !pick(request, "parity", parities, &result.parity, error)
-        || !pick(request, "stop-bits", stopBits, &result.stopBits, error)
-        || !pick(request, "flow", flows, &result.flowControl, error))
+    if (!pick(request, "link", links, &result.link, error) || !pick(request, "data-bits", dataBits, &result.uart.dataBits, error)
+        || !pick(request, "parity", parities, &result.uart.parity, error)
+        || !pick(request, "stop-bits", stopBits, &result.uart.stopBits, error)
+        || !pick(request, "flow", flows, &result.uart.flowControl, error))
         return false;
     static const QHash<QString, bool> usbTimings{{"fast", false}, {"fixed", true}};
     if (!pick(request, "usb-timing", usbTimings, &result.usbFixedPauses, error))
         return false;
-    if (request.isSet("usb-timing") && result.link != Link::Usb) {
+    if (request.isSet("usb-timing") && result.link != LinkMode::UsbAdapter) {
         *error = "--usb-timing applies to --link usb";
         return false;
     }
     result.chipCheck = !request.isSet("no-chip-check");
     result.adapter = request.value("adapter");
-    result.port = request.value("port");
+    result.uart.portName = request.value("port");
     if (request.isSet("baud")) {
         QString problem = "must be above 0";
         const auto baud = CliNumber::parse(request.value("baud"), 0x7FFFFFFF, &problem);
@@ -60,15 +61,15 @@ bool CliLinkChoice::fromRequest(const CliRequest &request, CliLinkChoice *choice
             *error = QString("--baud takes a positive number, not \"%1\": %2").arg(request.value("baud"), problem);
             return false;
         }
-        result.baudRate = qint32(*baud);
+        result.uart.baudRate = qint32(*baud);
     }
     const bool serialOptions = request.isSet("port") || request.isSet("baud") || request.isSet("data-bits")
                                || request.isSet("parity") || request.isSet("stop-bits") || request.isSet("flow");
-    if (serialOptions && result.link != Link::Uart) {
+    if (serialOptions && result.link != LinkMode::SerialPort) {
         *error = "--port, --baud and the other serial options need --link uart";
         return false;
     }
-    if (request.isSet("adapter") && result.link == Link::Uart) {
+    if (request.isSet("adapter") && result.link == LinkMode::SerialPort) {
         *error = "--adapter chooses a HID adapter; the serial link takes --port";
         return false;
     }
@@ -79,16 +80,26 @@ bool CliLinkChoice::fromRequest(const CliRequest &request, CliLinkChoice *choice
 QString CliLinkChoice::linkName() const
 {
     switch (link) {
-    case Link::Usb: return "usb";
-    case Link::Uart: return "uart";
-    case Link::Spi: break;
+    case LinkMode::UsbAdapter: return "usb";
+    case LinkMode::SerialPort: return "uart";
+    case LinkMode::SpiBridge: break;
     }
     return "spi";
 }
 
+LinkSettings CliLinkChoice::linkSettings(const QString &adapterPath) const
+{
+    LinkSettings settings;
+    settings.usb.adapterPath = adapterPath.toStdString();
+    settings.usb.fixedPauses = usbFixedPauses;
+    settings.spi.adapterPath = adapterPath.toStdString();
+    settings.uart = uart;
+    return settings;
+}
+
 QString CliLinkChoice::refusesReads32() const
 {
-    if (link != Link::Spi)
+    if (link != LinkMode::SpiBridge)
         return QString();
     return "needs 32-bit register reads, which the SPI bridge does not have: use --link usb or --link uart";
 }

@@ -1,7 +1,9 @@
 #ifndef CLILINKCHOICE_H
 #define CLILINKCHOICE_H
 
-#include <QSerialPort>
+#include "link/LinkMode.h"
+#include "link/LinkSettings.h"
+
 #include <QString>
 
 class CliRequest;
@@ -9,16 +11,10 @@ class CliRequest;
 // Which link and adapter the connection options ask for.
 struct CliLinkChoice
 {
-    enum class Link { Spi, Usb, Uart };
-
-    Link link = Link::Spi;
+    LinkMode link = LinkMode::SpiBridge;
     QString adapter;  // path or index; empty: the first that opens
-    QString port;
-    qint32 baudRate = 115200;
-    QSerialPort::DataBits dataBits = QSerialPort::Data8;
-    QSerialPort::Parity parity = QSerialPort::NoParity;
-    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
-    QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
+    // The serial link's port and line; no port: the simulated target's.
+    UartSettings uart;
     // USB link: the adapter's old fixed pauses instead of waiting for answers.
     bool usbFixedPauses = false;
     // Chip commands first check the chip identifier; --no-chip-check skips
@@ -28,6 +24,9 @@ struct CliLinkChoice
     // False with a message naming the bad option.
     static bool fromRequest(const CliRequest &request, CliLinkChoice *choice, QString *error);
     QString linkName() const;
+    // What the factory makes the link with; `adapterPath` is the adapter
+    // the --adapter option resolved to (empty: the first that opens).
+    LinkSettings linkSettings(const QString &adapterPath) const;
     // Why a command reading 32-bit registers cannot run over this link, said
     // before anything is sent; empty when it can (the SPI bridge has no
     // 32-bit register read).

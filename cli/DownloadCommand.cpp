@@ -15,7 +15,8 @@
 #include "download/OtpImage.h"
 #include "link/AdapterScan.h"
 #include "link/LinkDiagnostics.h"
-#include "link/QHID_SPI_Class.h"
+#include "link/LinkFactory.h"
+#include "link/QHID_Basic_Class.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -45,7 +46,7 @@ QString gangStagingName(int index)
 CliExit boardFailureExit(QHID_Basic_Class &link, const QString &path, QString *detail)
 {
     AdapterEntry entry;
-    if (AdapterScan::resolve(AdapterEntry::Kind::SpiBridge, path, &entry))
+    if (AdapterScan::resolve(LinkMode::SpiBridge, path, &entry))
         return CliConnection::silenceExit(link, detail);
     *detail += QString(" (SPI bridge %1 unplugged)").arg(path);
     return CliExit::Lost;
@@ -127,7 +128,7 @@ CliExit DownloadCommand::run(const CliContext &context)
     if (timeoutSeconds(context, &problem) < 0)
         error = QString("--timeout takes a number of seconds, not \"%1\": %2")
                     .arg(context.request.value("timeout"), problem);
-    else if (context.connection.choice().link != CliLinkChoice::Link::Spi)
+    else if (context.connection.choice().link != LinkMode::SpiBridge)
         error = QString("%1 runs over the SPI bridge only (--link spi)").arg(name);
     else if (context.request.isSet("all") && context.request.isSet("adapter"))
         error = "--all programs every bridge; leave out --adapter";
@@ -288,9 +289,9 @@ CliExit DownloadCommand::runSingle(const CliContext &context, const Image &image
 // it is blank; false with the board's failure noted.
 bool DownloadCommand::prepareBoard(const CliContext &context, Board &board, bool otp, QJsonObject *fields)
 {
-    board.link = std::make_unique<QHID_SPI_Class>();
-    board.link->setNotifyWindow(NativeWindowHandle(1));
-    board.link->setAdapterPath(board.path.toStdString());
+    LinkSettings settings;
+    settings.spi.adapterPath = board.path.toStdString();
+    board.link = LinkFactory::create(LinkMode::SpiBridge, settings);
     if (!board.link->open()) {
         board.setupExit = CliExit::NoAdapter;
         board.setupReason = LinkDiagnostics(*board.link).openFailureReason();
@@ -311,11 +312,11 @@ bool DownloadCommand::prepareBoard(const CliContext &context, Board &board, bool
 CliExit DownloadCommand::runGang(const CliContext &context, const Image &image, bool otp)
 {
     const QString command = context.request.command()->name;
-    const QVector<AdapterEntry> bridges = AdapterScan::ofKind(AdapterEntry::Kind::SpiBridge);
+    const QVector<AdapterEntry> bridges = AdapterScan::ofKind(LinkMode::SpiBridge);
     if (bridges.isEmpty()) {
-        QHID_SPI_Class unopened;
+        const auto unopened = LinkFactory::create(LinkMode::SpiBridge, LinkSettings());
         context.output.result(CliResult::failure(command, CliExit::NoAdapter,
-                                                 LinkDiagnostics(unopened).openFailureReason(), imageFields(image, otp)));
+                                                 LinkDiagnostics(*unopened).openFailureReason(), imageFields(image, otp)));
         return CliExit::NoAdapter;
     }
 

@@ -12,7 +12,6 @@
 
 class DownloadJobRun;
 class QHID_Basic_Class;
-class QHID_SPI_Class;
 struct CliContext;
 struct CliResult;
 class QJsonObject;
@@ -36,7 +35,7 @@ private:
     struct Board
     {
         QString path;
-        std::unique_ptr<QHID_SPI_Class> link;
+        std::unique_ptr<QHID_Basic_Class> link;
         // Not opened, or its chip did not pass the checks before the job.
         CliExit setupExit = CliExit::Success;
         QString setupReason;

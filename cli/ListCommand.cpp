@@ -22,7 +22,7 @@ QJsonObject entryJson(const AdapterEntry &entry)
                        {"accessDenied", entry.accessDenied}};
     if (!entry.serialNumber.isEmpty())
         object.insert("serial", entry.serialNumber);
-    if (entry.kind == AdapterEntry::Kind::SpiBridge && !entry.accessDenied)
+    if (entry.kind == LinkMode::SpiBridge && !entry.accessDenied)
         object.insert("firmware", entry.firmwareRead ? entry.firmwareText : QJsonValue());
     return object;
 }
@@ -35,7 +35,7 @@ QString entryLine(const AdapterEntry &entry)
         line += QString("  serial %1").arg(entry.serialNumber);
     if (entry.accessDenied)
         line += "  no permission";
-    else if (entry.kind == AdapterEntry::Kind::SpiBridge)
+    else if (entry.kind == LinkMode::SpiBridge)
         line += entry.firmwareRead ? QString("  firmware \"%1\"").arg(entry.firmwareText)
                                    : QString("  firmware %1").arg(entry.firmwareText);
     return line;
@@ -52,8 +52,8 @@ QString noAdapterReason(const QVector<AdapterEntry> &entries)
     bool bridgeListed = false;
     bool usbListed = false;
     for (const AdapterEntry &entry : entries) {
-        bridgeListed = bridgeListed || entry.kind == AdapterEntry::Kind::SpiBridge;
-        usbListed = usbListed || entry.kind == AdapterEntry::Kind::UsbAdapter;
+        bridgeListed = bridgeListed || entry.kind == LinkMode::SpiBridge;
+        usbListed = usbListed || entry.kind == LinkMode::UsbAdapter;
     }
     if (bridgeListed)
         reasons << LinkDiagnostics(bridge).openFailureReason();

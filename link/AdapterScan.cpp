@@ -1,21 +1,22 @@
 #include "AdapterScan.h"
 
 #include "LinkDiagnostics.h"
+#include "LinkFactory.h"
 #include "QHID_SPI_Class.h"
 
 #include "HID/HidOsLayer.h"
 
 namespace {
-uint16_t productOf(AdapterEntry::Kind kind)
+uint16_t productOf(LinkMode kind)
 {
-    return kind == AdapterEntry::Kind::UsbAdapter ? LinkDiagnostics::UsbAdapterProduct
+    return kind == LinkMode::UsbAdapter ? LinkDiagnostics::UsbAdapterProduct
                                                   : LinkDiagnostics::SpiBridgeProduct;
 }
 } // namespace
 
 QString AdapterEntry::kindText() const
 {
-    return kind == Kind::UsbAdapter ? QString("USB adapter") : QString("SPI bridge");
+    return kind == LinkMode::UsbAdapter ? QString("USB adapter") : QString("SPI bridge");
 }
 
 QString AdapterEntry::usbIdText() const
@@ -23,7 +24,7 @@ QString AdapterEntry::usbIdText() const
     return QString("%1:%2").arg(vendorId, 4, 16, QChar('0')).arg(productId, 4, 16, QChar('0'));
 }
 
-QVector<AdapterEntry> AdapterScan::ofKind(AdapterEntry::Kind kind)
+QVector<AdapterEntry> AdapterScan::ofKind(LinkMode kind)
 {
     HidOsLayer &layer = HidOsLayer::current();
     QVector<AdapterEntry> entries;
@@ -45,12 +46,12 @@ QVector<AdapterEntry> AdapterScan::ofKind(AdapterEntry::Kind kind)
 
 QVector<AdapterEntry> AdapterScan::present(bool queryFirmware)
 {
-    QVector<AdapterEntry> entries = ofKind(AdapterEntry::Kind::SpiBridge);
+    QVector<AdapterEntry> entries = ofKind(LinkMode::SpiBridge);
     if (queryFirmware) {
         for (AdapterEntry &entry : entries)
             readFirmware(entry);
     }
-    entries << ofKind(AdapterEntry::Kind::UsbAdapter);
+    entries << ofKind(LinkMode::UsbAdapter);
     return entries;
 }
 
@@ -59,8 +60,7 @@ void AdapterScan::readFirmware(AdapterEntry &entry)
     if (entry.accessDenied)
         return;
     QHID_SPI_Class bridge;
-    // The HID layer wants an owner window; nothing here has one.
-    bridge.setNotifyWindow(NativeWindowHandle(1));
+    bridge.setNotifyWindow(LinkFactory::NoWindowOwner);
     bridge.setAdapterPath(entry.path.toStdString());
     if (!bridge.open()) {
         entry.firmwareText = "could not be opened";
@@ -72,7 +72,7 @@ void AdapterScan::readFirmware(AdapterEntry &entry)
     bridge.close();
 }
 
-bool AdapterScan::resolve(AdapterEntry::Kind kind, const QString &pathOrIndex, AdapterEntry *entry)
+bool AdapterScan::resolve(LinkMode kind, const QString &pathOrIndex, AdapterEntry *entry)
 {
     const QVector<AdapterEntry> entries = ofKind(kind);
     bool isIndex = false;

@@ -1,6 +1,8 @@
 #ifndef ADAPTERSCAN_H
 #define ADAPTERSCAN_H
 
+#include "LinkMode.h"
+
 #include <QString>
 #include <QVector>
 
@@ -9,9 +11,10 @@
 // One adapter the program can drive, as found among the HID interfaces.
 struct AdapterEntry
 {
-    enum class Kind { SpiBridge, UsbAdapter };
+    // The name older callers use for the adapter's link mode.
+    using Kind = LinkMode;
 
-    Kind kind = Kind::SpiBridge;
+    LinkMode kind = LinkMode::SpiBridge;
     int index = 0;  // position among the adapters of its kind
     QString path;
     uint16_t vendorId = 0;
@@ -36,10 +39,10 @@ public:
     // text (it gets the power packets of an open and a close).
     static QVector<AdapterEntry> present(bool queryFirmware);
     // The adapters of one kind, in the order the links count them.
-    static QVector<AdapterEntry> ofKind(AdapterEntry::Kind kind);
+    static QVector<AdapterEntry> ofKind(LinkMode kind);
     // "3" picks the fourth adapter of the kind, anything else is a path
     // that must be present. False when there is no such adapter.
-    static bool resolve(AdapterEntry::Kind kind, const QString &pathOrIndex, AdapterEntry *entry);
+    static bool resolve(LinkMode kind, const QString &pathOrIndex, AdapterEntry *entry);
 
 private:
     static void readFirmware(AdapterEntry &entry);

@@ -60,37 +60,28 @@ private:
 };
 } // namespace
 
-LinkDiagnostics::LinkDiagnostics(QHID_Basic_Class &device) : device(device), linkKind(kindOf(device)) {}
-
-LinkDiagnostics::Kind LinkDiagnostics::kindOf(QHID_Basic_Class &device)
-{
-    if (dynamic_cast<QUART_Class *>(&device))
-        return Kind::SerialPort;
-    if (dynamic_cast<QHID_USB_Class *>(&device))
-        return Kind::UsbAdapter;
-    return Kind::SpiBridge;
-}
+LinkDiagnostics::LinkDiagnostics(QHID_Basic_Class &device) : device(device), linkKind(device.linkMode()) {}
 
 uint16_t LinkDiagnostics::productId() const
 {
-    return linkKind == Kind::UsbAdapter ? UsbAdapterProduct : SpiBridgeProduct;
+    return linkKind == LinkMode::UsbAdapter ? UsbAdapterProduct : SpiBridgeProduct;
 }
 
 QString LinkDiagnostics::hidAdapterName() const
 {
-    return linkKind == Kind::UsbAdapter ? QString("USB adapter") : QString("SPI bridge");
+    return linkKind == LinkMode::UsbAdapter ? QString("USB adapter") : QString("SPI bridge");
 }
 
 QString LinkDiagnostics::adapterText() const
 {
     switch (linkKind) {
-    case Kind::SerialPort:
+    case LinkMode::SerialPort:
         return QString("serial port %1").arg(static_cast<QUART_Class &>(device).portName());
-    case Kind::UsbAdapter:
+    case LinkMode::UsbAdapter:
         return QString("USB adapter %1 #%2")
             .arg(usbId(Vendor, UsbAdapterProduct))
             .arg(device.openedAdapterIndex());
-    case Kind::SpiBridge:
+    case LinkMode::SpiBridge:
         break;
     }
     return QString("SPI bridge %1").arg(usbId(Vendor, SpiBridgeProduct));
@@ -102,7 +93,7 @@ ChipAnswer LinkDiagnostics::readChipId()
     QElapsedTimer clock;
     clock.start();
     {
-        auto *serial = linkKind == Kind::SerialPort ? static_cast<QUART_Class *>(&device) : nullptr;
+        auto *serial = linkKind == LinkMode::SerialPort ? static_cast<QUART_Class *>(&device) : nullptr;
         const SerialWaitOverride shortWait(serial, SerialIdentifyTimeoutMs);
         answer.answered = device.readChipId(&answer.id);
     }
@@ -136,12 +127,12 @@ QString LinkDiagnostics::lookedForText()
 
 QString LinkDiagnostics::openFailureReason() const
 {
-    return linkKind == Kind::SerialPort ? serialFailureReason() : hidFailureReason();
+    return linkKind == LinkMode::SerialPort ? serialFailureReason() : hidFailureReason();
 }
 
 bool LinkDiagnostics::adapterPresent() const
 {
-    if (linkKind == Kind::SerialPort)
+    if (linkKind == LinkMode::SerialPort)
         return true;
     for (const HidInterfaceInfo &info : HidOsLayer::current().enumerate()) {
         if (info.vendorId == Vendor && info.productId == productId())
@@ -195,9 +186,9 @@ QString LinkDiagnostics::serialFailureReason() const
 
 QString LinkDiagnostics::lostLinkReason() const
 {
-    if (linkKind != Kind::SerialPort && !adapterPresent())
+    if (linkKind != LinkMode::SerialPort && !adapterPresent())
         return QString("%1 unplugged: no %1 (%2) found")
             .arg(hidAdapterName(), usbId(Vendor, productId()));
-    return linkKind == Kind::SerialPort ? QString("the serial target did not answer the probe read")
+    return linkKind == LinkMode::SerialPort ? QString("the serial target did not answer the probe read")
                                         : QString("the chip did not answer the probe read");
 }

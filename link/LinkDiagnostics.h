@@ -1,6 +1,8 @@
 #ifndef LINKDIAGNOSTICS_H
 #define LINKDIAGNOSTICS_H
 
+#include "LinkMode.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -22,12 +24,9 @@ struct ChipAnswer
 class LinkDiagnostics
 {
 public:
-    enum class Kind { UsbAdapter, SpiBridge, SerialPort };
-
     explicit LinkDiagnostics(QHID_Basic_Class &device);
 
-    Kind kind() const { return linkKind; }
-    static Kind kindOf(QHID_Basic_Class &device);
+    LinkMode kind() const { return linkKind; }
     // "SPI bridge 10c4:0033", "USB adapter 10c4:82cd #0", "serial port /dev/ttyS0".
     QString adapterText() const;
     // Reads the identifier pair. A serial target gets a short answer limit:
@@ -60,7 +59,7 @@ private:
     uint16_t productId() const;
 
     QHID_Basic_Class &device;
-    Kind linkKind;
+    LinkMode linkKind;
 };
 
 #endif // LINKDIAGNOSTICS_H

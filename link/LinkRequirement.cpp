@@ -28,7 +28,7 @@ bool LinkRequirement::allows(Kind kind) const
 
 bool LinkRequirement::isMetBy(QHID_Basic_Class *device) const
 {
-    return device && allows(LinkDiagnostics::kindOf(*device));
+    return device && allows(device->linkMode());
 }
 
 QString LinkRequirement::linkName(Kind kind)
@@ -59,7 +59,7 @@ QString LinkRequirement::neededLinksText(Hint hint) const
 
 QString LinkRequirement::unmetText(QHID_Basic_Class *device, Hint hint) const
 {
-    const QString inUse = device ? QString("the %1 link").arg(linkName(LinkDiagnostics::kindOf(*device)))
+    const QString inUse = device ? QString("the %1 link").arg(linkName(device->linkMode()))
                                  : QString("no link");
     return QString("%1 needs %2; the link in use is %3.").arg(what, neededLinksText(hint), inUse);
 }

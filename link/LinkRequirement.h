@@ -1,7 +1,7 @@
 #ifndef LINKREQUIREMENT_H
 #define LINKREQUIREMENT_H
 
-#include "LinkDiagnostics.h"
+#include "LinkMode.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ class QHID_Basic_Class;
 class LinkRequirement
 {
 public:
-    using Kind = LinkDiagnostics::Kind;
+    using Kind = LinkMode;
 
     LinkRequirement(const QString &operation, std::initializer_list<Kind> kinds);
 

@@ -2,6 +2,7 @@
 #define QHID_BASIC_CLASS_H
 
 #include "HID/Hid"
+#include "LinkMode.h"
 
 #include <QObject>
 #include <atomic>
@@ -17,8 +18,11 @@ class QHID_Basic_Class : public QObject
 {
     Q_OBJECT
 public:
-    QHID_Basic_Class();
+    explicit QHID_Basic_Class(LinkMode mode);
     ~QHID_Basic_Class() override;
+
+    // Fixed by the implementation at construction.
+    LinkMode linkMode() const { return mode; }
 
     void setNotifyWindow(NativeWindowHandle window) { notifyWindow = window; }
     // Set by a page for the length of a multi-step operation.
@@ -63,6 +67,7 @@ protected:
     // Room for `len` bytes, and the bytes themselves when there are any.
     static bool isPayloadValid(const uint8_t *data, int32_t len, int32_t limit);
 
+    const LinkMode mode;
     CHid bridgeHid;
     CHidDeviceTable usbHid;
     NativeWindowHandle notifyWindow = 0;

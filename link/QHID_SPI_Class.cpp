@@ -72,7 +72,7 @@ uint8_t workModeValue(int32_t mode)
 }
 } // namespace
 
-QHID_SPI_Class::QHID_SPI_Class() = default;
+QHID_SPI_Class::QHID_SPI_Class() : QHID_Basic_Class(LinkMode::SpiBridge) {}
 
 // Normally closed by the owner first; a handle still held is only released,
 // without packets.

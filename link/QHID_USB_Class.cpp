@@ -29,7 +29,7 @@ constexpr int answerValueOffset = 5;
 constexpr int answerSize = 32;
 } // namespace
 
-QHID_USB_Class::QHID_USB_Class() = default;
+QHID_USB_Class::QHID_USB_Class() : QHID_Basic_Class(LinkMode::UsbAdapter) {}
 
 // The slot this link opened is released here whichever it is; the table
 // closes slot 0 when it goes.

@@ -23,7 +23,7 @@ constexpr unsigned long Read32PauseMs = 1;
 QUART_Class::QUART_Class(const QString &portName, qint32 baudRate, QSerialPort::DataBits dataBits,
                          QSerialPort::Parity parity, QSerialPort::StopBits stopBits,
                          QSerialPort::FlowControl flowControl)
-    : namedPort(portName)
+    : QHID_Basic_Class(LinkMode::SerialPort), namedPort(portName)
 {
     serialPort = new QSerialPortPlus;
     serialPort->setPortName(portName);
