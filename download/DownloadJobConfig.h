@@ -1,6 +1,8 @@
 #ifndef DOWNLOADJOBCONFIG_H
 #define DOWNLOADJOBCONFIG_H
 
+#include "link/SpiBridgeProtocol.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -19,8 +21,8 @@ struct DownloadJobConfig
     int32_t flashSize = 0;
 
     // The values the page writes before every download.
-    static constexpr uint32_t DefaultPowerCodeA = 12;
-    static constexpr uint32_t DefaultPowerCodeB = 0;
+    static constexpr uint32_t DefaultPowerCodeA = SpiBridgeProtocol::StandardPowerCodeA;
+    static constexpr uint32_t DefaultPowerCodeB = SpiBridgeProtocol::StandardPowerCodeB;
     static constexpr int32_t DefaultBlockSize = 512;
     static constexpr int32_t DefaultFlashSize = 32768;
     // A record for `imagePath` with the fixed numbers filled in.

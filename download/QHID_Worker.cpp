@@ -1,31 +1,23 @@
 #include "QHID_Worker.h"
 
-#include "BridgeRegisters.h"
 #include "DownloadChecks.h"
 #include "DownloadLog.h"
 #include "DownloadStaging.h"
 #include "OtpImage.h"
 
 #include "link/QHID_SPI_Class.h"
+#include "link/SpiBridgeProtocol.h"
 
 #include <QThread>
 
 #include <algorithm>
 #include <array>
 
-using namespace BridgeRegisters;
+using namespace SpiBridgeProtocol;
 
 namespace {
-constexpr uint8_t PowerStateProgram = 2;
-constexpr uint8_t PowerStateIdle = 3;
-constexpr uint8_t ReportDownloadStart = 0x0C;
-constexpr uint8_t ReportDownloadData = 0x0B;
-constexpr uint8_t ReportDownloadFinish = 0x09;
-constexpr int BlockData = 63;
 constexpr int DataProgressSpan = 90;
 
-constexpr uint8_t EraseCommand = 0x08;
-constexpr uint8_t EraseOperation = 0x04;
 constexpr unsigned long EraseSettleMs = 200;
 constexpr unsigned long StartToDataMs = 4;
 
@@ -187,8 +179,8 @@ bool QHID_Worker::resetDut()
 bool QHID_Worker::eraseFlash()
 {
     emit message("@eraseFlash@");
-    const uint8_t operation = EraseOperation;
-    if (!device->sendCommand(EraseCommand, 0, &operation, 0))
+    const uint8_t operation = EraseFlashOp;
+    if (!device->sendCommand(WritePacket, 0, &operation, 0))
         return false;
     QThread::msleep(EraseSettleMs);
     return true;
@@ -197,13 +189,8 @@ bool QHID_Worker::eraseFlash()
 bool QHID_Worker::setDownloadStart(uint32_t length, int32_t blockSize, uint16_t word)
 {
     emit message("@setDownloadStart@");
-    const uint8_t report[9] = {
-        ReportDownloadStart,
-        uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24),
-        uint8_t(blockSize >> 8), uint8_t(blockSize),
-        uint8_t(word >> 8), uint8_t(word),
-    };
-    if (device->writeData(report, sizeof report))
+    const auto report = downloadStartReport(length, blockSize, word);
+    if (device->writeData(report.data(), int32_t(report.size())))
         return true;
     emit message("write start command fail");
     return false;
@@ -213,16 +200,16 @@ bool QHID_Worker::writeFlash(const QByteArray &image)
 {
     emit message("@writeFlash@");
     const int length = image.size();
-    const int blocks = (length + BlockData - 1) / BlockData;
-    uint8_t report[1 + BlockData];
-    report[0] = ReportDownloadData;
+    const int blocks = (length + DownloadDataPerReport - 1) / DownloadDataPerReport;
+    uint8_t report[1 + DownloadDataPerReport];
+    report[0] = DownloadDataReport;
     for (int k = 0; k < blocks; ++k) {
-        const int offset = k * BlockData;
+        const int offset = k * DownloadDataPerReport;
         if (stopRequested()) {
             emit message(StoppedText);
             return false;
         }
-        const int n = std::min(BlockData, length - offset);
+        const int n = std::min(DownloadDataPerReport, length - offset);
         std::copy_n(image.constData() + offset, n, report + 1);
         if (!device->writeData(report, 1 + n)) {
             emit message(QString("write flash fail @0x%1").arg(uint32_t(offset), 8, 16, QChar('0')));
@@ -237,7 +224,7 @@ bool QHID_Worker::writeFlash(const QByteArray &image)
 bool QHID_Worker::setDownloadFinish()
 {
     emit message("@setDownloadFinish@");
-    uint8_t report[1] = {ReportDownloadFinish};
+    uint8_t report[1] = {DownloadFinishReport};
     if (device->transferData(report, sizeof report))
         return true;
     emit message("write finish command fail");
