@@ -8,8 +8,9 @@
 #include <cstdint>
 
 // What the download page hands to the next job. One record for the whole
-// process: the page publishes it before it starts a job, the job takes a
-// snapshot when it starts and reads nothing from it afterwards.
+// process: the page publishes it before it starts a job, and whoever makes
+// the job hands it the published record by value; a job reads nothing of
+// the shared record itself.
 struct DownloadJobConfig
 {
     QString downloadFilePath;

@@ -39,8 +39,8 @@ QString hex6(uint32_t value)
 }
 } // namespace
 
-QHID_Worker::QHID_Worker(QHID_Basic_Class *device)
-    : QObject(nullptr), device(device)
+QHID_Worker::QHID_Worker(QHID_Basic_Class *device, const DownloadJobConfig &config)
+    : QObject(nullptr), device(device), config(config)
 {
 }
 
@@ -76,7 +76,6 @@ bool QHID_Worker::fail(const QString &text)
 
 void QHID_Worker::doDownloadWork()
 {
-    const DownloadJobConfig config = DownloadJobConfig::snapshot();
     failureText.clear();
     progressBase = 0;
     emit complete(0);
@@ -88,18 +87,18 @@ void QHID_Worker::doDownloadWork()
 
     DownloadStaging staging;
     staging.setStagedName(stagingName);
-    bool ok = runFlashSteps(config, staging);
+    bool ok = runFlashSteps(staging);
     if (ok) {
         progressBase = 100;
         emit complete(100);
     }
     staging.remove();
-    runFlashEndSequence(&ok, config);
+    runFlashEndSequence(&ok);
     qCDebug(lcDownload) << "flash job ended" << ok << failureText;
     emit testEnd(ok, ok ? QString() : failureText);
 }
 
-bool QHID_Worker::runFlashSteps(const DownloadJobConfig &config, DownloadStaging &staging)
+bool QHID_Worker::runFlashSteps(DownloadStaging &staging)
 {
     QHID_SPI_Class *bridge = bridgeLink();
     emit message("Check download image file.");
@@ -147,7 +146,7 @@ bool QHID_Worker::runFlashSteps(const DownloadJobConfig &config, DownloadStaging
 
 // Both packets go out whatever happened before; a failing one turns the
 // result into a failure, the later one's text winning.
-void QHID_Worker::runFlashEndSequence(bool *ok, const DownloadJobConfig &config)
+void QHID_Worker::runFlashEndSequence(bool *ok)
 {
     QHID_SPI_Class *bridge = bridgeLink();
     if (!bridge->setPowerResult(*ok, config.powerCodeA, config.powerCodeB)) {
@@ -233,7 +232,6 @@ bool QHID_Worker::setDownloadFinish()
 
 void QHID_Worker::doOTPDownload()
 {
-    const DownloadJobConfig config = DownloadJobConfig::snapshot();
     failureText.clear();
     progressBase = 0;
     emit complete(0);
@@ -243,14 +241,14 @@ void QHID_Worker::doOTPDownload()
     } else {
         DownloadStaging staging;
         staging.setStagedName(stagingName);
-        ok = runOtpSteps(config, staging);
+        ok = runOtpSteps(staging);
         staging.remove();
     }
     qCDebug(lcDownload) << "OTP job ended" << ok << failureText;
     emit testEnd(ok, ok ? QString() : failureText);
 }
 
-bool QHID_Worker::runOtpSteps(const DownloadJobConfig &config, DownloadStaging &staging)
+bool QHID_Worker::runOtpSteps(DownloadStaging &staging)
 {
     emit message("Check SPI FW version...");
     if (!bridgeLink()->checkFirmwareVersion())
