@@ -51,7 +51,7 @@ double sendImage(QHID_SPI_Class &link)
 double flashJob(QHID_SPI_Class &link, const QString &imagePath)
 {
     DownloadJobConfig::publish(DownloadJobConfig::forImage(imagePath, false));
-    QHID_Worker worker(&link);
+    QHID_Worker worker(&link, DownloadJobConfig::snapshot());
     bool ok = false;
     QObject::connect(&worker, &QHID_Worker::testEnd, [&ok](bool result, const QString &) { ok = result; });
     QElapsedTimer timer;

@@ -86,7 +86,7 @@ qint64 timeJob(const QString &imagePath, bool otp, int latencyMs = ReportLatency
     bridge->setFaults(faults);
 
     DownloadJobConfig::publish(DownloadJobConfig::forImage(imagePath, otp));
-    QHID_Worker worker(&link);
+    QHID_Worker worker(&link, DownloadJobConfig::snapshot());
     bool ok = false;
     QObject::connect(&worker, &QHID_Worker::testEnd, [&ok](bool result, const QString &) { ok = result; });
     QElapsedTimer timer;

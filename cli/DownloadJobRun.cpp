@@ -2,6 +2,7 @@
 
 #include "CliLog.h"
 
+#include "download/DownloadJobConfig.h"
 #include "download/QHID_Worker.h"
 #include "link/QHID_Basic_Class.h"
 
@@ -26,7 +27,7 @@ DownloadJobRun::~DownloadJobRun()
 void DownloadJobRun::start()
 {
     thread = new QThread();
-    worker = new QHID_Worker(jobDevice);
+    worker = new QHID_Worker(jobDevice, DownloadJobConfig::snapshot());
     worker->setStagingName(stagingName);
     connect(worker, &QHID_Worker::message, this, &DownloadJobRun::onMessage);
     connect(worker, &QHID_Worker::complete, this, [this](int percent) { emit progressed(percent, name); });

@@ -18,8 +18,8 @@ class DownloadJobRun : public QObject
 public:
     enum class Job { Flash, Otp };
 
-    // `label` names the adapter in progress lines and staging; the job takes
-    // the published DownloadJobConfig when it starts.
+    // `label` names the adapter in progress lines and staging; the job is
+    // made in start(), with the DownloadJobConfig published at that moment.
     DownloadJobRun(QHID_Basic_Class *device, Job job, const QString &label, const QString &stagingName);
     ~DownloadJobRun() override;
 

@@ -1,17 +1,16 @@
 #include "DownloadChecks.h"
 
-#include "BridgeRegisters.h"
 #include "link/LinkRequirement.h"
 #include "link/QHID_Basic_Class.h"
 
 #include <QThread>
 
-using namespace BridgeRegisters;
+using namespace SpiBridgeProtocol;
 
 namespace {
 constexpr unsigned long SettleMs = 10;
-constexpr uint8_t AllValueMask = 0x0F;
-constexpr uint8_t AllValueBlank = 0x08;
+// All 0xFF and none of the other patterns.
+constexpr uint8_t AllValueBlank = AllValueFFBit;
 } // namespace
 
 DownloadChecks::DownloadChecks(QHID_Basic_Class *device)
@@ -60,7 +59,7 @@ QString DownloadChecks::readMbistCheck(uint8_t *status)
         return refused;
     if (!device->setWorkMode(1))
         return "Set download mode failed.";
-    const uint8_t mode = MbistWorkMode;
+    const uint8_t mode = MbistModeValue;
     if (!device->writeBridgeReg(WorkModeReg, &mode) || !requestAndRead(MbistRequest, StatusReg, status))
         return "Read Mbist status failed.";
     return QString();
@@ -130,13 +129,13 @@ QString DownloadChecks::readOtpByte(uint32_t address, uint8_t *value)
 QString DownloadChecks::allValueText(uint8_t flags)
 {
     QString text;
-    if (flags & 0x01)
+    if (flags & AllValueAABit)
         text += "All 0xAA\r\n";
-    if (flags & 0x02)
+    if (flags & AllValue55Bit)
         text += "All 0x55\r\n";
-    if (flags & 0x08)
+    if (flags & AllValueFFBit)
         text += "All 0xFF\r\n";
-    if (flags & 0x04)
+    if (flags & AllValue00Bit)
         text += "All 0x00\r\n";
     return text;
 }

@@ -1,6 +1,8 @@
 #ifndef DOWNLOADCHECKS_H
 #define DOWNLOADCHECKS_H
 
+#include "link/SpiBridgeProtocol.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -28,20 +30,20 @@ public:
 
     struct CrcStatus
     {
-        uint8_t status = 0;  // bit 2 done, bit 3 pass
+        uint8_t status = 0;
         uint8_t flags = 0;   // all-value flags
         bool statusRead = false;
 
-        bool done() const { return status & 0x04; }
-        bool passed() const { return status & 0x08; }
+        bool done() const { return status & SpiBridgeProtocol::CrcDoneBit; }
+        bool passed() const { return status & SpiBridgeProtocol::CrcPassBit; }
     };
     struct MbistStatus
     {
-        uint8_t bits = 0;  // bit 7 done, bit 6 pass, bit 5 fail
+        uint8_t bits = 0;
 
-        bool done() const { return bits & 0x80; }
-        bool passed() const { return bits & 0x40; }
-        bool failed() const { return bits & 0x20; }
+        bool done() const { return bits & SpiBridgeProtocol::MbistDoneBit; }
+        bool passed() const { return bits & SpiBridgeProtocol::MbistPassBit; }
+        bool failed() const { return bits & SpiBridgeProtocol::MbistFailBit; }
     };
     // Download mode, CRC status, all-value flags. On failure `result`
     // holds what was read before it.

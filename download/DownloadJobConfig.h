@@ -1,13 +1,16 @@
 #ifndef DOWNLOADJOBCONFIG_H
 #define DOWNLOADJOBCONFIG_H
 
+#include "link/SpiBridgeProtocol.h"
+
 #include <QString>
 
 #include <cstdint>
 
 // What the download page hands to the next job. One record for the whole
-// process: the page publishes it before it starts a job, the job takes a
-// snapshot when it starts and reads nothing from it afterwards.
+// process: the page publishes it before it starts a job, and whoever makes
+// the job hands it the published record by value; a job reads nothing of
+// the shared record itself.
 struct DownloadJobConfig
 {
     QString downloadFilePath;
@@ -19,8 +22,8 @@ struct DownloadJobConfig
     int32_t flashSize = 0;
 
     // The values the page writes before every download.
-    static constexpr uint32_t DefaultPowerCodeA = 12;
-    static constexpr uint32_t DefaultPowerCodeB = 0;
+    static constexpr uint32_t DefaultPowerCodeA = SpiBridgeProtocol::StandardPowerCodeA;
+    static constexpr uint32_t DefaultPowerCodeB = SpiBridgeProtocol::StandardPowerCodeB;
     static constexpr int32_t DefaultBlockSize = 512;
     static constexpr int32_t DefaultFlashSize = 32768;
     // A record for `imagePath` with the fixed numbers filled in.

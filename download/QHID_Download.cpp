@@ -309,7 +309,7 @@ void QHID_Download::stopWorkerThread()
 void QHID_Download::createWorker()
 {
     workerThread = new QThread();
-    worker = new QHID_Worker(device);
+    worker = new QHID_Worker(device, DownloadJobConfig::snapshot());
     connect(worker, &QHID_Worker::message, this, &QHID_Download::printMsg);
     connect(worker, &QHID_Worker::complete, ui->progressBar, &QProgressBar::setValue);
     connect(this, &QHID_Download::start_Download_Work, worker, &QHID_Worker::doDownloadWork);

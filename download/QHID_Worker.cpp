@@ -1,31 +1,23 @@
 #include "QHID_Worker.h"
 
-#include "BridgeRegisters.h"
 #include "DownloadChecks.h"
 #include "DownloadLog.h"
 #include "DownloadStaging.h"
 #include "OtpImage.h"
 
 #include "link/QHID_SPI_Class.h"
+#include "link/SpiBridgeProtocol.h"
 
 #include <QThread>
 
 #include <algorithm>
 #include <array>
 
-using namespace BridgeRegisters;
+using namespace SpiBridgeProtocol;
 
 namespace {
-constexpr uint8_t PowerStateProgram = 2;
-constexpr uint8_t PowerStateIdle = 3;
-constexpr uint8_t ReportDownloadStart = 0x0C;
-constexpr uint8_t ReportDownloadData = 0x0B;
-constexpr uint8_t ReportDownloadFinish = 0x09;
-constexpr int BlockData = 63;
 constexpr int DataProgressSpan = 90;
 
-constexpr uint8_t EraseCommand = 0x08;
-constexpr uint8_t EraseOperation = 0x04;
 constexpr unsigned long EraseSettleMs = 200;
 constexpr unsigned long StartToDataMs = 4;
 
@@ -47,8 +39,8 @@ QString hex6(uint32_t value)
 }
 } // namespace
 
-QHID_Worker::QHID_Worker(QHID_Basic_Class *device)
-    : QObject(nullptr), device(device)
+QHID_Worker::QHID_Worker(QHID_Basic_Class *device, const DownloadJobConfig &config)
+    : QObject(nullptr), device(device), config(config)
 {
 }
 
@@ -84,7 +76,6 @@ bool QHID_Worker::fail(const QString &text)
 
 void QHID_Worker::doDownloadWork()
 {
-    const DownloadJobConfig config = DownloadJobConfig::snapshot();
     failureText.clear();
     progressBase = 0;
     emit complete(0);
@@ -96,18 +87,18 @@ void QHID_Worker::doDownloadWork()
 
     DownloadStaging staging;
     staging.setStagedName(stagingName);
-    bool ok = runFlashSteps(config, staging);
+    bool ok = runFlashSteps(staging);
     if (ok) {
         progressBase = 100;
         emit complete(100);
     }
     staging.remove();
-    runFlashEndSequence(&ok, config);
+    runFlashEndSequence(&ok);
     qCDebug(lcDownload) << "flash job ended" << ok << failureText;
     emit testEnd(ok, ok ? QString() : failureText);
 }
 
-bool QHID_Worker::runFlashSteps(const DownloadJobConfig &config, DownloadStaging &staging)
+bool QHID_Worker::runFlashSteps(DownloadStaging &staging)
 {
     QHID_SPI_Class *bridge = bridgeLink();
     emit message("Check download image file.");
@@ -155,7 +146,7 @@ bool QHID_Worker::runFlashSteps(const DownloadJobConfig &config, DownloadStaging
 
 // Both packets go out whatever happened before; a failing one turns the
 // result into a failure, the later one's text winning.
-void QHID_Worker::runFlashEndSequence(bool *ok, const DownloadJobConfig &config)
+void QHID_Worker::runFlashEndSequence(bool *ok)
 {
     QHID_SPI_Class *bridge = bridgeLink();
     if (!bridge->setPowerResult(*ok, config.powerCodeA, config.powerCodeB)) {
@@ -187,8 +178,8 @@ bool QHID_Worker::resetDut()
 bool QHID_Worker::eraseFlash()
 {
     emit message("@eraseFlash@");
-    const uint8_t operation = EraseOperation;
-    if (!device->sendCommand(EraseCommand, 0, &operation, 0))
+    const uint8_t operation = EraseFlashOp;
+    if (!device->sendCommand(WritePacket, 0, &operation, 0))
         return false;
     QThread::msleep(EraseSettleMs);
     return true;
@@ -197,13 +188,8 @@ bool QHID_Worker::eraseFlash()
 bool QHID_Worker::setDownloadStart(uint32_t length, int32_t blockSize, uint16_t word)
 {
     emit message("@setDownloadStart@");
-    const uint8_t report[9] = {
-        ReportDownloadStart,
-        uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24),
-        uint8_t(blockSize >> 8), uint8_t(blockSize),
-        uint8_t(word >> 8), uint8_t(word),
-    };
-    if (device->writeData(report, sizeof report))
+    const auto report = downloadStartReport(length, blockSize, word);
+    if (device->writeData(report.data(), int32_t(report.size())))
         return true;
     emit message("write start command fail");
     return false;
@@ -213,16 +199,16 @@ bool QHID_Worker::writeFlash(const QByteArray &image)
 {
     emit message("@writeFlash@");
     const int length = image.size();
-    const int blocks = (length + BlockData - 1) / BlockData;
-    uint8_t report[1 + BlockData];
-    report[0] = ReportDownloadData;
+    const int blocks = (length + DownloadDataPerReport - 1) / DownloadDataPerReport;
+    uint8_t report[1 + DownloadDataPerReport];
+    report[0] = DownloadDataReport;
     for (int k = 0; k < blocks; ++k) {
-        const int offset = k * BlockData;
+        const int offset = k * DownloadDataPerReport;
         if (stopRequested()) {
             emit message(StoppedText);
             return false;
         }
-        const int n = std::min(BlockData, length - offset);
+        const int n = std::min(DownloadDataPerReport, length - offset);
         std::copy_n(image.constData() + offset, n, report + 1);
         if (!device->writeData(report, 1 + n)) {
             emit message(QString("write flash fail @0x%1").arg(uint32_t(offset), 8, 16, QChar('0')));
@@ -237,7 +223,7 @@ bool QHID_Worker::writeFlash(const QByteArray &image)
 bool QHID_Worker::setDownloadFinish()
 {
     emit message("@setDownloadFinish@");
-    uint8_t report[1] = {ReportDownloadFinish};
+    uint8_t report[1] = {DownloadFinishReport};
     if (device->transferData(report, sizeof report))
         return true;
     emit message("write finish command fail");
@@ -246,7 +232,6 @@ bool QHID_Worker::setDownloadFinish()
 
 void QHID_Worker::doOTPDownload()
 {
-    const DownloadJobConfig config = DownloadJobConfig::snapshot();
     failureText.clear();
     progressBase = 0;
     emit complete(0);
@@ -256,14 +241,14 @@ void QHID_Worker::doOTPDownload()
     } else {
         DownloadStaging staging;
         staging.setStagedName(stagingName);
-        ok = runOtpSteps(config, staging);
+        ok = runOtpSteps(staging);
         staging.remove();
     }
     qCDebug(lcDownload) << "OTP job ended" << ok << failureText;
     emit testEnd(ok, ok ? QString() : failureText);
 }
 
-bool QHID_Worker::runOtpSteps(const DownloadJobConfig &config, DownloadStaging &staging)
+bool QHID_Worker::runOtpSteps(DownloadStaging &staging)
 {
     emit message("Check SPI FW version...");
     if (!bridgeLink()->checkFirmwareVersion())

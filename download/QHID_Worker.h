@@ -20,7 +20,9 @@ class QHID_Worker : public QObject
 {
     Q_OBJECT
 public:
-    explicit QHID_Worker(QHID_Basic_Class *device);
+    // The job runs with `config` as it is now; what is published later does
+    // not reach it.
+    QHID_Worker(QHID_Basic_Class *device, const DownloadJobConfig &config);
 
     // Thread-safe: the running job ends at its next block or word, as a
     // failure ("job stopped."); a flash job still returns the supply to idle.
@@ -44,8 +46,8 @@ private:
     bool fail(const QString &text);
     bool stopRequested() const;
 
-    bool runFlashSteps(const DownloadJobConfig &config, DownloadStaging &staging);
-    void runFlashEndSequence(bool *ok, const DownloadJobConfig &config);
+    bool runFlashSteps(DownloadStaging &staging);
+    void runFlashEndSequence(bool *ok);
     bool checkDownloadImageFile(const QString &path, DownloadStaging &staging, int32_t blockSize);
     bool resetDut();
     bool eraseFlash();
@@ -53,7 +55,7 @@ private:
     bool writeFlash(const QByteArray &image);
     bool setDownloadFinish();
 
-    bool runOtpSteps(const DownloadJobConfig &config, DownloadStaging &staging);
+    bool runOtpSteps(DownloadStaging &staging);
     // Stages the image and reads the staged copy back into `content`.
     bool checkDownloadImageFile(const QString &path, DownloadStaging &staging, QByteArray *content);
     bool OTPoperateEnable();
@@ -61,6 +63,7 @@ private:
     bool checkCrc();
 
     QHID_Basic_Class *device;
+    const DownloadJobConfig config;
     int32_t progressBase = 0;
     QString failureText;
     QString stagingName = DownloadStaging::DefaultName;

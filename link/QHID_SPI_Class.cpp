@@ -6,34 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace SpiBridgeProtocol;
+
 namespace {
-constexpr uint8_t readCommand = 7;
-constexpr uint8_t writeCommand = 8;
-constexpr uint8_t controlCommand = 3;
-constexpr uint8_t versionCommand = 1;
-constexpr uint8_t commandPacketMarker = 2;
-constexpr uint8_t controlAnswerOk = 0xEE;
-
-constexpr uint8_t powerStatePacket = 0;
-constexpr uint8_t powerResultOk = 1;
-constexpr uint8_t powerResultFailed = 2;
-constexpr uint8_t powerResultState = 2;
-constexpr uint8_t openPowerState = 3;
-constexpr uint32_t linkPowerCodeA = 12;
-constexpr uint32_t linkPowerCodeB = 0;
-
-constexpr uint8_t sfrWriteOp = 0x31;
-constexpr uint8_t sfrReadOp = 0x32;
-constexpr uint8_t digAnaWriteOp = 0x21;
-constexpr uint8_t digAnaReadOp = 0x22;
-constexpr uint8_t unknownTypeOp = 0x00;
-constexpr uint8_t bridgeWriteOp = 0x41;
-constexpr uint8_t bridgeReadOp = 0x42;
-constexpr uint8_t memoryWriteOp = 0x01;
-constexpr uint8_t memoryReadOp = 0x02;
-constexpr uint32_t digAnaWindow = 0x800;
-constexpr uint32_t digAnaFirstAddress = 0x80;
-
 constexpr uint32_t controlTimeoutMs = 1000;
 constexpr uint32_t commandWriteTimeoutMs = 10000;
 constexpr uint32_t transferReadTimeoutMs = 1000;
@@ -46,29 +21,17 @@ constexpr uint8_t latchStoreAddress = 0x3C;
 // The chip needs this long after the latch is loaded.
 constexpr unsigned long latchSettleMs = 20;
 
-constexpr uint8_t workModeRegister = 1;
-constexpr const char *firmwareVersion = "V2.5.8";
 // hidraw keeps at most this many reports per handle; a drain that reads more
 // is facing a device that keeps sending, and stops.
 constexpr int maxQueuedReports = 64;
 // The bridge also serves the family's two later members.
 constexpr uint16_t lastChipId = 0x2482;
-constexpr int answerSize = 32;
 
 // A command needs its operation byte (data[0]) and at most `limit` bytes
 // after it.
 bool isCommandValid(const uint8_t *data, int32_t len, int32_t limit)
 {
     return data && len >= 0 && len <= limit;
-}
-
-uint8_t workModeValue(int32_t mode)
-{
-    switch (mode) {
-    case 0: return 4;
-    case 1: return 2;
-    default: return 0;
-    }
 }
 } // namespace
 
@@ -86,26 +49,13 @@ QHID_SPI_Class::Access QHID_SPI_Class::chipRegisterAccess(int32_t regType, uint3
 {
     switch (regType) {
     case 1:
-        return {write ? sfrWriteOp : sfrReadOp, addr & 0xFF};
+        return {write ? SfrWriteOp : SfrReadOp, addr & 0xFF};
     case 2:
     case 3:
-        return {write ? digAnaWriteOp : digAnaReadOp, digAnaWindow + ((addr - digAnaFirstAddress) & 0xFF)};
+        return {write ? DigAnaWriteOp : DigAnaReadOp, DigAnaWindow + ((addr - DigAnaFirstAddress) & 0xFF)};
     default:
-        return {unknownTypeOp, addr & 0xFF};
+        return {UnknownTypeOp, addr & 0xFF};
     }
-}
-
-QHID_SPI_Class::Packet QHID_SPI_Class::commandPacket(uint8_t cmd, uint32_t addr, uint8_t op, int32_t len)
-{
-    Packet packet{};
-    packet[0] = cmd;
-    packet[1] = op;
-    packet[2] = static_cast<uint8_t>(addr);
-    packet[3] = static_cast<uint8_t>(addr >> 8);
-    packet[4] = static_cast<uint8_t>(addr >> 16);
-    packet[5] = commandPacketMarker;
-    packet[6] = static_cast<uint8_t>(len);
-    return packet;
 }
 
 // Transfers are only made while a handle is held.
@@ -130,28 +80,18 @@ bool QHID_SPI_Class::exchangeControlPacket(Packet &packet)
     packet.fill(0);
     if (!readPacket(packet, controlTimeoutMs))
         return false;
-    return packet[0] == controlAnswerOk;
+    return packet[0] == ControlAnswerOk;
 }
 
 bool QHID_SPI_Class::setPowerState(uint8_t state, uint32_t codeA, uint32_t codeB)
 {
-    Packet packet{};
-    packet[0] = controlCommand;
-    packet[1] = powerStatePacket;
-    packet[2] = state;
-    packet[3] = static_cast<uint8_t>(codeB);
-    packet[4] = static_cast<uint8_t>(codeA);
+    Packet packet = powerStatePacket(state, codeA, codeB);
     return exchangeControlPacket(packet);
 }
 
 bool QHID_SPI_Class::setPowerResult(bool ok, uint32_t codeA, uint32_t codeB)
 {
-    Packet packet{};
-    packet[0] = controlCommand;
-    packet[1] = ok ? powerResultOk : powerResultFailed;
-    packet[2] = powerResultState;
-    packet[3] = static_cast<uint8_t>(codeB);
-    packet[4] = static_cast<uint8_t>(codeA);
+    Packet packet = powerResultPacket(ok, codeA, codeB);
     return exchangeControlPacket(packet);
 }
 
@@ -173,7 +113,7 @@ bool QHID_SPI_Class::carriesFirmwareVersion(const Packet &answer)
 {
     const auto textEnd = std::find(answer.begin(), answer.end(), uint8_t(0));
     const std::string text(answer.begin(), textEnd);
-    return text.find(firmwareVersion) != std::string::npos;
+    return text.find(FirmwareVersion) != std::string::npos;
 }
 
 // An answer left over from an earlier exchange must not be taken for the
@@ -183,8 +123,7 @@ bool QHID_SPI_Class::carriesFirmwareVersion(const Packet &answer)
 bool QHID_SPI_Class::checkFirmwareVersion()
 {
     dropQueuedAnswers();
-    Packet packet{};
-    packet[0] = versionCommand;
+    Packet packet = versionQueryPacket();
     if (!writePacket(packet, controlTimeoutMs))
         return false;
     const QDeadlineTimer deadline{qint64(controlTimeoutMs)};
@@ -214,14 +153,14 @@ bool QHID_SPI_Class::open()
     if (!bridgeHid.Open(notifyWindow, bridgeHandle))
         return false;
     bridgeOpen = true;
-    setPowerState(openPowerState, linkPowerCodeA, linkPowerCodeB);
+    setPowerState(PowerStateIdle, StandardPowerCodeA, StandardPowerCodeB);
     return true;
 }
 
 bool QHID_SPI_Class::close()
 {
     if (bridgeOpen)
-        setPowerResult(true, linkPowerCodeA, linkPowerCodeB);
+        setPowerResult(true, StandardPowerCodeA, StandardPowerCodeB);
     bridgeOpen = false;
     if (bridgeHandle)
         bridgeHid.Close(bridgeHandle);
@@ -257,8 +196,8 @@ bool QHID_SPI_Class::sendCommand(uint8_t cmd, uint32_t addr, const uint8_t *data
 {
     if (!isCommandValid(data, len, MaxCommandPayload))
         return false;
-    Packet packet = commandPacket(cmd, addr, data[0], len);
-    std::copy_n(data + 1, len, packet.begin() + 7);
+    Packet packet = commandPacket(cmd, data[0], addr, len);
+    std::copy_n(data + 1, len, packet.begin() + CommandPayloadOffset);
     return writePacket(packet, commandWriteTimeoutMs);
 }
 
@@ -270,7 +209,7 @@ bool QHID_SPI_Class::sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *
     if (!isCommandValid(data, len, MaxCommandPayload))
         return false;
     flushArrivedAnswers();
-    Packet packet = commandPacket(cmd, addr, data[0], len);
+    Packet packet = commandPacket(cmd, data[0], addr, len);
     if (!writePacket(packet, commandReadTimeoutMs))
         return false;
     packet.fill(0);
@@ -287,15 +226,15 @@ bool QHID_SPI_Class::writeAccess(const Access &access, const uint8_t *data, int3
     uint8_t payload[1 + MaxCommandPayload];
     payload[0] = access.op;
     std::copy_n(data, len, payload + 1);
-    return sendCommand(writeCommand, access.addr, payload, len);
+    return sendCommand(WritePacket, access.addr, payload, len);
 }
 
 // `answer` receives the first 32 bytes of the answer packet.
 bool QHID_SPI_Class::readAccess(const Access &access, uint8_t *answer)
 {
-    std::memset(answer, 0, answerSize);
+    std::memset(answer, 0, AnswerDataSize);
     const uint8_t op = access.op;
-    return sendCommandRead(readCommand, access.addr, &op, 1, answer, answerSize);
+    return sendCommandRead(ReadPacket, access.addr, &op, 1, answer, AnswerDataSize);
 }
 
 bool QHID_SPI_Class::writeReg8(int32_t regType, uint32_t addr, const uint8_t *value)
@@ -305,7 +244,7 @@ bool QHID_SPI_Class::writeReg8(int32_t regType, uint32_t addr, const uint8_t *va
 
 bool QHID_SPI_Class::readReg8(int32_t regType, uint32_t addr, uint8_t *value)
 {
-    uint8_t answer[answerSize];
+    uint8_t answer[AnswerDataSize];
     if (!readAccess(chipRegisterAccess(regType, addr, false), answer))
         return false;
     *value = answer[0];
@@ -331,13 +270,13 @@ bool QHID_SPI_Class::readData(uint8_t *, int32_t) { return false; }
 
 bool QHID_SPI_Class::writeBridgeReg(uint8_t addr, const uint8_t *value)
 {
-    return writeAccess({bridgeWriteOp, addr}, value, 1);
+    return writeAccess({BridgeWriteOp, addr}, value, 1);
 }
 
 bool QHID_SPI_Class::readBridgeReg(uint8_t addr, uint8_t *value)
 {
-    uint8_t answer[answerSize];
-    if (!readAccess({bridgeReadOp, addr}, answer))
+    uint8_t answer[AnswerDataSize];
+    if (!readAccess({BridgeReadOp, addr}, answer))
         return false;
     *value = answer[0];
     return true;
@@ -355,13 +294,13 @@ bool QHID_SPI_Class::readPageData(uint16_t page, uint8_t addr, uint8_t *data, in
 
 bool QHID_SPI_Class::writeBlock(uint32_t addr, const uint8_t *data, int32_t len)
 {
-    return writeAccess({memoryWriteOp, addr}, data, len);
+    return writeAccess({MemoryWriteOp, addr}, data, len);
 }
 
 bool QHID_SPI_Class::readBlock(uint32_t addr, uint8_t *data, int32_t len)
 {
-    uint8_t answer[answerSize];
-    if (!readAccess({memoryReadOp, addr}, answer))
+    uint8_t answer[AnswerDataSize];
+    if (!readAccess({MemoryReadOp, addr}, answer))
         return false;
     std::copy_n(answer, std::clamp(len, 0, MaxReadBack), data);
     return true;
@@ -371,11 +310,11 @@ bool QHID_SPI_Class::setWorkMode(int32_t mode)
 {
     const uint8_t wanted = workModeValue(mode);
     uint8_t current = 0;
-    if (!readBridgeReg(workModeRegister, &current))
+    if (!readBridgeReg(WorkModeReg, &current))
         return false;
     if (current == wanted)
         return true;
-    return writeBridgeReg(workModeRegister, &wanted);
+    return writeBridgeReg(WorkModeReg, &wanted);
 }
 
 bool QHID_SPI_Class::checkChipId()
@@ -391,8 +330,7 @@ bool QHID_SPI_Class::checkChipId()
 bool QHID_SPI_Class::readFirmwareText(std::string *text)
 {
     dropQueuedAnswers();
-    Packet packet{};
-    packet[0] = versionCommand;
+    Packet packet = versionQueryPacket();
     if (!writePacket(packet, controlTimeoutMs))
         return false;
     packet.fill(0);

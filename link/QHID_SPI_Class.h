@@ -2,8 +2,8 @@
 #define QHID_SPI_CLASS_H
 
 #include "QHID_Basic_Class.h"
+#include "SpiBridgeProtocol.h"
 
-#include <array>
 #include <string>
 
 // Link over the SPI bridge adapter (0x10C4/0x0033): 64-byte packets, each
@@ -47,13 +47,13 @@ public:
     // when the query or its answer did not get through.
     bool readFirmwareText(std::string *text);
 
-    static constexpr int PacketSize = 64;
-    static constexpr int MaxCommandPayload = 55;
+    static constexpr int PacketSize = SpiBridgeProtocol::PacketSize;
+    static constexpr int MaxCommandPayload = SpiBridgeProtocol::MaxCommandPayload;
     // Page and block reads hand back at most this many bytes of the answer.
-    static constexpr int MaxReadBack = 32;
+    static constexpr int MaxReadBack = SpiBridgeProtocol::AnswerDataSize;
 
 private:
-    using Packet = std::array<uint8_t, PacketSize>;
+    using Packet = SpiBridgeProtocol::Packet;
     // Operation byte and packet address of one access.
     struct Access
     {
@@ -62,7 +62,6 @@ private:
     };
 
     static Access chipRegisterAccess(int32_t regType, uint32_t addr, bool write);
-    static Packet commandPacket(uint8_t cmd, uint32_t addr, uint8_t op, int32_t len);
 
     bool writePacket(const Packet &packet, uint32_t timeoutMs);
     bool readPacket(Packet &packet, uint32_t timeoutMs);

@@ -2,6 +2,7 @@
 #include "LinkLog.h"
 
 #include "RegisterAccessCode.h"
+#include "UsbAdapterProtocol.h"
 
 #include <QDebug>
 #include <QDeadlineTimer>
@@ -10,11 +11,9 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace UsbAdapterProtocol;
+
 namespace {
-constexpr uint8_t reportId = 6;
-constexpr uint8_t writeRegisterCommand = 0xF2;
-constexpr uint8_t readRegisterCommand = 0xF3;
-constexpr uint8_t unusedByte = 0xFF;
 // Fixed pauses: the time the adapter was once given to run a command before
 // its answer is read, and after a register write or a 32-bit read.
 constexpr unsigned long answerDelayMs = 100;
@@ -25,8 +24,6 @@ constexpr unsigned long register32ReadDelayMs = 1;
 // limit: an adapter that was served before is served now.
 constexpr uint32_t reportWaitMs = 30;
 constexpr qint64 answerLimitMs = answerDelayMs + reportWaitMs;
-constexpr int answerValueOffset = 5;
-constexpr int answerSize = 32;
 } // namespace
 
 QHID_USB_Class::QHID_USB_Class() : QHID_Basic_Class(LinkMode::UsbAdapter) {}
@@ -85,20 +82,16 @@ bool QHID_USB_Class::close()
 
 void QHID_USB_Class::prepareRawReport(const uint8_t *buf, int32_t len, ReportBuffer report) const
 {
-    std::memset(report, unusedByte, ReportBufferSize);
+    std::memset(report, UnusedByte, ReportBufferSize);
     if (len > 0)
         std::memcpy(report, buf, static_cast<size_t>(len));
 }
 
 void QHID_USB_Class::prepareCommandReport(uint8_t cmd, const uint8_t *data, int32_t len, ReportBuffer report)
 {
-    std::memset(report, unusedByte, ReportBufferSize);
-    report[0] = reportId;
-    report[1] = cmd;
-    report[2] = static_cast<uint8_t>(sequence & 0xFF);
-    report[3] = static_cast<uint8_t>(len);
-    if (len > 0)
-        std::memcpy(report + 4, data, static_cast<size_t>(len));
+    const Report command = commandReport(cmd, sequence, data, len);
+    std::memset(report, UnusedByte, ReportBufferSize);
+    std::memcpy(report, command.data(), command.size());
     ++sequence;
 }
 
@@ -125,8 +118,8 @@ void QHID_USB_Class::pauseIfFixed(unsigned long ms) const
 
 int QHID_USB_Class::readAnswer(ReportBuffer answer, uint32_t waitMs)
 {
-    std::memset(answer, unusedByte, ReportBufferSize);
-    answer[0] = reportId;
+    std::memset(answer, UnusedByte, ReportBufferSize);
+    answer[0] = ReportId;
     return usbHid.ReadReport(answer, ReportBufferSize, static_cast<int>(adapterIndex), waitMs);
 }
 
@@ -216,7 +209,7 @@ bool QHID_USB_Class::readData(uint8_t *buf, int32_t len)
     return true;
 }
 
-// Payload: write code, width, address, then the `width` value bytes in the
+// Data: write code, width, address, then the `width` value bytes in the
 // order given.
 bool QHID_USB_Class::writeRegister(int32_t regType, uint8_t addr, const uint8_t *valueBytes, uint8_t width)
 {
@@ -227,7 +220,7 @@ bool QHID_USB_Class::writeRegister(int32_t regType, uint8_t addr, const uint8_t 
     }
     uint8_t payload[3 + sizeof(uint32_t)] = {code, width, addr};
     std::memcpy(payload + 3, valueBytes, width);
-    if (!sendCommand(writeRegisterCommand, 0, payload, 3 + width)) {
+    if (!sendCommand(CmdWriteRegister, 0, payload, 3 + width)) {
         qCDebug(lcLink, "send data fail");
         return false;
     }
@@ -261,10 +254,10 @@ bool QHID_USB_Class::readRegisterAnswer(int32_t regType, uint8_t addr, uint8_t w
         qCDebug(lcLink, "reg type error");
         return false;
     }
-    std::memset(answer, 0, answerSize);
+    std::memset(answer, 0, ReportSize);
     const uint8_t payload[] = {code, width, addr};
-    if (!sendCommandRead(readRegisterCommand, 0, payload, sizeof payload, answer, answerSize)
-        || answer[0] != reportId || answer[1] != readRegisterCommand) {
+    if (!sendCommandRead(CmdReadRegister, 0, payload, sizeof payload, answer, ReportSize)
+        || answer[0] != ReportId || answer[1] != CmdReadRegister) {
         qCDebug(lcLink, "receive data fail");
         return false;
     }
@@ -273,20 +266,20 @@ bool QHID_USB_Class::readRegisterAnswer(int32_t regType, uint8_t addr, uint8_t w
 
 bool QHID_USB_Class::readReg8(int32_t regType, uint32_t addr, uint8_t *value)
 {
-    uint8_t answer[answerSize];
+    uint8_t answer[ReportSize];
     if (!readRegisterAnswer(regType, static_cast<uint8_t>(addr), 1, answer))
         return false;
-    *value = answer[answerValueOffset];
+    *value = answer[AnswerValueOffset];
     return true;
 }
 
 // The answer carries the value least significant byte first.
 bool QHID_USB_Class::readReg32(int32_t regType, uint8_t addr, uint32_t *value)
 {
-    uint8_t answer[answerSize];
+    uint8_t answer[ReportSize];
     if (!readRegisterAnswer(regType, addr, 4, answer))
         return false;
-    const uint8_t *bytes = answer + answerValueOffset;
+    const uint8_t *bytes = answer + AnswerValueOffset;
     *value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
     // The answer is in, so the adapter is done with the command.
     pauseIfFixed(register32ReadDelayMs);

@@ -2,6 +2,7 @@
 #define QHID_USB_CLASS_H
 
 #include "QHID_Basic_Class.h"
+#include "UsbAdapterProtocol.h"
 
 #include <atomic>
 
@@ -45,9 +46,9 @@ public:
     bool fixedPauses() const;
 
     // One report buffer as handed to the HID table; its first 32 bytes go out.
-    static constexpr int ReportBufferSize = 33;
-    static constexpr int MaxReportLength = 32;
-    static constexpr int MaxCommandPayload = 28;
+    static constexpr int ReportBufferSize = UsbAdapterProtocol::ReportSize + 1;
+    static constexpr int MaxReportLength = UsbAdapterProtocol::ReportSize;
+    static constexpr int MaxCommandPayload = UsbAdapterProtocol::MaxCommandPayload;
 
 private:
     using ReportBuffer = uint8_t[ReportBufferSize];

@@ -3,6 +3,7 @@
 
 #include "QSerialPortPlus.h"
 #include "RegisterAccessCode.h"
+#include "UartFrameProtocol.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -11,11 +12,9 @@
 
 #include <cstring>
 
+using UartFrameProtocol::MaxFrameData;
+
 namespace {
-constexpr uint8_t WideWriteCode = 0x84;   // type 3 writes carry an explicit width byte
-constexpr int32_t MaxFrameData = 5;       // data bytes after [0x55, cmd, addr]
-constexpr int32_t MaxWideFrameData = 4;   // data bytes after [0x55, 0x84, 4, addr]
-constexpr uint8_t WideFrameWidth = 4;
 constexpr unsigned long WritePauseMs = 10;
 constexpr unsigned long Read32PauseMs = 1;
 }
@@ -97,21 +96,9 @@ bool QUART_Class::readData(uint8_t *buf, int32_t len)
 
 bool QUART_Class::sendCommand(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len)
 {
-    const bool wide = cmd == WideWriteCode;
-    const int32_t maxData = wide ? MaxWideFrameData : MaxFrameData;
-    if (!isPayloadValid(data, len, maxData))
+    if (!isPayloadValid(data, len, UartFrameProtocol::maxCommandData(cmd)))
         return false;
-
-    uint8_t frame[FrameSize] = {};
-    frame[0] = FrameStart;
-    frame[1] = cmd;
-    int pos = 2;
-    if (wide)
-        frame[pos++] = WideFrameWidth;
-    frame[pos++] = static_cast<uint8_t>(addr);
-    if (len > 0)
-        std::memcpy(frame + pos, data, static_cast<size_t>(len));
-    return writeFrame(frame);
+    return writeFrame(UartFrameProtocol::commandFrame(cmd, addr, data, len).data());
 }
 
 bool QUART_Class::sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len,
@@ -122,13 +109,7 @@ bool QUART_Class::sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *dat
 
     discardReceived();
 
-    uint8_t frame[FrameSize] = {};
-    frame[0] = FrameStart;
-    frame[1] = cmd;
-    frame[2] = static_cast<uint8_t>(addr);
-    if (len > 0)
-        std::memcpy(frame + 3, data, static_cast<size_t>(len));
-    if (!writeFrame(frame))
+    if (!writeFrame(UartFrameProtocol::plainFrame(cmd, addr, data, len).data()))
         return false;
     // The port waits the full time when nothing is left to write.
     if (serialPort->bytesToWrite() > 0)

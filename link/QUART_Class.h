@@ -2,6 +2,7 @@
 #define QUART_CLASS_H
 
 #include "QHID_Basic_Class.h"
+#include "UartFrameProtocol.h"
 
 #include <QSerialPort>
 #include <QString>
@@ -12,8 +13,8 @@ class QUART_Class : public QHID_Basic_Class
 {
     Q_OBJECT
 public:
-    static constexpr int FrameSize = 8;
-    static constexpr uint8_t FrameStart = 0x55;
+    static constexpr int FrameSize = UartFrameProtocol::FrameSize;
+    static constexpr uint8_t FrameStart = UartFrameProtocol::FrameStart;
     static constexpr int DefaultWriteTimeoutMs = 2000;
     static constexpr int DefaultAnswerTimeoutMs = 3000;
 

@@ -1,20 +1,18 @@
 #include "ContinuousTestConfig.h"
 
 #include "link/QHID_Basic_Class.h"
+#include "link/UsbAdapterProtocol.h"
 
-#include <algorithm>
+using namespace UsbAdapterProtocol;
 
 namespace {
-constexpr int commandBlockSize = 32;
 constexpr uint8_t modePayload = 0xA0;
 constexpr uint8_t modeNoAck = 0xB0;
 
 bool sendBlock(QHID_Basic_Class *device, uint8_t cmd, const QByteArray &bytes)
 {
-    uint8_t data[commandBlockSize];
-    std::fill(std::begin(data), std::end(data), 0xFF);
-    std::copy(bytes.begin(), bytes.end(), data);
-    return device->sendCommand(cmd, 0, data, bytes.size());
+    const RfCommandBlock block = rfCommandBlock(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
+    return device->sendCommand(cmd, 0, block.data(), bytes.size());
 }
 } // namespace
 

@@ -25,10 +25,6 @@ struct ContinuousTestConfig
     int times = 5;
     int writePipe = 3;
 
-    static constexpr uint8_t CmdStartSend = 0xC1;
-    static constexpr uint8_t CmdStartReceive = 0xC2;
-    static constexpr uint8_t CmdStop = 0xC3;
-
     // "Max length is 256" / "Max length is 32", or empty when the length fits.
     QString lengthError() const;
     uint8_t startCommand() const;

@@ -2,16 +2,13 @@
 
 #include "RfTestLog.h"
 #include "link/QHID_Basic_Class.h"
+#include "link/UsbAdapterProtocol.h"
 
 #include <chrono>
 #include <cstring>
 #include <thread>
 
 namespace {
-constexpr uint8_t reportId = 0x06;
-constexpr uint8_t packageMarker = 0x60;
-constexpr int numberOffset = 10;
-
 // Hex digits after "0x" up to the first other character; none gives 0.
 uint32_t hexPrefixValue(const QString &text)
 {
@@ -42,10 +39,11 @@ void QWorkThread::requestStop()
 
 bool QWorkThread::packageNumber(const uint8_t *report, uint32_t *number)
 {
-    if (report[0] != reportId || report[1] != packageMarker)
+    using namespace UsbAdapterProtocol;
+    if (report[0] != ReportId || report[1] != PackageReport)
         return false;
-    const QString text = QStringLiteral("0x") + QChar::fromLatin1(char(report[numberOffset]))
-            + QChar::fromLatin1(char(report[numberOffset + 1]));
+    const QString text = QStringLiteral("0x") + QChar::fromLatin1(char(report[PackageNumberOffset]))
+            + QChar::fromLatin1(char(report[PackageNumberOffset + 1]));
     *number = hexPrefixValue(text);
     return true;
 }

@@ -1,6 +1,8 @@
 #ifndef QWORKTHREAD_H
 #define QWORKTHREAD_H
 
+#include "link/UsbAdapterProtocol.h"
+
 #include <QObject>
 #include <QString>
 
@@ -25,7 +27,7 @@ public:
     void requestStop();
     bool isStopRequested() const { return stopRequested.load(); }
 
-    static constexpr int ReportSize = 32;
+    static constexpr int ReportSize = UsbAdapterProtocol::ReportSize;
     // The number of a package report [6, 0x60, ..., two hex characters at
     // 10 and 11, ...]; false for any other report.
     static bool packageNumber(const uint8_t *report, uint32_t *number);

@@ -2,11 +2,11 @@
 
 #include "RfTestLog.h"
 #include "link/QHID_Basic_Class.h"
+#include "link/UsbAdapterProtocol.h"
 
-#include <algorithm>
+using namespace UsbAdapterProtocol;
 
 namespace {
-constexpr int commandBlockSize = 32;
 // Chip command "write register 0x05" (the channel), one data byte.
 constexpr uint8_t writeChannelRegister = 0x25;
 constexpr uint8_t powerRegister = 0x06;
@@ -27,10 +27,8 @@ bool RfParameterCommands::send(uint8_t cmd, std::initializer_list<uint8_t> bytes
 {
     if (!linkCanRun(linkRequirement()))
         return false;
-    uint8_t data[commandBlockSize];
-    std::fill(std::begin(data), std::end(data), 0xFF);
-    std::copy(bytes.begin(), bytes.end(), data);
-    return device->sendCommand(cmd, 0, data, static_cast<int32_t>(bytes.size()));
+    const RfCommandBlock block = rfCommandBlock(bytes);
+    return device->sendCommand(cmd, 0, block.data(), static_cast<int32_t>(bytes.size()));
 }
 
 bool RfParameterCommands::report(bool ok, const QString &okText, const QString &failText)
@@ -43,7 +41,7 @@ bool RfParameterCommands::report(bool ok, const QString &okText, const QString &
 
 bool RfParameterCommands::setChannel(uint32_t channel)
 {
-    const bool ok = send(CmdWriteChip, {writeChannelRegister, 0x01, uint8_t(channel)});
+    const bool ok = send(CmdWriteRegister, {writeChannelRegister, 0x01, uint8_t(channel)});
     return report(ok, QStringLiteral("Set channel:%1 OK.").arg(channel), QStringLiteral("Set channel fail."));
 }
 

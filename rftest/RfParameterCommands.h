@@ -29,13 +29,9 @@ public:
     // target do not know them.
     static LinkRequirement linkRequirement();
 
-    static constexpr uint8_t CmdWriteChip = 0xF2;
-    static constexpr uint8_t CmdBitField = 0xFA;
-    static constexpr uint8_t CmdDataRate = 0xC8;
     static constexpr int PowerCommandGapMs = 100;
 
 private:
-    // Command data is a 32-byte block of 0xFF with the given bytes in front.
     bool send(uint8_t cmd, std::initializer_list<uint8_t> bytes);
     bool report(bool ok, const QString &okText, const QString &failText);
 };

@@ -55,7 +55,7 @@ JobRecord DownloadTestBench::runJob(const QString &imagePath, bool otp)
 {
     DownloadJobConfig::publish(DownloadJobConfig::forImage(imagePath, otp));
     JobRecord record;
-    QHID_Worker worker(link.get());
+    QHID_Worker worker(link.get(), DownloadJobConfig::snapshot());
     QObject::connect(&worker, &QHID_Worker::message, [&](const QString &text) {
         record.messages << text;
         if (onMessage)

@@ -76,7 +76,7 @@ void TestDownloadBusyGuard::deviceLeftAloneDuringJob()
     // As the page runs a job.
     device->setBusy(true);
     QThread thread;
-    auto *worker = new QHID_Worker(device);
+    auto *worker = new QHID_Worker(device, DownloadJobConfig::snapshot());
     worker->moveToThread(&thread);
     connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
     WorkerSignals recorded(worker);

@@ -119,6 +119,7 @@ private slots:
 
     void jobsOnOtherLinksSendNothing();
     void jobInThreadEndsOnceAndStops();
+    void jobRunsWithTheRecordItWasMadeWith();
 };
 
 void TestDownloadWorker::crcCheckValues()
@@ -729,7 +730,7 @@ void TestDownloadWorker::jobsOnOtherLinksSendNothing()
     adapter->clearTraffic();
     for (bool otp : {false, true}) {
         DownloadJobConfig::publish(DownloadJobConfig::forImage("/nonexistent.bin", otp));
-        QHID_Worker worker(&usb);
+        QHID_Worker worker(&usb, DownloadJobConfig::snapshot());
         QSignalSpy ends(&worker, &QHID_Worker::testEnd);
         otp ? worker.doOTPDownload() : worker.doDownloadWork();
         QCOMPARE(ends.size(), 1);
@@ -750,7 +751,7 @@ void TestDownloadWorker::jobInThreadEndsOnceAndStops()
     bench.bridgeDevice->setFaults(slow);
 
     QThread thread;
-    auto *worker = new QHID_Worker(bench.link.get());
+    auto *worker = new QHID_Worker(bench.link.get(), DownloadJobConfig::snapshot());
     worker->moveToThread(&thread);
     connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
     WorkerSignals recorded(worker);
@@ -767,6 +768,23 @@ void TestDownloadWorker::jobInThreadEndsOnceAndStops()
     QCOMPARE(recorded.ends.size(), 1);
     QCOMPARE(bench.bridge().powerState(), uint8_t(3));
     QCOMPARE(bench.stagingFolders().leftovers(), QStringList());
+}
+
+// The job reads only the record it was made with: what is published before
+// or after (the page's next job) does not reach it.
+void TestDownloadWorker::jobRunsWithTheRecordItWasMadeWith()
+{
+    DownloadTestBench bench;
+    const QByteArray image = DownloadTestBench::pattern(600);
+    const QString path = bench.writeImage("image.bin", image);
+    DownloadJobConfig::publish(DownloadJobConfig::forImage("/nonexistent-before.bin", true));
+    QHID_Worker worker(bench.link.get(), DownloadJobConfig::forImage(path, false));
+    DownloadJobConfig::publish(DownloadJobConfig::forImage("/nonexistent-after.bin", true));
+    QSignalSpy ends(&worker, &QHID_Worker::testEnd);
+    worker.doDownloadWork();
+    QCOMPARE(ends.size(), 1);
+    QVERIFY2(ends.at(0).at(0).toBool(), qPrintable(ends.at(0).at(1).toString()));
+    QCOMPARE(toBytes(bench.chip().memory(0, uint32_t(image.size()))), image);
 }
 
 QTEST_GUILESS_MAIN(TestDownloadWorker)

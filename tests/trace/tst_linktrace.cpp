@@ -224,7 +224,7 @@ void TestLinkTrace::flashJob()
     const QString path = tracePath("flash.pcap");
     QVERIFY(recorder->start(path, TraceMedium::Hid));
     DownloadJobConfig::publish(DownloadJobConfig::forImage(imagePath, false));
-    QHID_Worker worker(&link);
+    QHID_Worker worker(&link, DownloadJobConfig::snapshot());
     int ends = 0;
     bool ok = false;
     connect(&worker, &QHID_Worker::testEnd, [&](bool result, const QString &) { ++ends; ok = result; });

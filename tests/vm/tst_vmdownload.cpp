@@ -63,7 +63,7 @@ void TestVmDownload::flashJobThroughKernel()
     file.close();
     DownloadJobConfig::publish(DownloadJobConfig::forImage(file.fileName(), false));
 
-    QHID_Worker worker(&spi);
+    QHID_Worker worker(&spi, DownloadJobConfig::snapshot());
     QSignalSpy ends(&worker, &QHID_Worker::testEnd);
     QElapsedTimer timer;
     timer.start();
