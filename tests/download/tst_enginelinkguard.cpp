@@ -3,6 +3,7 @@
 // or serial link; the USB adapter's RF commands and 32-bit reads elsewhere.
 // Whatever reaches them (page, command-line tool), nothing goes on the wire.
 #include "download/DownloadChecks.h"
+#include "download/DownloadJobConfig.h"
 #include "download/QHID_Worker.h"
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
@@ -41,7 +42,7 @@ QString kmod(QHID_Basic_Class *device, KmodCalibration::Rate rate)
 
 QString jobEnd(QHID_Basic_Class *device, bool otp)
 {
-    QHID_Worker worker(device);
+    QHID_Worker worker(device, DownloadJobConfig::snapshot());
     QSignalSpy ends(&worker, &QHID_Worker::testEnd);
     if (otp)
         worker.doOTPDownload();
