@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef CHIDDEVICETABLE_H
 #define CHIDDEVICETABLE_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef HIDHOTPLUGMONITOR_H
 #define HIDHOTPLUGMONITOR_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef HIDOSLAYER_H
 #define HIDOSLAYER_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef HIDREPORTDESCRIPTOR_H
 #define HIDREPORTDESCRIPTOR_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef HIDTRACEOUTCOME_H
 #define HIDTRACEOUTCOME_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef HIDAPIOSDEVICE_H
 #define HIDAPIOSDEVICE_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef HIDAPIOSLAYER_H
 #define HIDAPIOSLAYER_H
 

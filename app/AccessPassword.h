@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef ACCESSPASSWORD_H
 #define ACCESSPASSWORD_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef ELIDEDLABEL_H
 #define ELIDEDLABEL_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef PASSWORDDIALOG_H
 #define PASSWORDDIALOG_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "QUartConfig.h"
 
 #include "ui_QUartConfig.h"

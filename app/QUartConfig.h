@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef QUARTCONFIG_H
 #define QUARTCONFIG_H
 

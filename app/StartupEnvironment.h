@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef STARTUPENVIRONMENT_H
 #define STARTUPENVIRONMENT_H
 

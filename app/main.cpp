@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "app/AppLog.h"
 #include "app/MainWindow.h"
 #include "app/StartupEnvironment.h"

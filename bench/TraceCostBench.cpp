@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cost of recording a trace on a 32 KiB flash job against the simulated SPI
 // bridge with the 1 ms latency model (each report write takes 1 ms, the USB
 // full-speed floor of one interrupt report per millisecond), trace off and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Start time of tarnlink-cli: from process start to its first output byte,
 // for --help and for a register read on the simulated bench. The floor is
 // starting a program that does nothing (/bin/true) on the same machine.

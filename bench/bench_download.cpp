@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Flash job (32 KiB) and OTP job (8 KiB) against the simulated bridge with a
 // 1 ms per-report write latency, each timed against its floor: the job's
 // fixed pauses plus one output report per millisecond (USB full speed).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Gang programming: the flash job on 1, 2 and 4 simulated bridges at once,
 // each bridge with its own chip and a 1 ms latency on every report write.
 // The floor is one bridge alone: with the bridges really in parallel, N

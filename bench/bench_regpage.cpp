@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Register page on a large definition file: opening the page, switching
 // the current register and dumping every register. Prints each time and
 // its ratio to the budget an engineer notices (switching 5 ms, dump 1 s).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Receive loop of the continuous test: CPU time of its thread while idle
 // and while packages stream in, and the highest package rate it follows
 // without missing a number. Floor: USB full speed, one interrupt report per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Register reads and writes over the USB link, answer-driven and with fixed
 // pauses, against the floor of full-speed USB: one interrupt report per
 // millisecond and direction, so two reports (command, answer) per read and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef BATCHCOMMAND_H
 #define BATCHCOMMAND_H
 

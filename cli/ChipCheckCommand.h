@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef CHIPCHECKCOMMAND_H
 #define CHIPCHECKCOMMAND_H
 

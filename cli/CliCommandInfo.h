@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef CLICOMMANDINFO_H
 #define CLICOMMANDINFO_H
 

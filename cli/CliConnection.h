@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef CLICONNECTION_H
 #define CLICONNECTION_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef CLICONTEXT_H
 #define CLICONTEXT_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef CLIEXIT_H
 #define CLIEXIT_H
 

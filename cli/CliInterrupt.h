@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef CLIINTERRUPT_H
 #define CLIINTERRUPT_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef CLILINKCHOICE_H
 #define CLILINKCHOICE_H
 

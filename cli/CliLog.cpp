@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "CliLog.h"
 
 Q_LOGGING_CATEGORY(lcCli, "tarnlink.cli")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef CLINUMBER_H
 #define CLINUMBER_H
 

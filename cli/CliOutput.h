@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef CLIOUTPUT_H
 #define CLIOUTPUT_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef CLIREQUEST_H
 #define CLIREQUEST_H
 

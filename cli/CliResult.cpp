@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "CliResult.h"
 
 CliResult CliResult::success(const QString &command, const QString &text, const QJsonObject &fields)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef CLIRESULT_H
 #define CLIRESULT_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef CLIRUNNER_H
 #define CLIRUNNER_H
 

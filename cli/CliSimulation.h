@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef CLISIMULATION_H
 #define CLISIMULATION_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef DOWNLOADCOMMAND_H
 #define DOWNLOADCOMMAND_H
 

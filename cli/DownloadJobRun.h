@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef DOWNLOADJOBRUN_H
 #define DOWNLOADJOBRUN_H
 

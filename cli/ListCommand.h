@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LISTCOMMAND_H
 #define LISTCOMMAND_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef REGFILECOMMAND_H
 #define REGFILECOMMAND_H
 

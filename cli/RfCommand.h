@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef RFCOMMAND_H
 #define RFCOMMAND_H
 

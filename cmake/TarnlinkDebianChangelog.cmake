@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Run by CPack while it stages the Debian package (CPACK_INSTALL_SCRIPTS):
 # writes the changelog a native Debian package carries, compressed with
 # gzip -9n. The date honours SOURCE_DATE_EPOCH.

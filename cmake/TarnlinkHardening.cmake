@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Release builds carry the protections Debian builds its own packages with
 # (dpkg-buildflags' hardening=+all): fortified libc calls, stack protector,
 # read-only relocations bound at start, position-independent executables.

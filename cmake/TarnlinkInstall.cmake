@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # What `cmake --install` lays out, and so what the Debian package holds:
 # the programs, their manual pages, the desktop entry and its icon, the udev
 # rule for the adapters, the README and the licence texts.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Header boundaries between the project's libraries.
 #
 # tarnlink_export_headers(<target>) makes the headers of the folder that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The Debian package, built by CPack from the install rules of
 # TarnlinkInstall.cmake: `cpack -G DEB` in the build folder, or
 # scripts/make-deb.sh, which also checks the result.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Programs the test suite runs beside its own (capture readers, the VM,
 # package checkers). Building and running Tarnlink needs none of them, so
 # they are looked for only when the tests are built, and then each one is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef CRC32MPEG2_H
 #define CRC32MPEG2_H
 

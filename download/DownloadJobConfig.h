@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef DOWNLOADJOBCONFIG_H
 #define DOWNLOADJOBCONFIG_H
 

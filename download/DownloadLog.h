@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef DOWNLOADLOG_H
 #define DOWNLOADLOG_H
 

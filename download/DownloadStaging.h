@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef DOWNLOADSTAGING_H
 #define DOWNLOADSTAGING_H
 

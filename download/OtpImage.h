@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef OTPIMAGE_H
 #define OTPIMAGE_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef OTPWRITEFACTS_H
 #define OTPWRITEFACTS_H
 

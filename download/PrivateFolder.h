@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef PRIVATEFOLDER_H
 #define PRIVATEFOLDER_H
 

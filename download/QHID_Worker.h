@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef QHID_WORKER_H
 #define QHID_WORKER_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef SAFEFILEWRITER_H
 #define SAFEFILEWRITER_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef TEXTFILEREADER_H
 #define TEXTFILEREADER_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Feeds arbitrary bytes to the register definition reader as an INI file and
 // walks everything a register page would read from it.
 #include "regs/RegDefinitionFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Feeds arbitrary bytes to the register dump reader, and the same bytes to
 // the small text parsers behind definition files and field boxes.
 #include "regs/RegDumpReader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef ADAPTERSCAN_H
 #define ADAPTERSCAN_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef DEVICEBUSYHOLD_H
 #define DEVICEBUSYHOLD_H
 

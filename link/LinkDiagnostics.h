@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINKDIAGNOSTICS_H
 #define LINKDIAGNOSTICS_H
 

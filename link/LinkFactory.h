@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINKFACTORY_H
 #define LINKFACTORY_H
 

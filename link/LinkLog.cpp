@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "LinkLog.h"
 
 Q_LOGGING_CATEGORY(lcLink, "tarnlink.link")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINKLOG_H
 #define LINKLOG_H
 

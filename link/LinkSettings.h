@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef LINKSETTINGS_H
 #define LINKSETTINGS_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "QHID_Basic_Class.h"
 
 // Made without a parent: the main window deletes the device object itself

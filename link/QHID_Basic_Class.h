@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef QHID_BASIC_CLASS_H
 #define QHID_BASIC_CLASS_H
 

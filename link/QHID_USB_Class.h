@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef QHID_USB_CLASS_H
 #define QHID_USB_CLASS_H
 

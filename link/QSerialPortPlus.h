@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef QSERIALPORTPLUS_H
 #define QSERIALPORTPLUS_H
 

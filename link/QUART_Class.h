@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef QUART_CLASS_H
 #define QUART_CLASS_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef REGISTERACCESSCODE_H
 #define REGISTERACCESSCODE_H
 

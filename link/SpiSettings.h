@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef SPISETTINGS_H
 #define SPISETTINGS_H
 

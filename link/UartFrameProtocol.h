@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef UARTFRAMEPROTOCOL_H
 #define UARTFRAMEPROTOCOL_H
 

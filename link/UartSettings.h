@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef UARTSETTINGS_H
 #define UARTSETTINGS_H
 

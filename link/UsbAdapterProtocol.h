@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef USBADAPTERPROTOCOL_H
 #define USBADAPTERPROTOCOL_H
 

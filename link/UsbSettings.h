@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef USBSETTINGS_H
 #define USBSETTINGS_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "regs/RegAccess.h"
 
 #include "link/QHID_Basic_Class.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "regs/RegChipState.h"
 
 bool RegChipState::isNotWritten(quint32 pending) const

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "regs/RegEntry.h"
 
 std::optional<RegValueRecord> RegEntry::record(RegWidth width) const

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "regs/RegFileProblem.h"
 
 QString RegFileProblem::toText(const QString &file) const

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "regs/RegValueRecord.h"
 
 #include "regs/RegHex.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef BERTEST_H
 #define BERTEST_H
 

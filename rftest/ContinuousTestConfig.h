@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef CONTINUOUSTESTCONFIG_H
 #define CONTINUOUSTESTCONFIG_H
 

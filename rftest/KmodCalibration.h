@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef KMODCALIBRATION_H
 #define KMODCALIBRATION_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef QWORKTHREAD_H
 #define QWORKTHREAD_H
 

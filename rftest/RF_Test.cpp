@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "RF_Test.h"
 #include "ui_RF_Test.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef RF_TEST_H
 #define RF_TEST_H
 

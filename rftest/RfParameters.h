@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef RFPARAMETERS_H
 #define RFPARAMETERS_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef RFPAUSE_H
 #define RFPAUSE_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "RfProcedure.h"
 
 RfProcedure::RfProcedure(QHID_Basic_Class *device, QObject *parent)

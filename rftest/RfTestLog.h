@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef RFTESTLOG_H
 #define RFTESTLOG_H
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Configures and builds into ./build (or $1); further arguments go to CMake
 # (scripts/test.sh passes -DTARNLINK_BUILD_TESTS=ON).
 set -euo pipefail

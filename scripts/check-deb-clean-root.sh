@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the Tarnlink package into a clean Debian 12 root (debootstrap
 # minbase, chroot) with apt, as a user would, and checks it there: the
 # files are in place, `tarnlink-cli --help` runs (when the package has it),

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the Debian package and checks it fully: lintian and
 # desktop-file-validate (scripts/make-deb.sh), then install, start and purge
 # in a clean Debian 12 root (scripts/check-deb-clean-root.sh). Needs root and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The README's run command on a new machine: in a clean Debian 12 root
 # (debootstrap minbase, then git and sudo, nothing else) a user with sudo
 # clones this repository's committed HEAD and types `scripts/run.sh`, then

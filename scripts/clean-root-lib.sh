@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Shared by the clean-root checks (sourced, not run): a fresh Debian 12
 # minbase root in a private mount namespace, as a new machine has it.
 #

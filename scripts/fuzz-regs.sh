@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the register file fuzz targets with clang/libFuzzer and runs each one
 # for a bounded time. Not part of CI.
 #   scripts/fuzz-regs.sh [seconds per target, default 60] [build folder]

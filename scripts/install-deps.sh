@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what Tarnlink needs on Debian 12:
 #   scripts/install-deps.sh run    building and running
 #   scripts/install-deps.sh test   that, and what the tests and tools need (default)

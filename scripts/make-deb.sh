@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the Debian package from a build folder with CPack and checks it the
 # way Debian checks its own: lintian (errors and warnings fail) and
 # desktop-file-validate on the desktop entry inside.

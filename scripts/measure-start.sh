@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Start time (process start to the main window mapped) and resident memory of
 # a Tarnlink program under Xvfb, median of N runs.
 #   scripts/measure-start.sh [program] [runs]    (default build/app/tarnlink, 10;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Photographs the look preview in a real X window (Xvfb) at 100 % and 200 % scale.
 #   scripts/screenshot-look.sh [build-dir] [output-dir]
 # Writes look-100.png and look-200.png into the output folder (default: build-dir/look-shots).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Photographs the demo's main window with each work page showing (simulated
 # adapters connected) in a real X window (Xvfb) at 100 % and 200 % scale.
 #   scripts/screenshot-pages.sh [build-dir] [output-dir]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Photographs the register workspace in a real X window (Xvfb): a 32-bit and
 # an 8-bit page of the Chinese (GBK) fixture files, after a read of all registers.
 #   scripts/screenshot-regs.sh [build-dir] [output-dir]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the test suites with sanitizers and runs them; any report fails.
 #   scripts/test-sanitizers.sh [address|thread|all]   (default: all)
 # address: every host and gui suite with AddressSanitizer + UndefinedBehaviorSanitizer,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what is missing, builds, and runs every test through CTest; then
 # runs the suites again under AddressSanitizer + UBSan and ThreadSanitizer
 # (scripts/test-sanitizers.sh). TARNLINK_SANITIZERS=0 leaves those out for a

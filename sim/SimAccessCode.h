@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef SIMACCESSCODE_H
 #define SIMACCESSCODE_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef SIMADAPTERMODEL_H
 #define SIMADAPTERMODEL_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef SIMBENCH_H
 #define SIMBENCH_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef SIMCHIP_H
 #define SIMCHIP_H
 

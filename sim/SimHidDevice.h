@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef SIMHIDDEVICE_H
 #define SIMHIDDEVICE_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "SimHidHandle.h"
 
 SimHidHandle::SimHidHandle(std::shared_ptr<SimHidDevice> device)

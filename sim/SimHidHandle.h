@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef SIMHIDHANDLE_H
 #define SIMHIDHANDLE_H
 

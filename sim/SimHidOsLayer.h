@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef SIMHIDOSLAYER_H
 #define SIMHIDOSLAYER_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "SimHotplugMonitor.h"
 
 SimHotplugMonitor::SimHotplugMonitor(std::shared_ptr<SimHotplugRegistry> registry, QObject *parent)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef SIMHOTPLUGMONITOR_H
 #define SIMHOTPLUGMONITOR_H
 

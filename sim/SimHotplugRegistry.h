@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef SIMHOTPLUGREGISTRY_H
 #define SIMHOTPLUGREGISTRY_H
 

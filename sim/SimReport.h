@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef SIMREPORT_H
 #define SIMREPORT_H
 

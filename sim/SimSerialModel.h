@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef SIMSERIALMODEL_H
 #define SIMSERIALMODEL_H
 

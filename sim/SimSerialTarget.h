@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef SIMSERIALTARGET_H
 #define SIMSERIALTARGET_H
 

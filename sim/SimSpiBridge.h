@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef SIMSPIBRIDGE_H
 #define SIMSPIBRIDGE_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef SIMUSBADAPTER_H
 #define SIMUSBADAPTER_H
 

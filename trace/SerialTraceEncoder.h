@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef SERIALTRACEENCODER_H
 #define SERIALTRACEENCODER_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef TRACEPCAPFILE_H
 #define TRACEPCAPFILE_H
 

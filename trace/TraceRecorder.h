@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef TRACERECORDER_H
 #define TRACERECORDER_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef TRACETYPES_H
 #define TRACETYPES_H
 

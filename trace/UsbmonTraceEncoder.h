@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef USBMONTRACEENCODER_H
 #define USBMONTRACEENCODER_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef ICONHELPER_H
 #define ICONHELPER_H
 

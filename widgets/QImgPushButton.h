@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef QIMGPUSHBUTTON_H
 #define QIMGPUSHBUTTON_H
 

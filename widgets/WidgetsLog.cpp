@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "WidgetsLog.h"
 
 Q_LOGGING_CATEGORY(lcWidgets, "tarnlink.widgets")

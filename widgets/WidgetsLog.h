@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef WIDGETSLOG_H
 #define WIDGETSLOG_H
 

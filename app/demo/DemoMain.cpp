@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tarnlink with simulated adapters plugged in: the whole tool without hardware.
 // With --screenshot DIR [definition files...] it opens the files as register
 // tabs, photographs every page (full feature on, settings in a temporary

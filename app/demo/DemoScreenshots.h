@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef DEMOSCREENSHOTS_H
 #define DEMOSCREENSHOTS_H
 

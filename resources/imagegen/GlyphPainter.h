@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef GLYPHPAINTER_H
 #define GLYPHPAINTER_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef IMAGECATALOG_H
 #define IMAGECATALOG_H
 

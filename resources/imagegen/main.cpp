@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Draws the program's pictures into a folder at build time, so the
 // resources hold no picture that cannot be regenerated from source.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Unpacks the ELF kernel from a bzImage: finds the payload's compression
 # header and decompresses from there until the result is an ELF file.
 # Usage: extract-vmlinux.sh BZIMAGE OUT

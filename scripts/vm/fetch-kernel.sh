@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Fetches the Debian kernel that linux-image-amd64 currently points at and
 # unpacks what the test VM needs into CACHE/<version>/:
 #   vmlinuz            the compressed kernel as shipped

@@ -1,4 +1,5 @@
 #!/bin/busybox sh
+# SPDX-License-Identifier: Apache-2.0
 # /init of the test VM's initramfs. Loads the HID and 9p modules, mounts the
 # host's / read-only and the shared work folder read-write at the same path,
 # chroots into the host's system, runs the job and powers off.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Runs inside the test VM: each test program in turn, then one summary line.
 # Usage: guest-tests.sh TESTPROGRAM...
 # Each program runs on CPU 0 alone: a host's hidraw write to a uhid device

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the test VM's initramfs: static busybox, the guest init and the
 # kernel modules from KERNELDIR/modules. Usage: make-initramfs.sh KERNELDIR OUT
 set -euo pipefail

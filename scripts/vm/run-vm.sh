@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Boots the test VM, runs one shell command inside it and returns its exit
 # status. The guest's root is the host's / (read-only); WORKDIR is shared
 # read-write at the same path, so host-built programs run unchanged.

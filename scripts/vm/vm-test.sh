@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The real-kernel HID test run: fetches the kernel (cached), builds the
 # initramfs, boots the VM with BUILD shared read-write and runs the given
 # test programs inside. Fails when the VM cannot boot, a test fails or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef PRIORITYINHERITANCEMUTEX_H
 #define PRIORITYINHERITANCEMUTEX_H
 

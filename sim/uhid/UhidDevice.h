@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef UHIDDEVICE_H
 #define UHIDDEVICE_H
 

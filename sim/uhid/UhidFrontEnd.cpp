@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "UhidFrontEnd.h"
 
 #include "sim/SimSpiBridge.h"

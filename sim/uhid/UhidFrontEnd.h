@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef UHIDFRONTEND_H
 #define UHIDFRONTEND_H
 

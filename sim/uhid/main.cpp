@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tarnlink-uhid: makes the simulated SPI bridge and USB adapter real HID
 // devices of this machine's kernel (/dev/uhid), so that Tarnlink and the
 // real-HID tests find them like plugged-in adapters. Reads commands from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef MODALBOXWATCHER_H
 #define MODALBOXWATCHER_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef PASSWORDANSWERER_H
 #define PASSWORDANSWERER_H
 

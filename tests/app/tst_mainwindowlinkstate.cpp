@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's account of the link: icon and text agree, the line
 // beside them names what answered, a failed connect says why, and Exit ends
 // the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Each kind of long job, started through the main window as a user would,
 // then the window is closed, the link mode is changed or the adapter is
 // pulled while the job runs: no crash, no hang, no thread of ours left once

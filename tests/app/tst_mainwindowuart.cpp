@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "app/MainWindow.h"
 #include "app/QUartConfig.h"
 #include "link/QHID_Basic_Class.h"

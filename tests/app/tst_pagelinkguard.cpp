@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The work pages across link changes, in the main window with every
 // simulated adapter and a serial target: the page that shows stays and
 // fills the work area, and what its new link cannot do is refused with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's "Trace" action: a file chosen in the dialog receives the
 // link's traffic until the action is triggered again; the status bar shows
 // the recording; refusals are shown; a change to a link of another kind ends

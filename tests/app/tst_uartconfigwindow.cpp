@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The UART settings window behaves like a settings window: Return applies
 // and closes, Escape closes and keeps what was in use; applying in UART mode
 // reconnects with the new settings.

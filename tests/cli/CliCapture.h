@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef CLICAPTURE_H
 #define CLICAPTURE_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // No command that talks to the chip gets past a missing chip, and a command
 // the link cannot do is refused before anything is sent: the real
 // tarnlink-cli executable on the simulated bench, with its trace read back.

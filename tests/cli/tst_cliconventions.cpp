@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Conventions of tarnlink-cli that every command shares: how numbers are
 // written, what --quiet and --verbose leave on each stream, that the manual
 // page and the help know every option, and that the job's step tags stay

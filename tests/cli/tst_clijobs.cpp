@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tarnlink-cli's download commands on the simulated bench: in process (same
 // code as the executable, so the chips can be looked at afterwards) and
 // through the real executable for exit codes, JSON and the progress bar.

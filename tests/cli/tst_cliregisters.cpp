@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Register dump and load through the real tarnlink-cli executable on the
 // simulated bench.
 #include "CliProcess.h"

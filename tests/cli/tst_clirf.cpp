@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // RF procedures in a batch with register commands, through the real
 // tarnlink-cli executable on the simulated bench.
 #include "CliProcess.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ctrl-C and SIGTERM in the middle of a flash job: the real tarnlink-cli
 // process on the simulated bench, its progress read to know the job runs,
 // and its trace read back to see what reached the bridge after the signal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef DOWNLOADTESTBENCH_H
 #define DOWNLOADTESTBENCH_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // While a download job holds the device, the main window leaves it alone:
 // a hot-plug refresh waits for the job, Connect, Disconnect and a link
 // mode change are refused, and the job ends with the right flash content.

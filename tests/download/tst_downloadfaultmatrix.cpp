@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every named fault of the simulated bridge at every report position of a
 // small flash and OTP job, run through the download page as a user would:
 // the job ends once with a failure naming the step the fault hit, the

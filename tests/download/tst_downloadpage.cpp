@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The download page with real widgets against the simulated bridge and
 // chip: its form, the jobs it starts, the busy refusals, the log and the
 // "Debug" actions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The download engine against the simulated bridge and chip: what ends up
 // in the chip's flash and OTP, the job's log lines, progress and result,
 // and how each failure ends a job.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The engines refuse, before they send anything, an operation the link in
 // use cannot carry: the bridge's checks, single accesses and jobs on the USB
 // or serial link; the USB adapter's RF commands and 32-bit reads elsewhere.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing files without losing what was there: replaced only when complete,
 // devices and FIFOs written in place, failures reported with their reason.
 #include "files/SafeFileWriter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading text input from any readable file, bounded and text only.
 #include "files/TextFileReader.h"
 

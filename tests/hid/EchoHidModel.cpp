@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "EchoHidModel.h"
 
 EchoHidModel::EchoHidModel(uint16_t vendorId, uint16_t productId, uint16_t inputLength, uint16_t outputLength)

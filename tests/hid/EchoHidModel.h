@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef ECHOHIDMODEL_H
 #define ECHOHIDMODEL_H
 

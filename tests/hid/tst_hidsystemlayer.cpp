@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "HID/HidapiOsLayer.h"
 #include "HID/UdevHotplugMonitor.h"
 #include "sim/SimHidOsLayer.h"

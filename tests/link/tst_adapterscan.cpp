@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Adapter listing and links pinned to one adapter among several of a kind.
 #include "link/AdapterScan.h"
 #include "link/QHID_SPI_Class.h"

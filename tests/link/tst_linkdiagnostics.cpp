@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the link diagnostics says about a link: the adapter, the chip's answer
 // to its identifier read, and why a link could not be opened or was lost.
 #include "link/LinkDiagnostics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The factory makes, for each link mode, a device object of that kind that
 // knows its mode, carries the settings it was given and reaches its adapter.
 #include "link/LinkFactory.h"

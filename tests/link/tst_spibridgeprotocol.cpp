@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The SPI bridge's wire format as the program builds it, checked against the
 // bytes written out by hand (not against the simulated bridge, which keeps a
 // copy of its own).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // SPI bridge link against the simulated bridge and chip: packet bytes,
 // address forms, the control packets and how failures end an operation.
 #include "link/QHID_SPI_Class.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The serial target's frames as the program builds them, checked against the
 // bytes written out by hand (not against the simulated target, which keeps a
 // copy of its own).

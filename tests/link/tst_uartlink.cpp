@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "link/QUART_Class.h"
 #include "sim/SimChip.h"
 #include "sim/SimSerialTarget.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The serial settings value goes into the settings dialog and comes back out
 // unchanged, through the boxes and through the settings file.
 #include "app/QUartConfig.h"

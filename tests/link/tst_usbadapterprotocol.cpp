@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The USB adapter's wire format as the program builds it, checked against
 // the bytes written out by hand (not against the simulated adapter, which
 // keeps a copy of its own).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // USB adapter link against the simulated adapter and chip: the bytes that
 // reach the adapter and how answers are taken apart.
 #include "link/QHID_USB_Class.h"

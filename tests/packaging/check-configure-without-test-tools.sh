@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # A machine that has only what building and running need must configure
 # Tarnlink: hides every test-only program (in a private mount namespace),
 # then configures with tests

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs BUILD into a fresh PREFIX and compares the files there with the
 # expected list (plus EXTRA entries); checks the desktop entry, the manual
 # pages and that the programs are executables.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Every source file names its licence in its first lines.
 # Usage: check-spdx.sh SOURCE
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # `PROGRAM --version` prints "NAME VERSION" and exits 0, without a display.
 # Usage: check-version.sh PROGRAM NAME VERSION
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The installed desktop entry and the running window show the same icon.
 #include "app/MainWindow.h"
 #include "sim/SimBench.h"

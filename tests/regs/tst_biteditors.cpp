@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The 32-bit and 8-bit bit editors, built from their forms and driven with
 // key clicks in the hex box and mouse clicks on the bit toggles.
 #include "regs/QBinLineEdit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Register commands of the engine against the simulated chip: what reaches
 // the chip, what the bank keeps, and where a command over several registers
 // stops when one register fails.

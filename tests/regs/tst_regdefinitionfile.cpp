@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading register definition files: the GBK fixture with Chinese texts, and
 // small files written here for the width, the field keys and bad input.
 #include "regs/RegDefinitionFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Register dump files: line format, round trips on both widths, and reading
 // files written by hand (other order, duplicates, prefixes, junk).
 #include "regs/RegDumpReader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Register model arithmetic and texts: hex parse, addresses, defaults, bit
 // ranges, field arithmetic, input patterns, value records, register types.
 #include "regs/RegBitRange.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // "Read all" on the register pages, pressed as the engineer presses it, with
 // each named fault of the adapter at every register: one box over the
 // register hit, nothing read after it, the registers before it shown with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the register pages show of the chip's values: never-read and failed
 // registers look unknown, edits stay pending until written, failures are
 // logged, and the same register agrees on every path to the simulated chip.

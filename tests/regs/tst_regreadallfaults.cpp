@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading all registers of a bank over the SPI bridge with each named fault
 // of the bridge at every report position: the command stops at the register
 // the fault hit, reads nothing after it, frees the device, and reads all

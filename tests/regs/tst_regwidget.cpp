@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Register pages of both widths on the simulated chip: what the engineer
 // sees, what reaches the chip, and the boxes of failed accesses.
 #include "DialogAnswerer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The register workspace: tabs and pages in step, the saved tab set, and a
 // device change that keeps every open tab.
 #include "DialogAnswerer.h"

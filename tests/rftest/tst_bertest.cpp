@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // BER reading against the simulated chip: the counters it latches, the
 // result line and each way out.
 #include "RfTestBench.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Continuous transmission test without the page: the start and stop
 // commands, and the receive loop in its own thread counting the package
 // reports the simulated adapter sends.

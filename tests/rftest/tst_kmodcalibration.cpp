@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // KMOD calibration against the simulated chip: the code it leaves in
 // 0x5A/0x5B for a measured count, the waits, and the log of each way out.
 #include "RfTestBench.h"

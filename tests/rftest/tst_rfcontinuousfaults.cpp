@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Faults of the simulated USB adapter during the continuous test, in both
 // directions, run through the RF test page as a user would: the start or
 // stop command refused, timed out or ignored, the adapter pulled at a spread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // RF parameter commands against the simulated USB adapter: the bytes that
 // reach it, what the chip's registers hold afterwards, the log lines, and
 // the range checks of the fields.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // RF test page with real widgets against the simulated USB adapter: the
 // form, the Update flow, settings, the log, the continuous test from Start
 // to Stop (and to the page's end), and the KMOD and BER buttons.

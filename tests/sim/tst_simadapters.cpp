@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Bytes in, bytes out: the simulated USB adapter, SPI bridge and chip as the
 // links reach them through the current HID layer.
 #include "SimTestSupport.h"

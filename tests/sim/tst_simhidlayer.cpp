@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated HID layer: enumeration, handles, their input queues (as
 // hidraw keeps them), faults, hot-plug notices and the adapters' report
 // descriptors.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The serial target's frame model without a line: framing, access codes,
 // what reaches the chip and what goes back, and the faults.
 #include "sim/SimAccessCode.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef ENVIRONMENTOVERRIDE_H
 #define ENVIRONMENTOVERRIDE_H
 

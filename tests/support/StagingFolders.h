@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef STAGINGFOLDERS_H
 #define STAGINGFOLDERS_H
 

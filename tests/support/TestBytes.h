@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef TESTBYTES_H
 #define TESTBYTES_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Records download-like block writes over a simulated SPI bridge until it
 // is killed; prints the number of blocks recorded after each one. Used to
 // check what a killed recording leaves behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef TSHARKREADER_H
 #define TSHARKREADER_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Traces of real link traffic against the simulated adapters, read back
 // with tshark: the packets listed must be the reports and bytes the
 // simulated adapters saw, in order and direction, with failures recorded as

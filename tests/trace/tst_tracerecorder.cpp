@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The recorder on its own: what each kind of transfer becomes in the capture
 // file as tshark reads it, refusals, a disk that fills up, and records that
 // arrive from several threads at once.

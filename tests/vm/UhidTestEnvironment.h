@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef UHIDTESTENVIRONMENT_H
 #define UHIDTESTENVIRONMENT_H
 

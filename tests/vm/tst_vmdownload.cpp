@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One flash job through the kernel's HID stack (a uhid bridge driven by the
 // simulated bridge model): the chip's flash ends up holding the image. The
 // job's time is printed against its floor (pauses plus one report per ms).

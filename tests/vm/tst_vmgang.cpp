@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Gang programming through the kernel's HID stack: two uhid bridges, each on
 // a chip of its own, programmed at once by "tarnlink-cli flash --all"; a
 // fault on one bridge fails that board alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The HID access classes on the real kernel HID stack: hidapi over hidraw
 // nodes that uhid devices driven by the simulated adapters provide.
 #include "UhidTestEnvironment.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hot-plug through the kernel: the main window (offscreen) follows the SPI
 // bridge being unplugged and plugged again via its hot-plug monitor and
 // deviceChanged().

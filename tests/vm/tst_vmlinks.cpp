@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The USB and SPI links reading and writing chip registers through the
 // kernel's HID stack (uhid devices driven by the simulated adapters).
 #include "UhidTestEnvironment.h"

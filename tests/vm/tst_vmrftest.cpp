@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The continuous test through the kernel's HID stack: the simulated USB
 // adapter sends its package reports as a uhid device, the receive loop reads
 // them over hidraw in its own thread, and the stop command ends both.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The adapters' udev rule through the real rule engine (udevadm test): the
 // hidraw nodes of a uhid SPI bridge and of a uhid USB adapter get the
 // uaccess tag, other HID devices (the same vendor, the same product number

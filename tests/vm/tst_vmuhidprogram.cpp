@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tarnlink-uhid program as a user runs it: devices appear, commands on
 // its input unplug and plug them, and both adapters share one chip.
 #include "UhidTestEnvironment.h"

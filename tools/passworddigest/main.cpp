@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Prints the settings line for a new Full Feature access password.
 //   tarnlink-password-digest < file-with-the-password
 // Reads the password from the first line of standard input (never from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifndef PREVIEWWINDOW_H
 #define PREVIEWWINDOW_H
 

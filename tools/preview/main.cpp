@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shows the program's look; with --screenshot FILE it photographs its own
 // window from the screen once it is painted, then quits.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The register workspace on a simulated USB adapter and chip.
 //   tarnlink_regdemo [--screenshot PREFIX] [definition files...]
 // Opens each file as a tab. With --screenshot, each tab is photographed from
