@@ -109,7 +109,7 @@ public:
 protected:
     using SpiWriteOp = void (SimChip::*)(uint32_t addr, const uint8_t *data, int len);
     using SpiReadOp = void (SimChip::*)(uint32_t addr, uint8_t *out, int len);
-    // Later chip features add their operation bytes here.
+    // The constructor registers each operation byte the chip answers.
     void addSpiWriteOp(uint8_t op, SpiWriteOp handler);
     void addSpiReadOp(uint8_t op, SpiReadOp handler);
 

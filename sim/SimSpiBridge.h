@@ -104,7 +104,7 @@ public:
 
 protected:
     using PacketHandler = std::vector<SimReport> (SimSpiBridge::*)(const Packet &packet);
-    // Later bridge features add their packet types here.
+    // The constructor registers each packet type the bridge answers.
     void addPacketHandler(uint8_t type, PacketHandler handler);
     static SimReport answerReport(const Packet &answer);
 

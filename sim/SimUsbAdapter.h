@@ -106,7 +106,7 @@ protected:
         SimReport report;
     };
     using CommandHandler = std::vector<SimReport> (SimUsbAdapter::*)(const Command &command);
-    // Later adapter features add their commands here.
+    // The constructor registers each command the adapter answers.
     void addCommand(uint8_t cmd, CommandHandler handler);
 
 private:
