@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr size_t BridgeReportLength = 65;  // report ID 0 + 64 data bytes
+constexpr size_t BridgeReportLength = 65; // report ID 0 + 64 data bytes
 constexpr size_t BridgeDataLength = BridgeReportLength - 1;
 constexpr uint16_t SmallInputQueue = 63;
 constexpr uint16_t RaisedInputQueue = 512;
@@ -97,7 +97,7 @@ bool CHid::Find(HidDevHandle *HidDevHandle, uint32_t *count)
     if (count)
         *count = found;
     if (!keepHandle)
-        handleOut = nullptr;  // never keep a pointer to the local variable
+        handleOut = nullptr; // never keep a pointer to the local variable
     return found != 0;
 }
 
@@ -118,8 +118,8 @@ uint32_t CHid::ReadReport(HidDevHandle HidDevHandle, uint8_t *ucDataBuffer, uint
     if (result != HidIoResult::Ok)
         return HID_TIMEOUT_RESULT;
     if (ucDataLength > BridgeDataLength)
-        qCWarning(lcHid, "CHid::ReadReport: a report holds %u data bytes, %u asked for",
-                  unsigned(BridgeDataLength), unsigned(ucDataLength));
+        qCWarning(lcHid, "CHid::ReadReport: a report holds %u data bytes, %u asked for", unsigned(BridgeDataLength),
+                  unsigned(ucDataLength));
     const uint32_t copied = std::min<uint32_t>(ucDataLength, BridgeDataLength);
     std::memcpy(ucDataBuffer, report + 1, copied);
     return uint32_t(received);
@@ -135,7 +135,7 @@ uint32_t CHid::WriteReport(HidDevHandle HidDevHandle, const uint8_t *ucTxBuffer,
     if (ucTxLength > BridgeDataLength)
         qCWarning(lcHid, "CHid::WriteReport: a report holds %u data bytes, %u given; the rest is not sent",
                   unsigned(BridgeDataLength), unsigned(ucTxLength));
-    uint8_t report[BridgeReportLength] = {};  // byte 0: report ID 0
+    uint8_t report[BridgeReportLength] = {}; // byte 0: report ID 0
     std::memcpy(report + 1, ucTxBuffer, std::min<uint32_t>(ucTxLength, BridgeDataLength));
     const HidIoResult result = HidDevHandle->writeReport(report, sizeof report, waitLimit(timeout));
     if (TraceTap::enabled())
@@ -149,7 +149,7 @@ void CHid::traceTransfer(TraceDirection direction, const uint8_t *report, size_t
 {
     const TraceOutcome outcome = hidTraceOutcome(result);
     if (direction == TraceDirection::In && outcome != TraceOutcome::Ok)
-        length = 0;  // a read that did not complete brought no bytes
+        length = 0; // a read that did not complete brought no bytes
     TraceTap::hidInterrupt({devicePath, HID_VENDOR_ID, HID_BRIDGE_PRODUCT_ID}, direction, report, length, outcome);
 }
 

@@ -121,12 +121,9 @@ int CHidDeviceTable::heldBy(const std::string &path) const
 int CHidDeviceTable::transferCode(HidIoResult result)
 {
     switch (result) {
-    case HidIoResult::Ok:
-        return HID_OK;
-    case HidIoResult::TimedOut:
-        return HID_TIMEOUT;
-    case HidIoResult::Failed:
-        break;
+    case HidIoResult::Ok: return HID_OK;
+    case HidIoResult::TimedOut: return HID_TIMEOUT;
+    case HidIoResult::Failed: break;
     }
     return HID_SYSTEM_ERROR;
 }
@@ -137,8 +134,8 @@ int CHidDeviceTable::featureTransfer(int slot, bool send, uint32_t length)
 {
     if (!handleValid(slot))
         return HID_SYSTEM_ERROR;
-    const bool done = send ? handles[slot]->sendFeatureReport(txBuffer, length)
-                           : handles[slot]->getFeatureReport(rxBuffer, length);
+    const bool done =
+        send ? handles[slot]->sendFeatureReport(txBuffer, length) : handles[slot]->getFeatureReport(rxBuffer, length);
     const HidIoResult result = done ? HidIoResult::Ok : HidIoResult::Failed;
     if (TraceTap::enabled())
         traceTransfer(slot, true, send, send ? txBuffer : rxBuffer, length, result);
@@ -207,7 +204,7 @@ int CHidDeviceTable::OpenDevice(int slot, uint16_t vid, uint16_t pid, uint16_t i
             ++openCount;
             return HID_OK;
         }
-        ++position;  // any other match is closed as `device` goes
+        ++position; // any other match is closed as `device` goes
     }
     return HID_NO_DEVICE;
 }
@@ -262,7 +259,7 @@ int CHidDeviceTable::WriteReport(const uint8_t *buffer, uint32_t length, int slo
         return HID_SLOT_NOT_OPEN;
 
     if (inputReportLength != 0)
-        return interruptWrite(slot, length - 1);  // length 0 wraps round: too long
+        return interruptWrite(slot, length - 1); // length 0 wraps round: too long
     return featureTransfer(slot, true, stored);
 }
 
@@ -299,8 +296,8 @@ int CHidDeviceTable::ReadReport(uint8_t *buffer, uint32_t length, int slot, uint
     rxBuffer[0] = reportId;
 
     const int result = outputReportLength != 0
-            ? interruptRead(slot, 1, std::min<uint32_t>(length - 1, sizeof rxBuffer), timeoutMs)
-            : featureTransfer(slot, false, used);
+                           ? interruptRead(slot, 1, std::min<uint32_t>(length - 1, sizeof rxBuffer), timeoutMs)
+                           : featureTransfer(slot, false, used);
 
     std::memcpy(buffer, rxBuffer, used);
     return result;
@@ -315,7 +312,8 @@ int CHidDeviceTable::interruptRead(int slot, uint32_t count, uint32_t room, uint
     if (!isOpenedLocked(slot))
         return HID_SLOT_NOT_OPEN;
     size_t received = 0;
-    const HidIoResult result = handles[slot]->readReport(rxBuffer, wanted, int(std::min<uint32_t>(timeoutMs, INT_MAX)), &received);
+    const HidIoResult result =
+        handles[slot]->readReport(rxBuffer, wanted, int(std::min<uint32_t>(timeoutMs, INT_MAX)), &received);
     if (TraceTap::enabled())
         traceTransfer(slot, false, false, rxBuffer, received, result);
     return transferCode(result);

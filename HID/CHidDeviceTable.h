@@ -49,7 +49,8 @@ private:
     int featureTransfer(int slot, bool send, uint32_t length);
     int interruptWrite(int slot, uint32_t n);
     int interruptRead(int slot, uint32_t count, uint32_t room, uint32_t timeoutMs);
-    void traceTransfer(int slot, bool feature, bool out, const uint8_t *report, size_t length, HidIoResult result) const;
+    void traceTransfer(int slot, bool feature, bool out, const uint8_t *report, size_t length,
+                       HidIoResult result) const;
 
     HidDevHandle handles[HID_MAX_SLOTS] = {};
     int32_t opened[HID_MAX_SLOTS] = {};

@@ -18,7 +18,7 @@ struct HidInterfaceInfo
     std::string path;
     uint16_t vendorId = 0;
     uint16_t productId = 0;
-    std::string serialNumber;  // empty when the device gives none
+    std::string serialNumber; // empty when the device gives none
 };
 
 // Report lengths as the device describes them, report ID byte included

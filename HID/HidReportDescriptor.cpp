@@ -76,12 +76,8 @@ void HidReportDescriptor::parse(const uint8_t *bytes, size_t size)
 bool HidReportDescriptor::applyGlobalItem(uint8_t tag, uint32_t value)
 {
     switch (tag) {
-    case ReportSizeTag:
-        global.reportSize = value;
-        return true;
-    case ReportCountTag:
-        global.reportCount = value;
-        return true;
+    case ReportSizeTag: global.reportSize = value; return true;
+    case ReportCountTag: global.reportCount = value; return true;
     case ReportIdTag:
         global.reportId = uint8_t(value);
         numbered = true;
@@ -97,8 +93,7 @@ bool HidReportDescriptor::applyGlobalItem(uint8_t tag, uint32_t value)
         global = globalStack.back();
         globalStack.pop_back();
         return true;
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -109,7 +104,7 @@ void HidReportDescriptor::applyMainItem(uint8_t tag)
     case InputTag: kind = Input; break;
     case OutputTag: kind = Output; break;
     case FeatureTag: kind = Feature; break;
-    default: return;  // collections carry no data bits
+    default: return; // collections carry no data bits
     }
     const uint64_t itemBits = uint64_t(global.reportSize) * global.reportCount;
     uint32_t &total = bits[kind][global.reportId];

@@ -9,12 +9,9 @@
 inline TraceOutcome hidTraceOutcome(HidIoResult result)
 {
     switch (result) {
-    case HidIoResult::Ok:
-        return TraceOutcome::Ok;
-    case HidIoResult::TimedOut:
-        return TraceOutcome::TimedOut;
-    case HidIoResult::Failed:
-        break;
+    case HidIoResult::Ok: return TraceOutcome::Ok;
+    case HidIoResult::TimedOut: return TraceOutcome::TimedOut;
+    case HidIoResult::Failed: break;
     }
     return TraceOutcome::Failed;
 }

@@ -17,12 +17,8 @@ constexpr int MaxFlushedReports = 4 * HidOsDevice::SystemInputQueueSize;
 } // namespace
 
 HidapiOsDevice::HidapiOsDevice(hid_device *device, const std::string &path, const HidReportDescriptor &descriptor)
-    : device(device)
-    , path(path)
-    , lengths(descriptor.reportLengths())
-    , numbered(descriptor.numberedReports())
-{
-}
+    : device(device), path(path), lengths(descriptor.reportLengths()), numbered(descriptor.numberedReports())
+{}
 
 HidapiOsDevice::~HidapiOsDevice()
 {

@@ -150,9 +150,9 @@ std::vector<uint8_t> HidapiOsLayer::readReportDescriptor(const std::string &path
 std::string HidapiOsLayer::permissionHint(const std::string &path)
 {
     return "No permission to open the adapter's HID node " + path
-        + ". Install packaging/70-tarnlink.rules into /etc/udev/rules.d/, reload the rules"
-          " (udevadm control --reload-rules, as root), then unplug and re-plug the adapter;"
-          " the rules give the user logged in at the local seat access to it.";
+           + ". Install packaging/70-tarnlink.rules into /etc/udev/rules.d/, reload the rules"
+             " (udevadm control --reload-rules, as root), then unplug and re-plug the adapter;"
+             " the rules give the user logged in at the local seat access to it.";
 }
 
 void HidapiOsLayer::warnNoPermission(const std::string &path)

@@ -33,7 +33,7 @@ private:
     void warnNoPermission(const std::string &path);
 
     std::mutex warnedLock;
-    std::set<std::string> warnedPaths;  // one warning per node and run
+    std::set<std::string> warnedPaths; // one warning per node and run
 };
 
 #endif // HIDAPIOSLAYER_H

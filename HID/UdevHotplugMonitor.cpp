@@ -14,9 +14,7 @@ namespace {
 const char *const UdevControlSocket = "/run/udev/control";
 } // namespace
 
-UdevHotplugMonitor::UdevHotplugMonitor(QObject *parent)
-    : HidHotplugMonitor(parent)
-    , eventSource(preferredSource())
+UdevHotplugMonitor::UdevHotplugMonitor(QObject *parent) : HidHotplugMonitor(parent), eventSource(preferredSource())
 {
     if (!start())
         qCWarning(lcHid, "HID: cannot watch for adapters coming and going (%s events)", qPrintable(eventSource));
@@ -33,7 +31,8 @@ UdevHotplugMonitor::~UdevHotplugMonitor()
 
 QString UdevHotplugMonitor::preferredSource()
 {
-    return QFileInfo::exists(QString::fromLatin1(UdevControlSocket)) ? QStringLiteral("udev") : QStringLiteral("kernel");
+    return QFileInfo::exists(QString::fromLatin1(UdevControlSocket)) ? QStringLiteral("udev")
+                                                                     : QStringLiteral("kernel");
 }
 
 bool UdevHotplugMonitor::start()

@@ -18,7 +18,8 @@ constexpr int KeyBytes = 32;
 const char *const DefaultPasswordDigest =
     "pbkdf2-sha256:20000:L4Q084/C61Tx2uUcJgBviA==:nTeGFQi3ZaUpTcFMqgiTc7qlRHkvKgNpARMek38Cuz0=";
 
-struct Parsed {
+struct Parsed
+{
     bool ok = false;
     int iterations = 0;
     QByteArray salt;
@@ -36,8 +37,8 @@ Parsed parse(const QString &digest)
     const auto decode = QByteArray::AbortOnBase64DecodingErrors;
     const auto salt = QByteArray::fromBase64Encoding(parts.at(2).toLatin1(), decode);
     const auto key = QByteArray::fromBase64Encoding(parts.at(3).toLatin1(), decode);
-    parsed.ok = numberOk && parsed.iterations >= MinIterations && parsed.iterations <= MaxIterations
-                && salt && !(*salt).isEmpty() && key && (*key).size() == KeyBytes;
+    parsed.ok = numberOk && parsed.iterations >= MinIterations && parsed.iterations <= MaxIterations && salt
+                && !(*salt).isEmpty() && key && (*key).size() == KeyBytes;
     if (parsed.ok) {
         parsed.salt = *salt;
         parsed.key = *key;
@@ -64,8 +65,8 @@ QString AccessPassword::defaultDigest()
 
 QByteArray AccessPassword::deriveKey(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUpper().toUtf8(),
-                                              salt, iterations, KeyBytes);
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUpper().toUtf8(), salt, iterations,
+                                              KeyBytes);
 }
 
 QString AccessPassword::digestFor(const QString &password)

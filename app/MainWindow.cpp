@@ -68,10 +68,10 @@ constexpr int NavBorderWidth = 5;
 constexpr int NavMinimumWidth = 100;
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : MainWindow(settingsFilePath(), parent) {}
+MainWindow::MainWindow(QWidget *parent) : MainWindow(settingsFilePath(), parent)
+{}
 
-MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::MainWindow)
+MainWindow::MainWindow(const QString &settingsPath, QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
     uartConfig = new QUartConfig();
@@ -186,8 +186,8 @@ void MainWindow::saveSettings(QSettings *store)
 
 void MainWindow::placePages()
 {
-    for (QWidget *page : {static_cast<QWidget *>(regPage), static_cast<QWidget *>(rfPage),
-                          static_cast<QWidget *>(downloadPage)}) {
+    for (QWidget *page :
+         {static_cast<QWidget *>(regPage), static_cast<QWidget *>(rfPage), static_cast<QWidget *>(downloadPage)}) {
         QMdiSubWindow *sw = ui->mdiArea->addSubWindow(page);
         sw->hide();
         sw->setWindowFlags(Qt::FramelessWindowHint);
@@ -245,12 +245,10 @@ void MainWindow::applyFullFeature(bool full)
         btn->setCheckable(true);
         btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         // Unique: the switch may flip any number of times, one click stays one switch.
-        connect(btn, &QToolButton::clicked, this, &MainWindow::leftWidgetToolBtnClick,
-                Qt::UniqueConnection);
+        connect(btn, &QToolButton::clicked, this, &MainWindow::leftWidgetToolBtnClick, Qt::UniqueConnection);
     }
-    IconHelper::instance()->setStyle(ui->widget_left, navButtons, navIcons, NavIconSize, NavIconWidth,
-                                     NavIconHeight, "left", NavBorderWidth, "#00BB9E", "#DEF0FE",
-                                     "#EAF7FF", "#386487", "#386487");
+    IconHelper::instance()->setStyle(ui->widget_left, navButtons, navIcons, NavIconSize, NavIconWidth, NavIconHeight,
+                                     "left", NavBorderWidth, "#00BB9E", "#DEF0FE", "#EAF7FF", "#386487", "#386487");
     markNavButton(navButtonOfShownPage());
     explainUnavailable();
 }
@@ -415,8 +413,8 @@ void MainWindow::setStatusText(const QString &text)
     statusLabel->setPalette(palette);
     statusLabel->setText(text);
     // The icon always says what the text says.
-    linkIconLabel->setPixmap(QPixmap(device && device->isOpen() ? ":/image/usb_connected.png"
-                                                                : ":/image/usb_disconnected.png"));
+    linkIconLabel->setPixmap(
+        QPixmap(device && device->isOpen() ? ":/image/usb_connected.png" : ":/image/usb_disconnected.png"));
 }
 
 void MainWindow::setLinkInfo(const QString &text)
@@ -472,8 +470,8 @@ void MainWindow::showWhatAnswered(FirmwareCheck firmwareCheck)
         adapter += ", " + LinkDiagnostics::firmwareText(bridgeFirmware == Firmware::Expected);
 
     // A page's sequence owns the link while it is busy.
-    const QString chip = device->isBusy() ? QString("chip not read (device busy)")
-                                          : LinkDiagnostics::chipText(diagnostics.readChipId());
+    const QString chip =
+        device->isBusy() ? QString("chip not read (device busy)") : LinkDiagnostics::chipText(diagnostics.readChipId());
     // The chip first: when the line is cut short, the adapter's details go.
     setLinkInfo(QString("%1 via %2").arg(chip, adapter));
 
@@ -661,8 +659,7 @@ void MainWindow::on_actionDisconnect_triggered()
 
 void MainWindow::on_actionExit_triggered()
 {
-    const auto answer = QMessageBox::question(this, "warning", "Sure to exit?",
-                                              QMessageBox::Yes | QMessageBox::Cancel);
+    const auto answer = QMessageBox::question(this, "warning", "Sure to exit?", QMessageBox::Yes | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes)
         close();
 }
@@ -688,8 +685,7 @@ void MainWindow::registerDeviceNotify()
     filter.dbcc_size = sizeof(filter);
     filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
     HidD_GetHidGuid(&filter.dbcc_classguid);
-    devNotify = RegisterDeviceNotificationW(reinterpret_cast<HWND>(winId()), &filter,
-                                            DEVICE_NOTIFY_WINDOW_HANDLE);
+    devNotify = RegisterDeviceNotificationW(reinterpret_cast<HWND>(winId()), &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
 }
 
 void MainWindow::unregisterDeviceNotify()

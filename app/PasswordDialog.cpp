@@ -10,8 +10,7 @@ PasswordDialog::PasswordDialog(const QString &passwordDigest, QWidget *parent)
     : QDialog(parent), ui(new Ui::PasswordDialog), passwordDigest(passwordDigest)
 {
     ui->setupUi(this);
-    connect(ui->lineEdit_password, &QLineEdit::returnPressed, this,
-            &PasswordDialog::on_toolButton_ok_clicked);
+    connect(ui->lineEdit_password, &QLineEdit::returnPressed, this, &PasswordDialog::on_toolButton_ok_clicked);
 }
 
 PasswordDialog::~PasswordDialog()

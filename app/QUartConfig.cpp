@@ -24,15 +24,13 @@ const char *const KeyFlowCtrl = "flowCtrl";
 
 const QString CustomBaudText = QStringLiteral("Custom");
 constexpr qint32 DefaultBaudRate = 115200;
-constexpr qint32 BaudRates[] = {1200,   2400,   4800,   9600,   14400,  19200,   38400,  56000,
-                                57600,  115200, 128000, 256000, 921600, 1000000, 2000000};
+constexpr qint32 BaudRates[] = {1200,  2400,   4800,   9600,   14400,  19200,   38400,  56000,
+                                57600, 115200, 128000, 256000, 921600, 1000000, 2000000};
 constexpr int MinCustomBaudRate = 1;
 constexpr int MaxCustomBaudRate = 100000000;
-}
+} // namespace
 
-QUartConfig::QUartConfig(QWidget *parent)
-    : QWidget(parent)
-    , ui(new Ui::QUartConfig)
+QUartConfig::QUartConfig(QWidget *parent) : QWidget(parent), ui(new Ui::QUartConfig)
 {
     ui->setupUi(this);
     fillPorts();
@@ -45,8 +43,7 @@ QUartConfig::QUartConfig(QWidget *parent)
 
     connect(ui->comboBox_BaudRate, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &QUartConfig::rememberBaudRate);
-    connect(ui->comboBox_BaudRate, QOverload<int>::of(&QComboBox::activated), this,
-            &QUartConfig::onBaudRateActivated);
+    connect(ui->comboBox_BaudRate, QOverload<int>::of(&QComboBox::activated), this, &QUartConfig::onBaudRateActivated);
 }
 
 QUartConfig::~QUartConfig()
@@ -253,9 +250,9 @@ void QUartConfig::askCustomBaudRate()
     const int previous = lastBaudIndex;
     const int suggested = ui->comboBox_BaudRate->itemData(previous).toInt();
     bool accepted = false;
-    const int rate = QInputDialog::getInt(this, CustomBaudText, tr("Baud Rate"),
-                                          suggested > 0 ? suggested : DefaultBaudRate,
-                                          MinCustomBaudRate, MaxCustomBaudRate, 1, &accepted);
+    const int rate =
+        QInputDialog::getInt(this, CustomBaudText, tr("Baud Rate"), suggested > 0 ? suggested : DefaultBaudRate,
+                             MinCustomBaudRate, MaxCustomBaudRate, 1, &accepted);
     if (!accepted) {
         selectBaudRate(previous);
         return;
@@ -279,8 +276,8 @@ void QUartConfig::offerPort(const QString &path, const QString &toolTip)
 
 QList<QComboBox *> QUartConfig::boxes() const
 {
-    return {ui->comboBox_Port,   ui->comboBox_BaudRate, ui->comboBox_DataBits,
-            ui->comboBox_StopBits, ui->comboBox_Parity, ui->comboBox_FlowCtrl};
+    return {ui->comboBox_Port,     ui->comboBox_BaudRate, ui->comboBox_DataBits,
+            ui->comboBox_StopBits, ui->comboBox_Parity,   ui->comboBox_FlowCtrl};
 }
 
 void QUartConfig::rememberSelection()
@@ -323,8 +320,7 @@ void QUartConfig::keyPressEvent(QKeyEvent *event)
         restoreSelection();
         close();
         return;
-    default:
-        QWidget::keyPressEvent(event);
+    default: QWidget::keyPressEvent(event);
     }
 }
 

@@ -14,6 +14,6 @@ bool answerVersionOption(int argc, char *argv[], const char *program, int *exitC
 // still load its GL integration (and with it Mesa and LLVM): about 50 MB and
 // twice the start time for nothing. A choice the user made is kept.
 void skipUnusedGlIntegration();
-}
+} // namespace StartupEnvironment
 
 #endif // STARTUPENVIRONMENT_H

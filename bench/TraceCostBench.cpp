@@ -66,7 +66,7 @@ double flashJob(QHID_SPI_Class &link, const QString &imagePath)
 double offCheckNs()
 {
     constexpr long Checks = 100000000;
-    volatile long taken = 0;  // keeps the loop
+    volatile long taken = 0; // keeps the loop
     QElapsedTimer timer;
     timer.start();
     for (long i = 0; i < Checks; ++i) {
@@ -91,7 +91,11 @@ int main(int argc, char **argv)
     }
     QTemporaryDir dir;
     TraceRecorder recorder;
-    struct Best { double off = 1e300; double on = 1e300; };
+    struct Best
+    {
+        double off = 1e300;
+        double on = 1e300;
+    };
     qint64 traceBytes = 0;
     // Alternating rounds, best of each: background load hits both alike.
     auto measure = [&](int latencyMs, Best *best) {
@@ -157,8 +161,8 @@ int main(int argc, char **argv)
 
     const double floorMs = Blocks * double(LatencyMs);
     std::printf("32 KiB image: %d blocks of %d bytes; latency model %d ms per report\n", Blocks, BlockData, LatencyMs);
-    std::printf("flash job:   off %.1f ms, on %.1f ms; cost of recording %+.2f %% (on / off = %.4f)\n", job.off,
-                job.on, (job.on / job.off - 1) * 100, job.on / job.off);
+    std::printf("flash job:   off %.1f ms, on %.1f ms; cost of recording %+.2f %% (on / off = %.4f)\n", job.off, job.on,
+                (job.on / job.off - 1) * 100, job.on / job.off);
     std::printf("             trace %lld bytes = %.0f bytes per KiB of image (%.2f x the image)\n",
                 static_cast<long long>(jobTraceBytes), jobTraceBytes / (ImageBytes / 1024.0),
                 double(jobTraceBytes) / ImageBytes);

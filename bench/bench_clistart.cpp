@@ -54,7 +54,8 @@ int main(int argc, char *argv[])
     const QString cli = argc > 1 ? QString(argv[1]) : QString(TARNLINK_CLI_PATH);
     const double floor = median("/bin/true", {});
     std::printf("floor: /bin/true starts and ends in %.1f ms (median of %d)\n", floor, Runs);
-    const struct {
+    const struct
+    {
         const char *name;
         QStringList arguments;
     } cases[] = {{"--help", {"--help"}}, {"--sim reg read 1 0xfe", {"--sim", "reg", "read", "1", "0xfe"}}};

@@ -152,8 +152,7 @@ int main(int argc, char **argv)
     const double flashReal = flash.reports * report1 + pause200 + pause4;
     const double otpReal = otp.reports * report1 + words * pause2 + pause10 + pause4;
     std::printf("sleeps here: 1 ms -> %.3f ms, 2 ms -> %.3f ms\n", report1, pause2);
-    std::printf("%-28s floor with real sleeps %7.0f ms  ratio %.3f\n", "flash 32 KiB", flashReal,
-                flashMs / flashReal);
+    std::printf("%-28s floor with real sleeps %7.0f ms  ratio %.3f\n", "flash 32 KiB", flashReal, flashMs / flashReal);
     std::printf("%-28s floor with real sleeps %7.0f ms  ratio %.3f\n", "OTP 8 KiB", otpReal, otpMs / otpReal);
     std::printf("%-28s %6lld ms (pauses %d ms)\n", "flash 32 KiB, no latency",
                 static_cast<long long>(timeJob(flashImage, false, 0)), flash.pausesMs);

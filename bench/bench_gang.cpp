@@ -79,7 +79,8 @@ double timeGang(int bridges, const QString &imagePath)
     const QByteArray expected = image.readAll();
     for (int i = 0; i < bridges; ++i) {
         const std::vector<uint8_t> memory = simulation.bridgeChip(i).memory(0, uint32_t(expected.size()));
-        if (!runs[size_t(i)]->succeeded() || QByteArray(reinterpret_cast<const char *>(memory.data()), int(memory.size())) != expected)
+        if (!runs[size_t(i)]->succeeded()
+            || QByteArray(reinterpret_cast<const char *>(memory.data()), int(memory.size())) != expected)
             return -1;
         runs[size_t(i)]->finish(30000);
     }
@@ -110,8 +111,8 @@ int main(int argc, char *argv[])
     // Power, erase, start, the blocks, finish and two end packets; 204 ms of pauses.
     const int protocolMs = ((ImageSize + 62) / 63 + 6) * ReportLatencyMs + 204;
     const double alone = bestOfThree(1, image);
-    std::printf("flash job, %d KiB, %d ms per report write; protocol floor of one bridge %d ms\n",
-                ImageSize / 1024, ReportLatencyMs, protocolMs);
+    std::printf("flash job, %d KiB, %d ms per report write; protocol floor of one bridge %d ms\n", ImageSize / 1024,
+                ReportLatencyMs, protocolMs);
     std::printf("  1 bridge : %8.1f ms (%.2f x its protocol floor)\n", alone, alone / protocolMs);
     for (int bridges : {2, 4}) {
         const double ms = bestOfThree(bridges, image);
@@ -119,8 +120,9 @@ int main(int argc, char *argv[])
             std::printf("  %d bridges: a job failed or a chip does not hold the image\n", bridges);
             return 1;
         }
-        std::printf("  %d bridges: %8.1f ms, %.2f x one bridge alone (1.00: fully parallel, %d.00: one after another)\n",
-                    bridges, ms, ms / alone, bridges);
+        std::printf(
+            "  %d bridges: %8.1f ms, %.2f x one bridge alone (1.00: fully parallel, %d.00: one after another)\n",
+            bridges, ms, ms / alone, bridges);
     }
     return 0;
 }

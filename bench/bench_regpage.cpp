@@ -102,7 +102,7 @@ int main(int argc, char *argv[])
         timer.restart();
         list->setCurrentRow(row);
         shows.push_back(msSince(timer));
-        app.processEvents();  // layout and paint of the new table
+        app.processEvents(); // layout and paint of the new table
         switches.push_back(msSince(timer));
     }
     std::vector<double> repaints;
@@ -122,7 +122,7 @@ int main(int argc, char *argv[])
 
     QBuffer out;
     out.open(QIODevice::WriteOnly | QIODevice::Text);
-    RegBank fresh(path);  // every register still without a value, as on a new page
+    RegBank fresh(path); // every register still without a value, as on a new page
     timer.restart();
     fresh.dump(out);
     report("dump all (fresh registers)", msSince(timer), 1000);

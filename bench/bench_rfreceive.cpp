@@ -57,10 +57,11 @@ public:
     {
         worker->moveToThread(&thread);
         QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-        QObject::connect(worker, &QWorkThread::printMessage, worker, [this](const QString &) { ++logged; },
-                         Qt::DirectConnection);
+        QObject::connect(
+            worker, &QWorkThread::printMessage, worker, [this](const QString &) { ++logged; }, Qt::DirectConnection);
         thread.start();
-        QMetaObject::invokeMethod(worker, [this] { loopThread = pthread_self(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            worker, [this] { loopThread = pthread_self(); }, Qt::BlockingQueuedConnection);
         QMetaObject::invokeMethod(worker, "receivePackageNumber", Qt::QueuedConnection);
         wall.start();
     }
@@ -101,7 +102,7 @@ struct StreamResult
 {
     int logged = 0;
     double cpuPercent = 0;
-    double rate = 0;  // reports per second the adapter really sent
+    double rate = 0; // reports per second the adapter really sent
 };
 
 StreamResult runStream(QHID_Basic_Class *device, SimUsbAdapter &adapter, int intervalUs)

@@ -104,8 +104,8 @@ Figures run(QHID_USB_Class &link, SimChip &chip, int count, uint8_t salt)
     for (int addr = 0; addr < count; ++addr) {
         if (chip.reg8(regType, uint8_t(addr)) != pattern(addr, salt)) {
             if (figures.wrongInChip++ < 8)
-                std::printf("register 0x%02x holds 0x%02x, 0x%02x written\n", addr,
-                            chip.reg8(regType, uint8_t(addr)), pattern(addr, salt));
+                std::printf("register 0x%02x holds 0x%02x, 0x%02x written\n", addr, chip.reg8(regType, uint8_t(addr)),
+                            pattern(addr, salt));
         }
     }
     return figures;

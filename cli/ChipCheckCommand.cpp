@@ -49,8 +49,8 @@ CliExit ChipCheckCommand::crcCheck(const CliContext &context)
         return report(context, CliResult::failure("crc-check", exit, failure));
     }
     const QString allValue = DownloadChecks::allValueText(crc.flags).trimmed();
-    const QJsonObject fields{{"done", crc.done()}, {"pass", crc.passed()}, {"flags", crc.flags},
-                             {"allValue", allValue}};
+    const QJsonObject fields{
+        {"done", crc.done()}, {"pass", crc.passed()}, {"flags", crc.flags}, {"allValue", allValue}};
     QString text = QString("CRC check: %1").arg(!crc.done() ? "not done" : crc.passed() ? "pass" : "fail");
     if (!allValue.isEmpty())
         text += "; " + allValue;
@@ -72,8 +72,8 @@ CliExit ChipCheckCommand::mbist(const CliContext &context)
         const CliExit exit = context.connection.failureExit(&failure);
         return report(context, CliResult::failure("mbist", exit, failure));
     }
-    const QJsonObject fields{{"done", status.done()}, {"pass", status.passed()}, {"fail", status.failed()},
-                             {"status", status.bits}};
+    const QJsonObject fields{
+        {"done", status.done()}, {"pass", status.passed()}, {"fail", status.failed()}, {"status", status.bits}};
     const QString text = QString("MBIST: %1").arg(!status.done() ? "not done" : status.passed() ? "pass" : "fail");
     if (!status.done() || !status.passed() || status.failed())
         return report(context, CliResult::failure("mbist", CliExit::DeviceFailure, text, fields));

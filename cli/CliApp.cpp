@@ -17,7 +17,6 @@
 
 #include "TarnlinkVersion.h"
 
-
 namespace {
 bool simulationSetup(const CliRequest &request, const CliLinkChoice &choice, CliSimulation::Setup *setup,
                      QString *error)
@@ -57,7 +56,8 @@ CliOutput::Detail outputDetail(const CliRequest &request)
 }
 } // namespace
 
-CliApp::CliApp(FILE *out, FILE *err) : out(out), err(err) {}
+CliApp::CliApp(FILE *out, FILE *err) : out(out), err(err)
+{}
 
 CliApp::~CliApp() = default;
 

@@ -5,47 +5,87 @@ namespace {
 QVector<CliCommandInfo> makeCommands()
 {
     QVector<CliCommandInfo> commands;
-    commands.append({"list", 0, 0, {}, false, "list",
+    commands.append({"list",
+                     0,
+                     0,
+                     {},
+                     false,
+                     "list",
                      "List the adapters present.",
                      "Prints every SPI bridge and USB adapter found: kind, HID node, vendor:product,\n"
                      "serial string where the adapter has one and, for bridges, the firmware text.\n"
                      "When adapter nodes exist but cannot be opened, the reason is given (for\n"
                      "missing permission: the udev rule to install). Exit 3 when no adapter can\n"
                      "be used."});
-    commands.append({"reg read", 2, 2, {"width"}, true, "reg read TYPE ADDR [--width 8|32]",
+    commands.append({"reg read",
+                     2,
+                     2,
+                     {"width"},
+                     true,
+                     "reg read TYPE ADDR [--width 8|32]",
                      "Read one chip register and print its value in hex.",
                      "TYPE is the register space: 1 or sfr, 2 or dig, 3 or ana. ADDR is 0..255,\n"
                      "decimal, hex with 0x or binary with 0b. --width defaults to 8 (32 for ana).\n"
                      "The value is printed as 0x24 (8-bit) or 0x00012345 (32-bit). Over the SPI\n"
                      "bridge only 8-bit reads exist: a 32-bit read is refused there (exit 2)\n"
                      "before anything is sent."});
-    commands.append({"reg write", 3, 3, {"width"}, true, "reg write TYPE ADDR VALUE [--width 8|32]",
+    commands.append({"reg write",
+                     3,
+                     3,
+                     {"width"},
+                     true,
+                     "reg write TYPE ADDR VALUE [--width 8|32]",
                      "Write one chip register.",
                      "TYPE, ADDR and --width as for reg read; VALUE decimal, hex with 0x or\n"
                      "binary with 0b, and within the width."});
-    commands.append({"flash", 1, 1, {"all"}, true, "flash IMAGE [--all]",
+    commands.append({"flash",
+                     1,
+                     1,
+                     {"all"},
+                     true,
+                     "flash IMAGE [--all]",
                      "Program an image into the chip's flash (SPI bridge).",
                      "Runs the download page's flash job: stages the image padded with 0xff to\n"
                      "whole blocks, powers the target, erases, streams the image and returns\n"
                      "the supply to idle. --all programs every bridge present at once, one job\n"
                      "and thread per bridge, and reports one result per bridge; a failing board\n"
                      "does not stop the others. The exit code is the first failing bridge's."});
-    commands.append({"otp", 1, 1, {"all", "yes"}, true, "otp IMAGE --yes [--all]",
+    commands.append({"otp",
+                     1,
+                     1,
+                     {"all", "yes"},
+                     true,
+                     "otp IMAGE --yes [--all]",
                      "Program an image into the chip's one-time memory (SPI bridge).",
                      "First prints what it will write (size and the CRC-32/MPEG-2 the chip will\n"
                      "hold, also in the JSON result) and whether the chip reads blank. Without\n"
                      "--yes it is a preview: nothing is written (exit 0). A chip written before\n"
                      "is only checked, with or without --yes.\n"
                      "--all as for flash."});
-    commands.append({"crc-check", 0, 0, {}, true, "crc-check",
+    commands.append({"crc-check",
+                     0,
+                     0,
+                     {},
+                     true,
+                     "crc-check",
                      "Check the CRC of the chip's one-time memory (SPI bridge).",
                      "Prints whether the check is done and passed, and the all-value flags.\n"
                      "Exit 1 when the CRC does not match."});
-    commands.append({"mbist", 0, 0, {}, true, "mbist",
+    commands.append({"mbist",
+                     0,
+                     0,
+                     {},
+                     true,
+                     "mbist",
                      "Run the chip's memory self-test (SPI bridge).",
                      "Prints done, pass and fail of the memory built-in self-test. Exit 1 unless\n"
                      "it passed."});
-    commands.append({"reg dump", 1, 2, {"strict"}, true, "reg dump DEFINITION-FILE [OUT] [--strict]",
+    commands.append({"reg dump",
+                     1,
+                     2,
+                     {"strict"},
+                     true,
+                     "reg dump DEFINITION-FILE [OUT] [--strict]",
                      "Read every register of a definition file and write a dump file.",
                      "Reads each register the definition file lists, in its order, and writes\n"
                      "\"name,value\" lines (the register page's dump format) to OUT, or to\n"
@@ -55,7 +95,11 @@ QVector<CliCommandInfo> makeCommands()
                      "definition file. The register type comes from the file name (sfr, dig,\n"
                      "ana). What \"reg check\" finds in the definition file is a warning on\n"
                      "standard error; --strict makes it an error."});
-    commands.append({"reg load", 2, 2, {"dry-run", "strict"}, true,
+    commands.append({"reg load",
+                     2,
+                     2,
+                     {"dry-run", "strict"},
+                     true,
                      "reg load DEFINITION-FILE DUMP-FILE [--dry-run] [--strict]",
                      "Write the values of a dump file to the chip.",
                      "Each line of DUMP-FILE (\"-\": standard input) that names a register of the\n"
@@ -65,24 +109,44 @@ QVector<CliCommandInfo> makeCommands()
                      "and problems of the definition file are warnings on standard error;\n"
                      "--strict makes them errors. --dry-run prints what would be written and\n"
                      "writes nothing."});
-    commands.append({"reg check", 1, 1, {}, false, "reg check DEFINITION-FILE",
+    commands.append({"reg check",
+                     1,
+                     1,
+                     {},
+                     false,
+                     "reg check DEFINITION-FILE",
                      "List what the reader of a definition file drops or bends.",
                      "Prints one line \"FILE:LINE: problem\" per problem: lines that are no INI,\n"
                      "groups that are no register, registers without a group or name, addresses\n"
                      "that are no hex number or above 0xff, addresses and names used twice,\n"
                      "fields left out and why, overlapping fields, defaults that do not fit.\n"
                      "Exit 1 when there is any problem, 0 when there is none."});
-    commands.append({"rf ber", 0, 0, {}, true, "rf ber",
+    commands.append({"rf ber",
+                     0,
+                     0,
+                     {},
+                     true,
+                     "rf ber",
                      "Read the bit-error rate, as the RF page's BER button does.",
                      "Sets the chip up, lets it count for one second and prints the total and\n"
                      "error counts with the rate in percent."});
-    commands.append({"rf kmod", 1, 1, {}, true, "rf kmod 2M|1M|250K",
+    commands.append({"rf kmod",
+                     1,
+                     1,
+                     {},
+                     true,
+                     "rf kmod 2M|1M|250K",
                      "Run the KMOD calibration for one data rate.",
                      "The RF page's calibration: measures the chip's count and stores the code\n"
                      "computed from it. It uses 32-bit registers, which the SPI bridge cannot\n"
                      "read: over the SPI bridge it is refused (exit 2) before anything is sent;\n"
                      "use --link usb or --link uart."});
-    commands.append({"batch", 0, 1, {"keep-going"}, true, "batch [FILE] [--keep-going]",
+    commands.append({"batch",
+                     0,
+                     1,
+                     {"keep-going"},
+                     true,
+                     "batch [FILE] [--keep-going]",
                      "Run commands from a file or standard input over one connection.",
                      "One command per line as on the command line, without the program name\n"
                      "and without connection options (those are given to batch itself); empty\n"

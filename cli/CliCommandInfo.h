@@ -10,14 +10,14 @@
 // accepts besides the connection options, and its help text.
 struct CliCommandInfo
 {
-    QString name;        // "reg read"
+    QString name; // "reg read"
     int minArgs = 0;
     int maxArgs = 0;
     QStringList options; // command options it accepts
     bool needsDevice = true;
-    QString usage;       // "reg read TYPE ADDR [--width 8|32]"
-    QString summary;     // one line for the command list
-    QString details;     // the rest of its --help
+    QString usage;   // "reg read TYPE ADDR [--width 8|32]"
+    QString summary; // one line for the command list
+    QString details; // the rest of its --help
 
     // Every command the program knows, in help order.
     static const QVector<CliCommandInfo> &all();

@@ -11,8 +11,7 @@
 
 CliConnection::CliConnection(const CliLinkChoice &choice, const QString &simulatedPort)
     : linkChoice(choice), simulatedPort(simulatedPort)
-{
-}
+{}
 
 CliConnection::~CliConnection()
 {

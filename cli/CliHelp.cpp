@@ -104,12 +104,10 @@ QString CliHelp::exitCodesText()
            + line(CliExit::DeviceFailure,
                   "the device reported a failure (no chip answering its identifier, job failed,\n"
                   "       CRC mismatch, read failed)")
-           + line(CliExit::Usage,
-                  "usage error, bad file, or a command the link cannot do (nothing is sent)")
+           + line(CliExit::Usage, "usage error, bad file, or a command the link cannot do (nothing is sent)")
            + line(CliExit::NoAdapter, "no adapter, or no permission to open it")
            + line(CliExit::Lost, "time-out (no answer, or --timeout), or adapter lost in the middle of a job")
-           + line(CliExit::Interrupted,
-                  "SIGINT (Ctrl-C): the job was stopped and ran its end sequence; a second\n"
-                  "       signal ends the program at once")
+           + line(CliExit::Interrupted, "SIGINT (Ctrl-C): the job was stopped and ran its end sequence; a second\n"
+                                        "       signal ends the program at once")
            + line(CliExit::Terminated, "SIGTERM, likewise");
 }

@@ -8,8 +8,7 @@
 
 namespace {
 template<typename T>
-bool pick(const CliRequest &request, const QString &option, const QHash<QString, T> &table, T *value,
-          QString *error)
+bool pick(const CliRequest &request, const QString &option, const QHash<QString, T> &table, T *value, QString *error)
 {
     if (!request.isSet(option))
         return true;
@@ -31,16 +30,19 @@ bool CliLinkChoice::fromRequest(const CliRequest &request, CliLinkChoice *choice
         {"spi", LinkMode::SpiBridge}, {"usb", LinkMode::UsbAdapter}, {"uart", LinkMode::SerialPort}};
     static const QHash<QString, QSerialPort::DataBits> dataBits{
         {"5", QSerialPort::Data5}, {"6", QSerialPort::Data6}, {"7", QSerialPort::Data7}, {"8", QSerialPort::Data8}};
-    static const QHash<QString, QSerialPort::Parity> parities{
-        {"none", QSerialPort::NoParity}, {"even", QSerialPort::EvenParity}, {"odd", QSerialPort::OddParity},
-        {"space", QSerialPort::SpaceParity}, {"mark", QSerialPort::MarkParity}};
+    static const QHash<QString, QSerialPort::Parity> parities{{"none", QSerialPort::NoParity},
+                                                              {"even", QSerialPort::EvenParity},
+                                                              {"odd", QSerialPort::OddParity},
+                                                              {"space", QSerialPort::SpaceParity},
+                                                              {"mark", QSerialPort::MarkParity}};
     static const QHash<QString, QSerialPort::StopBits> stopBits{{"1", QSerialPort::OneStop},
                                                                 {"2", QSerialPort::TwoStop}};
     static const QHash<QString, QSerialPort::FlowControl> flows{{"none", QSerialPort::NoFlowControl},
                                                                 {"hardware", QSerialPort::HardwareControl},
                                                                 {"software", QSerialPort::SoftwareControl}};
     CliLinkChoice result;
-    if (!pick(request, "link", links, &result.link, error) || !pick(request, "data-bits", dataBits, &result.uart.dataBits, error)
+    if (!pick(request, "link", links, &result.link, error)
+        || !pick(request, "data-bits", dataBits, &result.uart.dataBits, error)
         || !pick(request, "parity", parities, &result.uart.parity, error)
         || !pick(request, "stop-bits", stopBits, &result.uart.stopBits, error)
         || !pick(request, "flow", flows, &result.uart.flowControl, error))

@@ -13,7 +13,7 @@ class CliRequest;
 struct CliLinkChoice
 {
     LinkMode link = LinkMode::SpiBridge;
-    QString adapter;  // path or index; empty: the first that opens
+    QString adapter; // path or index; empty: the first that opens
     // The serial link's port and line; no port: the simulated target's.
     UartSettings uart;
     // USB link: the adapter's old fixed pauses instead of waiting for answers.

@@ -22,8 +22,7 @@ int CliOutput::standardOutputError()
 CliOutput::CliOutput(bool json, bool jsonProgress, FILE *out, FILE *err, Detail detail)
     : json(json), jsonProgress(json && jsonProgress), detail(detail),
       bar(!json && detail == Detail::Normal && isatty(fileno(err))), out(out), err(err)
-{
-}
+{}
 
 void CliOutput::writeLine(FILE *stream, const QString &line)
 {
@@ -98,10 +97,8 @@ void CliOutput::progress(int percent, const QString &who)
     if (!bar)
         return;
     const int filled = qBound(0, percent, 100) * BarWidth / 100;
-    const QString line = QString("\r[%1%2] %3% %4")
-                             .arg(QString(filled, '#'), QString(BarWidth - filled, ' '))
-                             .arg(percent, 3)
-                             .arg(who);
+    const QString line =
+        QString("\r[%1%2] %3% %4").arg(QString(filled, '#'), QString(BarWidth - filled, ' ')).arg(percent, 3).arg(who);
     const QByteArray bytes = line.toLocal8Bit();
     fwrite(bytes.constData(), 1, size_t(bytes.size()), err);
     fflush(err);

@@ -8,19 +8,37 @@ namespace {
 struct OptionDef
 {
     const char *name;
-    const char *valueName;  // nullptr for a flag
+    const char *valueName; // nullptr for a flag
 };
 
 // Every option the program knows; which command takes which is checked
 // after parsing, so a misplaced option gets a message naming it.
 const OptionDef optionDefs[] = {
-    {"link", "spi|usb|uart"}, {"adapter", "PATH-OR-INDEX"}, {"port", "DEV"}, {"baud", "N"},
-    {"data-bits", "5-8"}, {"parity", "none|even|odd|space|mark"}, {"stop-bits", "1|2"},
-    {"flow", "none|hardware|software"}, {"sim", nullptr}, {"sim-bridges", "N"},
-    {"sim-fault", "NAME[:BRIDGE]"}, {"sim-latency", "MS"}, {"timeout", "SECONDS"},
-    {"usb-timing", "fast|fixed"}, {"trace", "FILE"}, {"no-chip-check", nullptr},
-    {"json", nullptr}, {"progress", nullptr}, {"quiet", nullptr}, {"verbose", nullptr},
-    {"width", "8|32"}, {"yes", nullptr}, {"all", nullptr}, {"dry-run", nullptr}, {"keep-going", nullptr},
+    {"link", "spi|usb|uart"},
+    {"adapter", "PATH-OR-INDEX"},
+    {"port", "DEV"},
+    {"baud", "N"},
+    {"data-bits", "5-8"},
+    {"parity", "none|even|odd|space|mark"},
+    {"stop-bits", "1|2"},
+    {"flow", "none|hardware|software"},
+    {"sim", nullptr},
+    {"sim-bridges", "N"},
+    {"sim-fault", "NAME[:BRIDGE]"},
+    {"sim-latency", "MS"},
+    {"timeout", "SECONDS"},
+    {"usb-timing", "fast|fixed"},
+    {"trace", "FILE"},
+    {"no-chip-check", nullptr},
+    {"json", nullptr},
+    {"progress", nullptr},
+    {"quiet", nullptr},
+    {"verbose", nullptr},
+    {"width", "8|32"},
+    {"yes", nullptr},
+    {"all", nullptr},
+    {"dry-run", nullptr},
+    {"keep-going", nullptr},
     {"strict", nullptr},
 };
 
@@ -40,9 +58,9 @@ QCommandLineParser &prepare(QCommandLineParser &parser)
 
 const QStringList &CliRequest::connectionOptions()
 {
-    static const QStringList names{"link",        "adapter",   "port",      "baud",        "data-bits",
-                                   "parity",      "stop-bits", "flow",      "usb-timing",  "trace",
-                                   "sim",         "sim-bridges", "sim-fault", "sim-latency", "no-chip-check"};
+    static const QStringList names{"link",   "adapter",     "port",      "baud",        "data-bits",
+                                   "parity", "stop-bits",   "flow",      "usb-timing",  "trace",
+                                   "sim",    "sim-bridges", "sim-fault", "sim-latency", "no-chip-check"};
     return names;
 }
 
@@ -58,7 +76,8 @@ QStringList CliRequest::knownOptions()
     for (const OptionDef &def : optionDefs)
         names << def.name;
     // --version is answered before the request is parsed (CliApp).
-    return names << "help" << "version";
+    return names << "help"
+                 << "version";
 }
 
 CliRequest CliRequest::parse(const QStringList &arguments, bool batchLine)

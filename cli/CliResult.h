@@ -13,9 +13,9 @@ struct CliResult
 {
     QString command;
     CliExit exit = CliExit::Success;
-    QString error;       // why it failed; empty on success
-    QString text;        // human output on success (may span lines)
-    QJsonObject fields;  // JSON fields of the command itself
+    QString error;      // why it failed; empty on success
+    QString text;       // human output on success (may span lines)
+    QJsonObject fields; // JSON fields of the command itself
 
     bool ok() const { return exit == CliExit::Success; }
 

@@ -22,7 +22,7 @@ public:
     struct Setup
     {
         int bridges = 1;
-        QStringList faults;  // "NAME" or "NAME:BRIDGE"
+        QStringList faults; // "NAME" or "NAME:BRIDGE"
         int latencyMs = 0;
         bool serialTarget = false;
     };

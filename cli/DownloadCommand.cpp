@@ -33,9 +33,9 @@ constexpr int DefaultTimeoutSeconds = 300;
 constexpr int StopGraceMs = 30000;
 const char *const SingleStagingName = "~download.bin";
 const char *const BlankPreviewText = "preview only, nothing was written: add --yes to write the one-time memory, "
-                                    "which cannot be written again";
+                                     "which cannot be written again";
 const char *const WrittenPreviewText = "preview only, nothing was written: the chip's one-time memory was written "
-                                      "before, so --yes would not write it again (the job only checks its CRC)";
+                                       "before, so --yes would not write it again (the job only checks its CRC)";
 
 QString gangStagingName(int index)
 {
@@ -95,16 +95,21 @@ bool DownloadCommand::loadImage(const QString &path, bool otp, Image *image, QSt
         *error = QString("image file %1: larger than %2 bytes").arg(path).arg(limit);
         return false;
     }
-    if (!otp && DownloadStaging::paddedLength(size, DownloadJobConfig::DefaultBlockSize)
-                    > DownloadJobConfig::DefaultFlashSize) {
+    if (!otp
+        && DownloadStaging::paddedLength(size, DownloadJobConfig::DefaultBlockSize)
+               > DownloadJobConfig::DefaultFlashSize) {
         *error = QString("image file %1: %2 bytes do not fit the %3-byte flash")
-                     .arg(path).arg(size).arg(DownloadJobConfig::DefaultFlashSize);
+                     .arg(path)
+                     .arg(size)
+                     .arg(DownloadJobConfig::DefaultFlashSize);
         return false;
     }
     const OtpImage otpImage(image->bytes);
     if (otp && otpImage.overlapsCrcArea()) {
         *error = QString("image file %1: %2 bytes reach the CRC area at 0x%3 of the OTP")
-                     .arg(path).arg(size).arg(OtpImage::CrcCoverage, 4, 16, QChar('0'));
+                     .arg(path)
+                     .arg(size)
+                     .arg(OtpImage::CrcCoverage, 4, 16, QChar('0'));
         return false;
     }
     image->otpCrc = otpImage.crc();
@@ -143,7 +148,7 @@ CliExit DownloadCommand::run(const CliContext &context)
 }
 
 QString DownloadCommand::otpPreview(const CliContext &context, QHID_Basic_Class *device, const QString &label,
-                                   QJsonObject *fields)
+                                    QJsonObject *fields)
 {
     bool blank = false;
     const QString failure = DownloadChecks(device).readOtpBlank(&blank);
@@ -220,8 +225,8 @@ void DownloadCommand::runJobs(const CliContext &context, const std::vector<Downl
     context.output.endProgress();
 }
 
-CliResult DownloadCommand::jobResult(const QString &command, const DownloadJobRun &run, QJsonObject fields,
-                                     int timeout, const std::function<CliExit(QString *)> &failureExit)
+CliResult DownloadCommand::jobResult(const QString &command, const DownloadJobRun &run, QJsonObject fields, int timeout,
+                                     const std::function<CliExit(QString *)> &failureExit)
 {
     fields.insert("log", QJsonArray::fromStringList(run.log()));
     const QString where = run.label().isEmpty() ? QString() : QString(" on %1").arg(run.label());
@@ -249,9 +254,10 @@ CliResult DownloadCommand::jobResult(const QString &command, const DownloadJobRu
     }
     if (fields.contains("written"))
         fields.insert("written", true);
-    return CliResult::success(command, QString("%1 successful%2: %3, %4 bytes")
-                                           .arg(command, where, fields.value("image").toString())
-                                           .arg(fields.value("size").toInt()),
+    return CliResult::success(command,
+                              QString("%1 successful%2: %3, %4 bytes")
+                                  .arg(command, where, fields.value("image").toString())
+                                  .arg(fields.value("size").toInt()),
                               fields);
 }
 
@@ -269,9 +275,10 @@ CliExit DownloadCommand::runSingle(const CliContext &context, const Image &image
     if (otp) {
         QString failure = otpPreview(context, device, QString(), &fields);
         if (!failure.isEmpty() || !context.request.isSet("yes")) {
-            const CliResult preview = failure.isEmpty() ? previewResult(command, fields)
-                                      : CliResult::failure(command, context.connection.failureExit(&failure),
-                                                           failure, fields);
+            const CliResult preview =
+                failure.isEmpty()
+                    ? previewResult(command, fields)
+                    : CliResult::failure(command, context.connection.failureExit(&failure), failure, fields);
             context.output.result(preview);
             return preview.exit;
         }
@@ -316,8 +323,8 @@ CliExit DownloadCommand::runGang(const CliContext &context, const Image &image, 
     const QVector<AdapterEntry> bridges = AdapterScan::ofKind(LinkMode::SpiBridge);
     if (bridges.isEmpty()) {
         const auto unopened = LinkFactory::create(LinkMode::SpiBridge, LinkSettings());
-        context.output.result(CliResult::failure(command, CliExit::NoAdapter,
-                                                 LinkDiagnostics(*unopened).openFailureReason(), imageFields(image, otp)));
+        context.output.result(CliResult::failure(
+            command, CliExit::NoAdapter, LinkDiagnostics(*unopened).openFailureReason(), imageFields(image, otp)));
         return CliExit::NoAdapter;
     }
 

@@ -12,8 +12,7 @@
 
 DownloadJobRun::DownloadJobRun(QHID_Basic_Class *device, Job job, const QString &label, const QString &stagingName)
     : jobDevice(device), job(job), name(label), stagingName(stagingName)
-{
-}
+{}
 
 DownloadJobRun::~DownloadJobRun()
 {

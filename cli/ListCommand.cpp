@@ -30,8 +30,9 @@ QJsonObject entryJson(const AdapterEntry &entry)
 
 QString entryLine(const AdapterEntry &entry)
 {
-    QString line = QString("%1  %2  %3  %4").arg(entry.index).arg(entry.kindText().leftJustified(11), entry.path,
-                                                                   entry.usbIdText());
+    QString line = QString("%1  %2  %3  %4")
+                       .arg(entry.index)
+                       .arg(entry.kindText().leftJustified(11), entry.path, entry.usbIdText());
     if (!entry.serialNumber.isEmpty())
         line += QString("  serial %1").arg(entry.serialNumber);
     if (entry.accessDenied)

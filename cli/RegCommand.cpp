@@ -89,7 +89,9 @@ CliExit RegCommand::run(const CliContext &context)
     if (!parsed)
         return report(context, CliResult::failure(name, CliExit::Usage,
                                                   QString("value \"%1\" is not a number that fits %2 bits: %3")
-                                                      .arg(valueText).arg(target.width).arg(problem)));
+                                                      .arg(valueText)
+                                                      .arg(target.width)
+                                                      .arg(problem)));
     value = *parsed;
     return access(context, target, true, &value);
 }
@@ -115,8 +117,8 @@ CliExit RegCommand::access(const CliContext &context, const Target &target, bool
 
     RegAccess registers(target.width == 32 ? RegWidth::Bits32 : RegWidth::Bits8, target.regType);
     registers.setDevice(context.connection.device());
-    const RegAccessResult result = write ? registers.write(target.address, *value)
-                                         : registers.read(target.address, value);
+    const RegAccessResult result =
+        write ? registers.write(target.address, *value) : registers.read(target.address, value);
     if (result != RegAccessResult::Ok) {
         QString detail = QString("%1 %2 register %3 failed: %4")
                              .arg(write ? "writing" : "reading", typeName(target.regType),

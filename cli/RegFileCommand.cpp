@@ -55,7 +55,9 @@ QJsonArray problemsJson(const QVector<RegFileProblem> &problems)
 
 QJsonObject registerJson(const QString &name, quint32 address, quint32 value, RegWidth width)
 {
-    return {{"name", name}, {"address", qint64(address)}, {"value", qint64(value)},
+    return {{"name", name},
+            {"address", qint64(address)},
+            {"value", qint64(value)},
             {"hex", CliNumber::hex(value, regWidthBits(width))}};
 }
 } // namespace
@@ -96,8 +98,8 @@ CliExit RegFileCommand::run(const CliContext &context)
     if (!problem.isEmpty())
         return report(context, CliResult::failure(name, CliExit::Usage, problem));
     const QString refusal = name == "reg dump" && bank.width() == RegWidth::Bits32
-                                    ? context.connection.choice().refusesReads32()
-                                    : QString();
+                                ? context.connection.choice().refusesReads32()
+                                : QString();
     if (!refusal.isEmpty())
         return report(context, CliResult::failure(name, CliExit::Usage, refusal));
     const QString refused = warnOrRefuse(context, bank.definitionProblems(), definition);
@@ -123,8 +125,9 @@ CliExit RegFileCommand::check(const CliContext &context, const RegBank &bank)
         problems.prepend(RegFileProblem{0, "no [Register0] group, so no registers", false});
     const QJsonObject fields{{"definition", path}, {"registers", bank.count()}, {"problems", problemsJson(problems)}};
     if (problems.isEmpty())
-        return report(context, CliResult::success("reg check", QString("%1: %2 registers, no problems")
-                                                                    .arg(path).arg(bank.count()), fields));
+        return report(context,
+                      CliResult::success("reg check",
+                                         QString("%1: %2 registers, no problems").arg(path).arg(bank.count()), fields));
     if (!context.output.isJson())
         context.output.plain(problemLines(problems, path).join('\n'));
     return report(context, CliResult::failure("reg check", CliExit::DeviceFailure,
@@ -155,8 +158,8 @@ CliExit RegFileCommand::dump(const CliContext &context, RegBank &bank)
         return opened;
     const RegSequenceResult read = bank.readAll();
     if (!read.ok()) {
-        QString detail = QString("reading register %1 failed: %2")
-                             .arg(read.failedName, RegAccess::messageText(read.failure));
+        QString detail =
+            QString("reading register %1 failed: %2").arg(read.failedName, RegAccess::messageText(read.failure));
         const CliExit exit = context.connection.failureExit(&detail);
         return report(context, CliResult::failure("reg dump", exit, detail));
     }
@@ -165,8 +168,8 @@ CliExit RegFileCommand::dump(const CliContext &context, RegBank &bank)
     bank.dump(text);
     QJsonArray registers;
     for (int row = 0; row < bank.count(); ++row)
-        registers.append(registerJson(bank.entry(row).name, bank.details(row).address(), bank.record(row)->current,
-                                      bank.width()));
+        registers.append(
+            registerJson(bank.entry(row).name, bank.details(row).address(), bank.record(row)->current, bank.width()));
     QJsonObject fields{{"definition", bank.path()}, {"registers", registers}};
     if (toStandardOutput) {
         if (context.output.isJson())
@@ -178,8 +181,8 @@ CliExit RegFileCommand::dump(const CliContext &context, RegBank &bank)
         return report(context, CliResult::failure("reg dump", CliExit::Usage,
                                                   QString("dump file %1; nothing was replaced").arg(failure), fields));
     fields.insert("out", out);
-    return report(context, CliResult::success("reg dump", QString("%1 registers dumped to %2").arg(bank.count()).arg(out),
-                                              fields));
+    return report(context, CliResult::success("reg dump",
+                                              QString("%1 registers dumped to %2").arg(bank.count()).arg(out), fields));
 }
 
 CliExit RegFileCommand::load(const CliContext &context, RegBank &bank)
@@ -207,16 +210,15 @@ CliExit RegFileCommand::load(const CliContext &context, RegBank &bank)
         lines << QString("%1 = %2").arg(bank.entry(row).name, CliNumber::hex(value, regWidthBits(bank.width())));
     }
     const bool dryRun = context.request.isSet("dry-run");
-    QJsonObject fields{{"definition", bank.path()}, {"dump", dumpPath}, {"registers", registers},
-                       {"dryRun", dryRun}};
+    QJsonObject fields{{"definition", bank.path()}, {"dump", dumpPath}, {"registers", registers}, {"dryRun", dryRun}};
     if (dryRun)
         return report(context, CliResult::success("reg load", "would write: " + lines.join(", "), fields));
     if (const CliExit opened = openDevice(context, bank); opened != CliExit::Success)
         return opened;
     const RegSequenceResult written = bank.writeRows(rows);
     if (!written.ok()) {
-        QString detail = QString("writing register %1 failed: %2")
-                             .arg(written.failedName, RegAccess::messageText(written.failure));
+        QString detail =
+            QString("writing register %1 failed: %2").arg(written.failedName, RegAccess::messageText(written.failure));
         const CliExit exit = context.connection.failureExit(&detail);
         return report(context, CliResult::failure("reg load", exit, detail, fields));
     }
@@ -225,8 +227,8 @@ CliExit RegFileCommand::load(const CliContext &context, RegBank &bank)
 
 // The whole dump is read before anything is written; a value that is not a
 // number or does not fit refuses it, naming the line.
-bool RegFileCommand::readDump(const QString &path, RegBank &bank, QVector<int> *rows,
-                              QVector<RegFileProblem> *problems, QString *failure)
+bool RegFileCommand::readDump(const QString &path, RegBank &bank, QVector<int> *rows, QVector<RegFileProblem> *problems,
+                              QString *failure)
 {
     const bool standardInput = path == "-";
     const QString name = standardInput ? QString("standard input") : path;

@@ -32,8 +32,8 @@ private:
     // Warnings on standard error, or with --strict the failure text.
     static QString warnOrRefuse(const CliContext &context, const QVector<RegFileProblem> &problems,
                                 const QString &file);
-    static bool readDump(const QString &path, RegBank &bank, QVector<int> *rows,
-                         QVector<RegFileProblem> *problems, QString *failure);
+    static bool readDump(const QString &path, RegBank &bank, QVector<int> *rows, QVector<RegFileProblem> *problems,
+                         QString *failure);
 };
 
 #endif // REGFILECOMMAND_H

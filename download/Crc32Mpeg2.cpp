@@ -4,7 +4,7 @@
 namespace {
 constexpr uint32_t Polynomial = 0x04C11DB7;
 constexpr uint32_t Start = 0xFFFFFFFF;
-}
+} // namespace
 
 // Bit by bit, most significant first; 8 KiB of OTP is small enough that a
 // table buys nothing.

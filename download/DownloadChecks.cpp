@@ -14,10 +14,8 @@ constexpr unsigned long SettleMs = 10;
 constexpr uint8_t AllValueBlank = AllValueFFBit;
 } // namespace
 
-DownloadChecks::DownloadChecks(QHID_Basic_Class *device)
-    : device(device)
-{
-}
+DownloadChecks::DownloadChecks(QHID_Basic_Class *device) : device(device)
+{}
 
 LinkRequirement DownloadChecks::linkRequirement(const QString &operation)
 {

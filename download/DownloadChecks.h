@@ -32,7 +32,7 @@ public:
     struct CrcStatus
     {
         uint8_t status = 0;
-        uint8_t flags = 0;   // all-value flags
+        uint8_t flags = 0; // all-value flags
         bool statusRead = false;
 
         bool done() const { return status & SpiBridgeProtocol::CrcDoneBit; }

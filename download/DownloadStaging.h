@@ -22,13 +22,13 @@ class DownloadStaging
 public:
     enum Result {
         Staged,
-        ImageMissing,     // "Image file not exists."
-        ImageUnreadable,  // "Image file can not read."
-        ImageCannotOpen,  // "Image file can not open."
-        ImageTooLarge,    // larger than the staging buffer
-        TempOpenFailed,   // "Temp file open error."
-        TempWriteFailed,  // "Create temp file fail."
-        CopyFailed,       // "Image file copy to temp path fail."
+        ImageMissing,    // "Image file not exists."
+        ImageUnreadable, // "Image file can not read."
+        ImageCannotOpen, // "Image file can not open."
+        ImageTooLarge,   // larger than the staging buffer
+        TempOpenFailed,  // "Temp file open error."
+        TempWriteFailed, // "Create temp file fail."
+        CopyFailed,      // "Image file copy to temp path fail."
     };
 
     DownloadStaging() = default;

@@ -3,10 +3,8 @@
 
 #include "Crc32Mpeg2.h"
 
-OtpImage::OtpImage(const QByteArray &image)
-    : bytes(image)
-{
-}
+OtpImage::OtpImage(const QByteArray &image) : bytes(image)
+{}
 
 int OtpImage::wordCount() const
 {

@@ -15,7 +15,7 @@ class OtpImage
 public:
     explicit OtpImage(const QByteArray &image);
 
-    static constexpr int CrcCoverage = 0x1FF4;  // 8180 bytes
+    static constexpr int CrcCoverage = 0x1FF4; // 8180 bytes
     static constexpr uint16_t CrcPage = 0x1F;
     static constexpr uint8_t CrcByte = 0xF7;
     // The job reads at most this much of an image.

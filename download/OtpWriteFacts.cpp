@@ -20,8 +20,9 @@ OtpWriteFacts OtpWriteFacts::forImage(const QString &path, const QByteArray &ima
     facts.subject = QString("Image: %1").arg(path);
     facts.byteCount = fileSize;
     facts.crcValue = OtpImage(image).crc();
-    facts.crcCoverage = QString("first %1 bytes, written at %2").arg(OtpImage::CrcCoverage)
-                                .arg(hex(uint32_t(OtpImage::CrcPage) << 8 | OtpImage::CrcByte, 4));
+    facts.crcCoverage = QString("first %1 bytes, written at %2")
+                            .arg(OtpImage::CrcCoverage)
+                            .arg(hex(uint32_t(OtpImage::CrcPage) << 8 | OtpImage::CrcByte, 4));
     return facts;
 }
 
@@ -29,7 +30,7 @@ OtpWriteFacts OtpWriteFacts::forWord(uint32_t address, uint32_t value)
 {
     OtpWriteFacts facts;
     facts.questionText = QString("Write %1 to OTP address %2? One-time memory cannot be erased or written again.")
-                                 .arg(hex(value, 8), hex(address, 4));
+                             .arg(hex(value, 8), hex(address, 4));
     facts.subject = QString("Value: %1 at OTP address %2").arg(hex(value, 8), hex(address, 4));
     const uint8_t sent[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
     facts.byteCount = sizeof sent;
@@ -62,12 +63,9 @@ QString OtpWriteFacts::question() const
 QString OtpWriteFacts::blankText() const
 {
     switch (blankState) {
-    case Blank::Yes:
-        return "yes (all 0xFF)";
-    case Blank::No:
-        return "no, it was written before";
-    case Blank::Unknown:
-        break;
+    case Blank::Yes: return "yes (all 0xFF)";
+    case Blank::No: return "no, it was written before";
+    case Blank::Unknown: break;
     }
     return QString("unknown (%1)").arg(blankReason);
 }

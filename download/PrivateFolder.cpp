@@ -91,8 +91,8 @@ QString makeFreshFolder(const QString &pattern, QString *reason)
 
 bool openNewFile(const QString &path, QFile *file, QString *reason)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
     if (fd < 0) {
         *reason = systemReason();
         return false;

@@ -32,7 +32,7 @@ const char *const DebugTag = "[DEBUG]";
 const char *const FileFilter = "Binary Files(*.bin)";
 const char *const RunningStyle = "QProgressBar{text-align: right}";
 const char *const FailedStyle =
-        "QProgressBar{background:white;} QProgressBar::chunk{background:red} QProgressBar{text-align: right}";
+    "QProgressBar{background:white;} QProgressBar::chunk{background:red} QProgressBar{text-align: right}";
 const char *const NotConnectedText = "Device not connected,Please check.";
 const char *const BusyText = "Device busy,Please wait.";
 const char *const OtpDownloadName = "The OTP download";
@@ -70,12 +70,13 @@ void QHID_Download::initWidgets()
     setValidatedText(ui->lineEdit_debug_regVal, "^0x[0-9A-Fa-f]{2}", "0xFF");
     // The REG row reaches the bridge adapter's own registers; the same
     // address on a register page is another register, in the chip.
-    const QString bridgeSpace = QStringLiteral(
-        "REG: a register of the SPI bridge adapter itself (work mode, CRC, MBIST and OTP status),\n"
-        "not the target chip's register of the same address (REG_ASST pages show those).");
-    for (QWidget *widget : {static_cast<QWidget *>(ui->label_debug_reg), static_cast<QWidget *>(ui->lineEdit_debug_regAddr),
-                            static_cast<QWidget *>(ui->lineEdit_debug_regVal), static_cast<QWidget *>(ui->pushButton_debug_regWrite),
-                            static_cast<QWidget *>(ui->pushButton_debug_regRead)})
+    const QString bridgeSpace =
+        QStringLiteral("REG: a register of the SPI bridge adapter itself (work mode, CRC, MBIST and OTP status),\n"
+                       "not the target chip's register of the same address (REG_ASST pages show those).");
+    for (QWidget *widget :
+         {static_cast<QWidget *>(ui->label_debug_reg), static_cast<QWidget *>(ui->lineEdit_debug_regAddr),
+          static_cast<QWidget *>(ui->lineEdit_debug_regVal), static_cast<QWidget *>(ui->pushButton_debug_regWrite),
+          static_cast<QWidget *>(ui->pushButton_debug_regRead)})
         widget->setToolTip(bridgeSpace);
     setValidatedText(ui->lineEdit_debug_otpAddr, "^0x[0-9A-Fa-f]{4}", "0xFFFF");
     setValidatedText(ui->lineEdit_debug_otpVal, "^0x[0-9A-Fa-f]{8}", "0xFFFFFFFF");
@@ -115,7 +116,7 @@ void QHID_Download::showLinkNotice()
     const LinkRequirement requirement = DownloadChecks::linkRequirement(PageName);
     const bool fits = !device || requirement.isMetBy(device);
     ui->label_linkNeeded->setText(
-            fits ? QString() : requirement.unmetText(device) + " Its download, checks and debug accesses are refused.");
+        fits ? QString() : requirement.unmetText(device) + " Its download, checks and debug accesses are refused.");
     ui->label_linkNeeded->setVisible(!fits);
 }
 
@@ -257,14 +258,13 @@ void QHID_Download::on_pushButton_dump_clicked()
 
 // There is no erase job: the flash job erases before it programs.
 void QHID_Download::on_pushButton_erase_clicked()
-{
-}
+{}
 
 void QHID_Download::on_pushButton_down_clicked()
 {
     jobType = DownloadJob;
-    DownloadJobConfig config = DownloadJobConfig::forImage(ui->QLineEdit_downFile->text(),
-                                                           ui->checkBox_otpDownload->isChecked());
+    DownloadJobConfig config =
+        DownloadJobConfig::forImage(ui->QLineEdit_downFile->text(), ui->checkBox_otpDownload->isChecked());
     config.dumpFilePath = DownloadJobConfig::snapshot().dumpFilePath;
     DownloadJobConfig::publish(config);
     if (!mayUseDevice(config.otpDownload ? OtpDownloadName : FlashDownloadName, JobTag, true))
@@ -324,9 +324,7 @@ void QHID_Download::setTestResult(bool ret, QString msg)
 {
     QString label = "Download";
     switch (jobType) {
-    case DownloadJob:
-        ui->pushButton_down->setIcon(QIcon(":/image/download2.png"));
-        break;
+    case DownloadJob: ui->pushButton_down->setIcon(QIcon(":/image/download2.png")); break;
     case DumpJob:
         label = "Upload";
         ui->pushButton_dump->setIcon(QIcon(":/image/upload.png"));
@@ -335,8 +333,7 @@ void QHID_Download::setTestResult(bool ret, QString msg)
         label = "Erase";
         ui->pushButton_erase->setIcon(QIcon(":/image/erase.png"));
         break;
-    default:
-        break;
+    default: break;
     }
     if (ret) {
         appendLog(JobTag, QString("%1 successful").arg(label));

@@ -42,8 +42,7 @@ QString hex6(uint32_t value)
 
 QHID_Worker::QHID_Worker(QHID_Basic_Class *device, const DownloadJobConfig &config)
     : QObject(nullptr), device(device), config(config)
-{
-}
+{}
 
 // The power packets and the firmware query exist only on the SPI link; on
 // any other link a job ends before it sends anything.
@@ -315,7 +314,7 @@ bool QHID_Worker::checkDownloadImageFile(const QString &path, DownloadStaging &s
     }
     if (OtpImage(*content).overlapsCrcArea()) {
         emit message(QString("Image has data at or above 0x%1, where the CRC goes.")
-                             .arg(OtpImage::CrcCoverage, 4, 16, QChar('0')));
+                         .arg(OtpImage::CrcCoverage, 4, 16, QChar('0')));
         return false;
     }
     return true;
@@ -324,8 +323,8 @@ bool QHID_Worker::checkDownloadImageFile(const QString &path, DownloadStaging &s
 bool QHID_Worker::OTPoperateEnable()
 {
     emit message("@OTPoperateEnable@");
-    const std::array<std::pair<uint8_t, uint8_t>, 3> writes{{
-        {WorkModeReg, DownloadModeValue}, {OtpKeyReg1, OtpKey1}, {OtpKeyReg2, OtpKey2}}};
+    const std::array<std::pair<uint8_t, uint8_t>, 3> writes{
+        {{WorkModeReg, DownloadModeValue}, {OtpKeyReg1, OtpKey1}, {OtpKeyReg2, OtpKey2}}};
     for (const auto &write : writes) {
         if (!device->writeBridgeReg(write.first, &write.second)) {
             emit message("write status register fail");

@@ -62,10 +62,8 @@ QByteArray randomSuffix()
 
 } // namespace
 
-SafeFileWriter::SafeFileWriter(const QString &path, Mode mode)
-    : targetPath(path), mode(mode)
-{
-}
+SafeFileWriter::SafeFileWriter(const QString &path, Mode mode) : targetPath(path), mode(mode)
+{}
 
 SafeFileWriter::~SafeFileWriter()
 {
@@ -227,5 +225,5 @@ bool SafeFileWriter::isSameFile(const QString &a, const QString &b)
     struct stat first;
     struct stat second;
     return stat(QFile::encodeName(a).constData(), &first) == 0 && stat(QFile::encodeName(b).constData(), &second) == 0
-        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+           && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }

@@ -26,10 +26,8 @@ QString sizeText(qint64 bytes)
 }
 } // namespace
 
-TextFileReader::TextFileReader(qint64 sizeLimit, qint64 lineLimit)
-    : sizeLimit(sizeLimit), lineLimit(lineLimit)
-{
-}
+TextFileReader::TextFileReader(qint64 sizeLimit, qint64 lineLimit) : sizeLimit(sizeLimit), lineLimit(lineLimit)
+{}
 
 TextFileReader::~TextFileReader()
 {

@@ -12,9 +12,8 @@
 
 namespace {
 
-const QStringList names{
-    QStringLiteral("TX_CFG"), QStringLiteral("RX_CFG"), QStringLiteral("tx_cfg"),
-    QString(), QString::fromLatin1("CFG\xc9"), QStringLiteral("CH")};
+const QStringList names{QStringLiteral("TX_CFG"),       QStringLiteral("RX_CFG"), QStringLiteral("tx_cfg"), QString(),
+                        QString::fromLatin1("CFG\xc9"), QStringLiteral("CH")};
 
 void readDump(const QByteArray &bytes, RegWidth width)
 {

@@ -10,8 +10,7 @@
 namespace {
 uint16_t productOf(LinkMode kind)
 {
-    return kind == LinkMode::UsbAdapter ? LinkDiagnostics::UsbAdapterProduct
-                                                  : LinkDiagnostics::SpiBridgeProduct;
+    return kind == LinkMode::UsbAdapter ? LinkDiagnostics::UsbAdapterProduct : LinkDiagnostics::SpiBridgeProduct;
 }
 } // namespace
 

@@ -16,7 +16,7 @@ struct AdapterEntry
     using Kind = LinkMode;
 
     LinkMode kind = LinkMode::SpiBridge;
-    int index = 0;  // position among the adapters of its kind
+    int index = 0; // position among the adapters of its kind
     QString path;
     uint16_t vendorId = 0;
     uint16_t productId = 0;

@@ -61,7 +61,8 @@ private:
 };
 } // namespace
 
-LinkDiagnostics::LinkDiagnostics(QHID_Basic_Class &device) : device(device), linkKind(device.linkMode()) {}
+LinkDiagnostics::LinkDiagnostics(QHID_Basic_Class &device) : device(device), linkKind(device.linkMode())
+{}
 
 uint16_t LinkDiagnostics::productId() const
 {
@@ -76,14 +77,10 @@ QString LinkDiagnostics::hidAdapterName() const
 QString LinkDiagnostics::adapterText() const
 {
     switch (linkKind) {
-    case LinkMode::SerialPort:
-        return QString("serial port %1").arg(static_cast<QUART_Class &>(device).portName());
+    case LinkMode::SerialPort: return QString("serial port %1").arg(static_cast<QUART_Class &>(device).portName());
     case LinkMode::UsbAdapter:
-        return QString("USB adapter %1 #%2")
-            .arg(usbId(Vendor, UsbAdapterProduct))
-            .arg(device.openedAdapterIndex());
-    case LinkMode::SpiBridge:
-        break;
+        return QString("USB adapter %1 #%2").arg(usbId(Vendor, UsbAdapterProduct)).arg(device.openedAdapterIndex());
+    case LinkMode::SpiBridge: break;
     }
     return QString("SPI bridge %1").arg(usbId(Vendor, SpiBridgeProduct));
 }
@@ -168,28 +165,25 @@ QString LinkDiagnostics::serialFailureReason() const
     if (name.isEmpty())
         return "no serial port chosen in UART Config";
     switch (serial.openError()) {
-    case QSerialPort::NoError:
-        return QString("serial port %1 is not open").arg(name);
-    case QSerialPort::DeviceNotFoundError:
-        return QString("serial port %1 not found").arg(name);
+    case QSerialPort::NoError: return QString("serial port %1 is not open").arg(name);
+    case QSerialPort::DeviceNotFoundError: return QString("serial port %1 not found").arg(name);
     case QSerialPort::PermissionError: {
         // The port reports both "no rights" and "in use" this way.
         const QFileInfo node(serialPortPath(name));
         if (node.exists() && !(node.isReadable() && node.isWritable()))
             return QString("no permission to open serial port %1 (the user needs the port's "
-                           "group, e.g. dialout)").arg(name);
+                           "group, e.g. dialout)")
+                .arg(name);
         return QString("serial port %1 is busy: another program has it open").arg(name);
     }
-    default:
-        return QString("serial port %1 could not be opened: %2").arg(name, serial.openErrorText());
+    default: return QString("serial port %1 could not be opened: %2").arg(name, serial.openErrorText());
     }
 }
 
 QString LinkDiagnostics::lostLinkReason() const
 {
     if (linkKind != LinkMode::SerialPort && !adapterPresent())
-        return QString("%1 unplugged: no %1 (%2) found")
-            .arg(hidAdapterName(), usbId(Vendor, productId()));
+        return QString("%1 unplugged: no %1 (%2) found").arg(hidAdapterName(), usbId(Vendor, productId()));
     return linkKind == LinkMode::SerialPort ? QString("the serial target did not answer the probe read")
-                                        : QString("the chip did not answer the probe read");
+                                            : QString("the chip did not answer the probe read");
 }

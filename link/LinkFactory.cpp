@@ -9,16 +9,10 @@ std::unique_ptr<QHID_Basic_Class> LinkFactory::create(LinkMode mode, const LinkS
 {
     std::unique_ptr<QHID_Basic_Class> device;
     switch (mode) {
-    case LinkMode::UsbAdapter:
-        device = createUsb(settings.usb);
-        break;
-    case LinkMode::SerialPort:
-        device = createUart(settings.uart);
-        break;
+    case LinkMode::UsbAdapter: device = createUsb(settings.usb); break;
+    case LinkMode::SerialPort: device = createUart(settings.uart); break;
     case LinkMode::SpiBridge:
-    default:
-        device = createSpi(settings.spi);
-        break;
+    default: device = createSpi(settings.spi); break;
     }
     device->setNotifyWindow(settings.ownerWindow != 0 ? settings.ownerWindow : NoWindowOwner);
     return device;

@@ -15,8 +15,7 @@ unsigned bitOf(LinkRequirement::Kind kind)
 }
 } // namespace
 
-LinkRequirement::LinkRequirement(const QString &operation, std::initializer_list<Kind> kinds)
-    : what(operation)
+LinkRequirement::LinkRequirement(const QString &operation, std::initializer_list<Kind> kinds) : what(operation)
 {
     for (Kind kind : kinds)
         kindMask |= bitOf(kind);
@@ -35,12 +34,9 @@ bool LinkRequirement::isMetBy(QHID_Basic_Class *device) const
 QString LinkRequirement::linkName(Kind kind)
 {
     switch (kind) {
-    case Kind::UsbAdapter:
-        return "USB";
-    case Kind::SerialPort:
-        return "UART";
-    case Kind::SpiBridge:
-        break;
+    case Kind::UsbAdapter: return "USB";
+    case Kind::SerialPort: return "UART";
+    case Kind::SpiBridge: break;
     }
     return "SPI";
 }
@@ -60,8 +56,7 @@ QString LinkRequirement::neededLinksText(Hint hint) const
 
 QString LinkRequirement::unmetText(QHID_Basic_Class *device, Hint hint) const
 {
-    const QString inUse = device ? QString("the %1 link").arg(linkName(device->linkMode()))
-                                 : QString("no link");
+    const QString inUse = device ? QString("the %1 link").arg(linkName(device->linkMode())) : QString("no link");
     return QString("%1 needs %2; the link in use is %3.").arg(what, neededLinksText(hint), inUse);
 }
 

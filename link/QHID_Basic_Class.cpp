@@ -3,10 +3,8 @@
 
 // Made without a parent: the main window deletes the device object itself
 // whenever the link mode changes.
-QHID_Basic_Class::QHID_Basic_Class(LinkMode mode)
-    : QObject(nullptr), mode(mode)
-{
-}
+QHID_Basic_Class::QHID_Basic_Class(LinkMode mode) : QObject(nullptr), mode(mode)
+{}
 
 QHID_Basic_Class::~QHID_Basic_Class() = default;
 

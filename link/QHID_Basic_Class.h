@@ -43,8 +43,8 @@ public:
     virtual bool writeData(const uint8_t *buf, int32_t len) = 0;
     virtual bool transferData(uint8_t *buf, int32_t len) = 0;
     virtual bool sendCommand(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len) = 0;
-    virtual bool sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len,
-                                 uint8_t *rsp, int32_t rspLen) = 0;
+    virtual bool sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len, uint8_t *rsp,
+                                 int32_t rspLen) = 0;
     virtual bool writeReg8(int32_t regType, uint32_t addr, const uint8_t *value) = 0;
     virtual bool readReg8(int32_t regType, uint32_t addr, uint8_t *value) = 0;
     virtual bool writeReg32(int32_t regType, uint8_t addr, const uint32_t *value) = 0;

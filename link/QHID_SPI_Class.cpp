@@ -36,7 +36,8 @@ bool isCommandValid(const uint8_t *data, int32_t len, int32_t limit)
 }
 } // namespace
 
-QHID_SPI_Class::QHID_SPI_Class() : QHID_Basic_Class(LinkMode::SpiBridge) {}
+QHID_SPI_Class::QHID_SPI_Class() : QHID_Basic_Class(LinkMode::SpiBridge)
+{}
 
 // Normally closed by the owner first; a handle still held is only released,
 // without packets.
@@ -49,13 +50,10 @@ QHID_SPI_Class::~QHID_SPI_Class()
 QHID_SPI_Class::Access QHID_SPI_Class::chipRegisterAccess(int32_t regType, uint32_t addr, bool write)
 {
     switch (regType) {
-    case 1:
-        return {write ? SfrWriteOp : SfrReadOp, addr & 0xFF};
+    case 1: return {write ? SfrWriteOp : SfrReadOp, addr & 0xFF};
     case 2:
-    case 3:
-        return {write ? DigAnaWriteOp : DigAnaReadOp, DigAnaWindow + ((addr - DigAnaFirstAddress) & 0xFF)};
-    default:
-        return {UnknownTypeOp, addr & 0xFF};
+    case 3: return {write ? DigAnaWriteOp : DigAnaReadOp, DigAnaWindow + ((addr - DigAnaFirstAddress) & 0xFF)};
+    default: return {UnknownTypeOp, addr & 0xFF};
     }
 }
 
@@ -204,8 +202,8 @@ bool QHID_SPI_Class::sendCommand(uint8_t cmd, uint32_t addr, const uint8_t *data
 
 // An answer that came after its read gave up would otherwise be taken for
 // this one, and every later read would get the answer of the one before.
-bool QHID_SPI_Class::sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len,
-                                     uint8_t *rsp, int32_t rspLen)
+bool QHID_SPI_Class::sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len, uint8_t *rsp,
+                                     int32_t rspLen)
 {
     if (!isCommandValid(data, len, MaxCommandPayload))
         return false;
@@ -266,8 +264,14 @@ bool QHID_SPI_Class::writeReg32(int32_t regType, uint8_t addr, const uint32_t *v
 }
 
 // The bridge has no 32-bit read and no free-running input.
-bool QHID_SPI_Class::readReg32(int32_t, uint8_t, uint32_t *) { return false; }
-bool QHID_SPI_Class::readData(uint8_t *, int32_t) { return false; }
+bool QHID_SPI_Class::readReg32(int32_t, uint8_t, uint32_t *)
+{
+    return false;
+}
+bool QHID_SPI_Class::readData(uint8_t *, int32_t)
+{
+    return false;
+}
 
 bool QHID_SPI_Class::writeBridgeReg(uint8_t addr, const uint8_t *value)
 {

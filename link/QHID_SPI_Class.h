@@ -23,8 +23,8 @@ public:
     bool writeData(const uint8_t *buf, int32_t len) override;
     bool transferData(uint8_t *buf, int32_t len) override;
     bool sendCommand(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len) override;
-    bool sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len,
-                         uint8_t *rsp, int32_t rspLen) override;
+    bool sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len, uint8_t *rsp,
+                         int32_t rspLen) override;
     bool writeReg8(int32_t regType, uint32_t addr, const uint8_t *value) override;
     bool readReg8(int32_t regType, uint32_t addr, uint8_t *value) override;
     bool writeReg32(int32_t regType, uint8_t addr, const uint32_t *value) override;

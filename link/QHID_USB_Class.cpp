@@ -27,7 +27,8 @@ constexpr uint32_t reportWaitMs = 30;
 constexpr qint64 answerLimitMs = answerDelayMs + reportWaitMs;
 } // namespace
 
-QHID_USB_Class::QHID_USB_Class() : QHID_Basic_Class(LinkMode::UsbAdapter) {}
+QHID_USB_Class::QHID_USB_Class() : QHID_Basic_Class(LinkMode::UsbAdapter)
+{}
 
 // The slot this link opened is released here whichever it is; the table
 // closes slot 0 when it goes.
@@ -185,8 +186,8 @@ bool QHID_USB_Class::sendCommand(uint8_t cmd, uint32_t, const uint8_t *data, int
     return writeReport(report);
 }
 
-bool QHID_USB_Class::sendCommandRead(uint8_t cmd, uint32_t, const uint8_t *data, int32_t len,
-                                     uint8_t *rsp, int32_t rspLen)
+bool QHID_USB_Class::sendCommandRead(uint8_t cmd, uint32_t, const uint8_t *data, int32_t len, uint8_t *rsp,
+                                     int32_t rspLen)
 {
     if (!isPayloadValid(data, len, MaxCommandPayload))
         return false;
@@ -241,8 +242,8 @@ bool QHID_USB_Class::writeReg8(int32_t regType, uint32_t addr, const uint8_t *va
 bool QHID_USB_Class::writeReg32(int32_t regType, uint8_t addr, const uint32_t *value)
 {
     const uint32_t v = *value;
-    const uint8_t bytes[] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
-                             static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    const uint8_t bytes[] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+                             static_cast<uint8_t>(v)};
     return writeRegister(regType, addr, bytes, sizeof bytes);
 }
 
@@ -257,8 +258,8 @@ bool QHID_USB_Class::readRegisterAnswer(int32_t regType, uint8_t addr, uint8_t w
     }
     std::memset(answer, 0, ReportSize);
     const uint8_t payload[] = {code, width, addr};
-    if (!sendCommandRead(CmdReadRegister, 0, payload, sizeof payload, answer, ReportSize)
-        || answer[0] != ReportId || answer[1] != CmdReadRegister) {
+    if (!sendCommandRead(CmdReadRegister, 0, payload, sizeof payload, answer, ReportSize) || answer[0] != ReportId
+        || answer[1] != CmdReadRegister) {
         qCDebug(lcLink, "receive data fail");
         return false;
     }
@@ -288,13 +289,34 @@ bool QHID_USB_Class::readReg32(int32_t regType, uint8_t addr, uint32_t *value)
 }
 
 // The bridge controls below mean nothing to the USB adapter.
-bool QHID_USB_Class::writeBridgeReg(uint8_t, const uint8_t *) { return true; }
-bool QHID_USB_Class::readBridgeReg(uint8_t, uint8_t *) { return true; }
-bool QHID_USB_Class::writePageData(uint16_t, uint8_t, const uint8_t *, int32_t) { return true; }
-bool QHID_USB_Class::readPageData(uint16_t, uint8_t, uint8_t *, int32_t) { return true; }
-bool QHID_USB_Class::writeBlock(uint32_t, const uint8_t *, int32_t) { return true; }
-bool QHID_USB_Class::readBlock(uint32_t, uint8_t *, int32_t) { return true; }
-bool QHID_USB_Class::setWorkMode(int32_t) { return true; }
+bool QHID_USB_Class::writeBridgeReg(uint8_t, const uint8_t *)
+{
+    return true;
+}
+bool QHID_USB_Class::readBridgeReg(uint8_t, uint8_t *)
+{
+    return true;
+}
+bool QHID_USB_Class::writePageData(uint16_t, uint8_t, const uint8_t *, int32_t)
+{
+    return true;
+}
+bool QHID_USB_Class::readPageData(uint16_t, uint8_t, uint8_t *, int32_t)
+{
+    return true;
+}
+bool QHID_USB_Class::writeBlock(uint32_t, const uint8_t *, int32_t)
+{
+    return true;
+}
+bool QHID_USB_Class::readBlock(uint32_t, uint8_t *, int32_t)
+{
+    return true;
+}
+bool QHID_USB_Class::setWorkMode(int32_t)
+{
+    return true;
+}
 
 bool QHID_USB_Class::checkChipId()
 {

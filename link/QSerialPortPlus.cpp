@@ -5,10 +5,8 @@
 
 #include <QSerialPortInfo>
 
-QSerialPortPlus::QSerialPortPlus(QObject *parent)
-    : QSerialPort(parent)
-{
-}
+QSerialPortPlus::QSerialPortPlus(QObject *parent) : QSerialPort(parent)
+{}
 
 QSerialPortPlus::~QSerialPortPlus() = default;
 

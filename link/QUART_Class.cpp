@@ -18,7 +18,7 @@ using UartFrameProtocol::MaxFrameData;
 namespace {
 constexpr unsigned long WritePauseMs = 10;
 constexpr unsigned long Read32PauseMs = 1;
-}
+} // namespace
 
 QUART_Class::QUART_Class(const QString &portName, qint32 baudRate, QSerialPort::DataBits dataBits,
                          QSerialPort::Parity parity, QSerialPort::StopBits stopBits,
@@ -102,8 +102,8 @@ bool QUART_Class::sendCommand(uint8_t cmd, uint32_t addr, const uint8_t *data, i
     return writeFrame(UartFrameProtocol::commandFrame(cmd, addr, data, len).data());
 }
 
-bool QUART_Class::sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len,
-                                  uint8_t *rsp, int32_t rspLen)
+bool QUART_Class::sendCommandRead(uint8_t cmd, uint32_t addr, const uint8_t *data, int32_t len, uint8_t *rsp,
+                                  int32_t rspLen)
 {
     if (!isOpen() || !isPayloadValid(data, len, MaxFrameData) || rspLen < 0 || (rspLen > 0 && rsp == nullptr))
         return false;
@@ -164,8 +164,7 @@ bool QUART_Class::readReg32(int32_t regType, uint8_t addr, uint32_t *value)
         qCDebug(lcLink, "receive data fail");
         return false;
     }
-    *value = uint32_t(answer[0]) | uint32_t(answer[1]) << 8 | uint32_t(answer[2]) << 16
-             | uint32_t(answer[3]) << 24;
+    *value = uint32_t(answer[0]) | uint32_t(answer[1]) << 8 | uint32_t(answer[2]) << 16 | uint32_t(answer[3]) << 24;
     QThread::msleep(Read32PauseMs);
     return true;
 }
@@ -218,8 +217,7 @@ bool QUART_Class::writeRegister(int32_t regType, uint32_t addr, uint32_t value, 
         qCDebug(lcLink, "reg type error");
         return false;
     }
-    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
-                              uint8_t(value >> 24)};
+    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
     if (!sendCommand(code, addr, bytes, width)) {
         qCDebug(lcLink, "send data fail");
         return false;

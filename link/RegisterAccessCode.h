@@ -9,6 +9,6 @@
 namespace RegisterAccessCode {
 bool writeCode(int32_t regType, uint8_t *code);
 bool readCode(int32_t regType, uint8_t *code);
-}
+} // namespace RegisterAccessCode
 
 #endif // REGISTERACCESSCODE_H

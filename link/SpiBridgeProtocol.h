@@ -120,10 +120,13 @@ constexpr int DownloadDataPerReport = 63;
 
 inline std::array<uint8_t, DownloadStartSize> downloadStartReport(uint32_t length, int32_t blockSize, uint16_t word)
 {
+    // one line per wire field
+    // clang-format off
     return {DownloadStartReport,
             uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24),
             uint8_t(blockSize >> 8), uint8_t(blockSize),
             uint8_t(word >> 8), uint8_t(word)};
+    // clang-format on
 }
 
 // The bridge's own registers.

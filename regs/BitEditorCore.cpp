@@ -11,15 +11,12 @@
 
 namespace {
 
-const char *const rightEndStyle =
-    "border-left:1px dashed #242424;\nborder-right:1px solid gray;\n"
-    "border-top:1px solid gray;\nborder-bottom:1px solid gray;\n";
-const char *const innerStyle =
-    "border-left:1px dashed #242424;\nborder-right:1px dashed #242424;\n"
-    "border-top:1px solid gray;\nborder-bottom:1px solid gray;\n";
-const char *const leftEndStyle =
-    "border-left:1px solid gray;\nborder-right:1px dashed #242424;\n"
-    "border-top:1px solid gray;\nborder-bottom:1px solid gray;\n";
+const char *const rightEndStyle = "border-left:1px dashed #242424;\nborder-right:1px solid gray;\n"
+                                  "border-top:1px solid gray;\nborder-bottom:1px solid gray;\n";
+const char *const innerStyle = "border-left:1px dashed #242424;\nborder-right:1px dashed #242424;\n"
+                               "border-top:1px solid gray;\nborder-bottom:1px solid gray;\n";
+const char *const leftEndStyle = "border-left:1px solid gray;\nborder-right:1px dashed #242424;\n"
+                                 "border-top:1px solid gray;\nborder-bottom:1px solid gray;\n";
 const char *const hexBoxStyle = "border:1px solid gray;\n";
 
 QString bitText(bool set)

@@ -4,19 +4,17 @@
 #include "regs/BitEditorCore.h"
 #include "ui_QBinLineEdit.h"
 
-QBinLineEdit::QBinLineEdit(QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::QBinLineEdit>())
+QBinLineEdit::QBinLineEdit(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::QBinLineEdit>())
 {
     ui->setupUi(this);
-    const QVector<QPushButton *> toggles{
-        ui->bit0LineEdit, ui->bit1LineEdit, ui->bit2LineEdit, ui->bit3LineEdit,
-        ui->bit4LineEdit, ui->bit5LineEdit, ui->bit6LineEdit, ui->bit7LineEdit,
-        ui->bit8LineEdit, ui->bit9LineEdit, ui->bit10LineEdit, ui->bit11LineEdit,
-        ui->bit12LineEdit, ui->bit13LineEdit, ui->bit14LineEdit, ui->bit15LineEdit,
-        ui->bit16LineEdit, ui->bit17LineEdit, ui->bit18LineEdit, ui->bit19LineEdit,
-        ui->bit20LineEdit, ui->bit21LineEdit, ui->bit22LineEdit, ui->bit23LineEdit,
-        ui->bit24LineEdit, ui->bit25LineEdit, ui->bit26LineEdit, ui->bit27LineEdit,
-        ui->bit28LineEdit, ui->bit29LineEdit, ui->bit30LineEdit, ui->bit31LineEdit};
+    const QVector<QPushButton *> toggles{ui->bit0LineEdit,  ui->bit1LineEdit,  ui->bit2LineEdit,  ui->bit3LineEdit,
+                                         ui->bit4LineEdit,  ui->bit5LineEdit,  ui->bit6LineEdit,  ui->bit7LineEdit,
+                                         ui->bit8LineEdit,  ui->bit9LineEdit,  ui->bit10LineEdit, ui->bit11LineEdit,
+                                         ui->bit12LineEdit, ui->bit13LineEdit, ui->bit14LineEdit, ui->bit15LineEdit,
+                                         ui->bit16LineEdit, ui->bit17LineEdit, ui->bit18LineEdit, ui->bit19LineEdit,
+                                         ui->bit20LineEdit, ui->bit21LineEdit, ui->bit22LineEdit, ui->bit23LineEdit,
+                                         ui->bit24LineEdit, ui->bit25LineEdit, ui->bit26LineEdit, ui->bit27LineEdit,
+                                         ui->bit28LineEdit, ui->bit29LineEdit, ui->bit30LineEdit, ui->bit31LineEdit};
     core = std::make_unique<BitEditorCore>(toggles, ui->int32LineEdit, RegWidth::Bits32, this);
     setValue(0);
     connect(ui->int32LineEdit, &QLineEdit::editingFinished, this, &QBinLineEdit::finishEditing);
@@ -57,11 +55,11 @@ void QBinLineEdit::emitEdited(quint32 value)
     emit valueEdited(static_cast<uint>(value));
 }
 
-#define BIT_SLOT(n) \
-    void QBinLineEdit::on_bit##n##LineEdit_clicked(bool checked) \
-    { \
-        core->toggleBit(n, checked); \
-        emitEdited(core->value()); \
+#define BIT_SLOT(n)                                                                                                    \
+    void QBinLineEdit::on_bit##n##LineEdit_clicked(bool checked)                                                       \
+    {                                                                                                                  \
+        core->toggleBit(n, checked);                                                                                   \
+        emitEdited(core->value());                                                                                     \
     }
 BIT_SLOT(0)
 BIT_SLOT(1)

@@ -30,16 +30,46 @@ QRegWidget::QRegWidget(const QString &iniFile, QWidget *parent)
 
 QRegWidget::~QRegWidget() = default;
 
-QHID_Basic_Class *QRegWidget::device() const { return core->device(); }
-void QRegWidget::setDevice(QHID_Basic_Class *device) { core->setDevice(device); }
-int QRegWidget::regType() const { return core->bank().regType(); }
-bool QRegWidget::autoWrite() const { return core->autoWrite(); }
-void QRegWidget::setAutoWrite(bool on) { core->setAutoWrite(on); }
-bool QRegWidget::errorFlag() const { return core->errorFlag(); }
-RegBank &QRegWidget::bank() { return core->bank(); }
-QMenu *QRegWidget::contextMenu() const { return core->contextMenu(); }
-int QRegWidget::currentRow() const { return core->currentRow(); }
-void QRegWidget::setCurrentRow(int row) { core->setCurrentRow(row); }
+QHID_Basic_Class *QRegWidget::device() const
+{
+    return core->device();
+}
+void QRegWidget::setDevice(QHID_Basic_Class *device)
+{
+    core->setDevice(device);
+}
+int QRegWidget::regType() const
+{
+    return core->bank().regType();
+}
+bool QRegWidget::autoWrite() const
+{
+    return core->autoWrite();
+}
+void QRegWidget::setAutoWrite(bool on)
+{
+    core->setAutoWrite(on);
+}
+bool QRegWidget::errorFlag() const
+{
+    return core->errorFlag();
+}
+RegBank &QRegWidget::bank()
+{
+    return core->bank();
+}
+QMenu *QRegWidget::contextMenu() const
+{
+    return core->contextMenu();
+}
+int QRegWidget::currentRow() const
+{
+    return core->currentRow();
+}
+void QRegWidget::setCurrentRow(int row)
+{
+    core->setCurrentRow(row);
+}
 
 bool QRegWidget::readReg(uint32_t address, uint *value)
 {
@@ -50,18 +80,60 @@ bool QRegWidget::readReg(uint32_t address, uint *value)
     return ok;
 }
 
-bool QRegWidget::writeReg(uint32_t address, uint value) { return core->writeReg(address, value); }
-void QRegWidget::updateFieldsFromValue(uint value) { core->updateFieldsFromValue(value); }
-void QRegWidget::composeValueFromFields() { core->composeValueFromFields(); }
+bool QRegWidget::writeReg(uint32_t address, uint value)
+{
+    return core->writeReg(address, value);
+}
+void QRegWidget::updateFieldsFromValue(uint value)
+{
+    core->updateFieldsFromValue(value);
+}
+void QRegWidget::composeValueFromFields()
+{
+    core->composeValueFromFields();
+}
 
-void QRegWidget::onRegListWidgetMenu(QPoint pos) { core->popUpMenu(pos); }
-void QRegWidget::onBinLineEditValueChanged(uint value) { core->updateFieldsFromValue(value); }
-void QRegWidget::onLoadRegsPushBtnClicked() { core->load(); }
-void QRegWidget::onDumpRegsPushBtnClicked() { core->dump(); }
-void QRegWidget::onReadRegsPushBtnClicked() { core->readSelected(); }
-void QRegWidget::onReadAllRegsPushBtnClicked() { core->readAll(); }
-void QRegWidget::onWriteRegsPushBtnClicked() { core->writeSelected(); }
-void QRegWidget::onWriteAllRegsPushBtnClicked() { core->writeAll(); }
-void QRegWidget::onTableWidgetValueChanged() { core->composeValueFromFields(); }
-void QRegWidget::on_regListWidget_currentRowChanged(int currentRow) { core->showRegister(currentRow); }
-void QRegWidget::on_regListWidget_itemDoubleClicked(QListWidgetItem *) { core->readCurrent(); }
+void QRegWidget::onRegListWidgetMenu(QPoint pos)
+{
+    core->popUpMenu(pos);
+}
+void QRegWidget::onBinLineEditValueChanged(uint value)
+{
+    core->updateFieldsFromValue(value);
+}
+void QRegWidget::onLoadRegsPushBtnClicked()
+{
+    core->load();
+}
+void QRegWidget::onDumpRegsPushBtnClicked()
+{
+    core->dump();
+}
+void QRegWidget::onReadRegsPushBtnClicked()
+{
+    core->readSelected();
+}
+void QRegWidget::onReadAllRegsPushBtnClicked()
+{
+    core->readAll();
+}
+void QRegWidget::onWriteRegsPushBtnClicked()
+{
+    core->writeSelected();
+}
+void QRegWidget::onWriteAllRegsPushBtnClicked()
+{
+    core->writeAll();
+}
+void QRegWidget::onTableWidgetValueChanged()
+{
+    core->composeValueFromFields();
+}
+void QRegWidget::on_regListWidget_currentRowChanged(int currentRow)
+{
+    core->showRegister(currentRow);
+}
+void QRegWidget::on_regListWidget_itemDoubleClicked(QListWidgetItem *)
+{
+    core->readCurrent();
+}

@@ -30,16 +30,46 @@ QRegWidget8::QRegWidget8(const QString &iniFile, QWidget *parent)
 
 QRegWidget8::~QRegWidget8() = default;
 
-QHID_Basic_Class *QRegWidget8::device() const { return core->device(); }
-void QRegWidget8::setDevice(QHID_Basic_Class *device) { core->setDevice(device); }
-int QRegWidget8::regType() const { return core->bank().regType(); }
-bool QRegWidget8::autoWrite() const { return core->autoWrite(); }
-void QRegWidget8::setAutoWrite(bool on) { core->setAutoWrite(on); }
-bool QRegWidget8::errorFlag() const { return core->errorFlag(); }
-RegBank &QRegWidget8::bank() { return core->bank(); }
-QMenu *QRegWidget8::contextMenu() const { return core->contextMenu(); }
-int QRegWidget8::currentRow() const { return core->currentRow(); }
-void QRegWidget8::setCurrentRow(int row) { core->setCurrentRow(row); }
+QHID_Basic_Class *QRegWidget8::device() const
+{
+    return core->device();
+}
+void QRegWidget8::setDevice(QHID_Basic_Class *device)
+{
+    core->setDevice(device);
+}
+int QRegWidget8::regType() const
+{
+    return core->bank().regType();
+}
+bool QRegWidget8::autoWrite() const
+{
+    return core->autoWrite();
+}
+void QRegWidget8::setAutoWrite(bool on)
+{
+    core->setAutoWrite(on);
+}
+bool QRegWidget8::errorFlag() const
+{
+    return core->errorFlag();
+}
+RegBank &QRegWidget8::bank()
+{
+    return core->bank();
+}
+QMenu *QRegWidget8::contextMenu() const
+{
+    return core->contextMenu();
+}
+int QRegWidget8::currentRow() const
+{
+    return core->currentRow();
+}
+void QRegWidget8::setCurrentRow(int row)
+{
+    core->setCurrentRow(row);
+}
 
 bool QRegWidget8::readReg(uint32_t address, uint8_t *value)
 {
@@ -50,18 +80,60 @@ bool QRegWidget8::readReg(uint32_t address, uint8_t *value)
     return ok;
 }
 
-bool QRegWidget8::writeReg(uint32_t address, uint8_t value) { return core->writeReg(address, value); }
-void QRegWidget8::updateFieldsFromValue(uint8_t value) { core->updateFieldsFromValue(value); }
-void QRegWidget8::composeValueFromFields() { core->composeValueFromFields(); }
+bool QRegWidget8::writeReg(uint32_t address, uint8_t value)
+{
+    return core->writeReg(address, value);
+}
+void QRegWidget8::updateFieldsFromValue(uint8_t value)
+{
+    core->updateFieldsFromValue(value);
+}
+void QRegWidget8::composeValueFromFields()
+{
+    core->composeValueFromFields();
+}
 
-void QRegWidget8::onRegListWidgetMenu(QPoint pos) { core->popUpMenu(pos); }
-void QRegWidget8::onBinLineEditValueChanged(uint8_t value) { core->updateFieldsFromValue(value); }
-void QRegWidget8::onLoadRegsPushBtnClicked() { core->load(); }
-void QRegWidget8::onDumpRegsPushBtnClicked() { core->dump(); }
-void QRegWidget8::onReadRegsPushBtnClicked() { core->readSelected(); }
-void QRegWidget8::onReadAllRegsPushBtnClicked() { core->readAll(); }
-void QRegWidget8::onWriteRegsPushBtnClicked() { core->writeSelected(); }
-void QRegWidget8::onWriteAllRegsPushBtnClicked() { core->writeAll(); }
-void QRegWidget8::onTableWidgetValueChanged() { core->composeValueFromFields(); }
-void QRegWidget8::on_regListWidget_currentRowChanged(int currentRow) { core->showRegister(currentRow); }
-void QRegWidget8::on_regListWidget_itemDoubleClicked(QListWidgetItem *) { core->readCurrent(); }
+void QRegWidget8::onRegListWidgetMenu(QPoint pos)
+{
+    core->popUpMenu(pos);
+}
+void QRegWidget8::onBinLineEditValueChanged(uint8_t value)
+{
+    core->updateFieldsFromValue(value);
+}
+void QRegWidget8::onLoadRegsPushBtnClicked()
+{
+    core->load();
+}
+void QRegWidget8::onDumpRegsPushBtnClicked()
+{
+    core->dump();
+}
+void QRegWidget8::onReadRegsPushBtnClicked()
+{
+    core->readSelected();
+}
+void QRegWidget8::onReadAllRegsPushBtnClicked()
+{
+    core->readAll();
+}
+void QRegWidget8::onWriteRegsPushBtnClicked()
+{
+    core->writeSelected();
+}
+void QRegWidget8::onWriteAllRegsPushBtnClicked()
+{
+    core->writeAll();
+}
+void QRegWidget8::onTableWidgetValueChanged()
+{
+    core->composeValueFromFields();
+}
+void QRegWidget8::on_regListWidget_currentRowChanged(int currentRow)
+{
+    core->showRegister(currentRow);
+}
+void QRegWidget8::on_regListWidget_itemDoubleClicked(QListWidgetItem *)
+{
+    core->readCurrent();
+}

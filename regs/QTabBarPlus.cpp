@@ -14,15 +14,14 @@
 #include <QSignalBlocker>
 
 const char *const QTabBarPlus::styleSheetText =
-        "QTabBar::tab {min-width:120px; max-width:120px; height:32px; left:0px; right:0px; "
-        "border-image:url(\":/image/tabbar.png\");}"
-        "QTabBar::tab:hover    {border-image:url(\":/image/tabbar-hover.png\");}"
-        "QTabBar::tab:selected {border-image:url(\":/image/tabbar-selected.png\");}"
-        "QTabBar::close-button {image:url(\":/image/tabbar-closed.png\"); subcontrol-position: right;}"
-        "QTabBar::close-button:hover {image:url(\":/image/tabbar-closed-hover.png\");}";
+    "QTabBar::tab {min-width:120px; max-width:120px; height:32px; left:0px; right:0px; "
+    "border-image:url(\":/image/tabbar.png\");}"
+    "QTabBar::tab:hover    {border-image:url(\":/image/tabbar-hover.png\");}"
+    "QTabBar::tab:selected {border-image:url(\":/image/tabbar-selected.png\");}"
+    "QTabBar::close-button {image:url(\":/image/tabbar-closed.png\"); subcontrol-position: right;}"
+    "QTabBar::close-button:hover {image:url(\":/image/tabbar-closed-hover.png\");}";
 
-QTabBarPlus::QTabBarPlus(QWidget *parent)
-    : QTabBar(parent), m_addButton(new QPushButton(this))
+QTabBarPlus::QTabBarPlus(QWidget *parent) : QTabBar(parent), m_addButton(new QPushButton(this))
 {
     setExpanding(false);
     setFixedHeight(32);
@@ -136,8 +135,9 @@ void QTabBarPlus::renameTabText(int index)
     if (index < 0 || index >= count())
         return;
     bool ok = false;
-    const QString text = QInputDialog::getText(this, QStringLiteral("Change Name"), QStringLiteral("Insert New Tab Name"),
-                                               QLineEdit::Normal, tabText(index), &ok);
+    const QString text =
+        QInputDialog::getText(this, QStringLiteral("Change Name"), QStringLiteral("Insert New Tab Name"),
+                              QLineEdit::Normal, tabText(index), &ok);
     if (ok && !text.isEmpty())
         setTabText(index, text);
 }

@@ -4,10 +4,8 @@
 #include "link/QHID_Basic_Class.h"
 #include "regs/RegsLog.h"
 
-RegAccess::RegAccess(RegWidth width, int regType, QObject *parent)
-    : QObject(parent), m_width(width), m_regType(regType)
-{
-}
+RegAccess::RegAccess(RegWidth width, int regType, QObject *parent) : QObject(parent), m_width(width), m_regType(regType)
+{}
 
 RegAccessResult RegAccess::read(quint32 address, quint32 *value)
 {

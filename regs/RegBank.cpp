@@ -8,12 +8,8 @@
 #include <algorithm>
 
 RegBank::RegBank(const QString &path, QObject *parent)
-    : QObject(parent),
-      m_path(path),
-      m_file(path),
-      m_width(m_file.registerWidth()),
-      m_access(m_width, RegDefinitionFile::registerTypeOf(path)),
-      m_entries(m_file.registerList()),
+    : QObject(parent), m_path(path), m_file(path), m_width(m_file.registerWidth()),
+      m_access(m_width, RegDefinitionFile::registerTypeOf(path)), m_entries(m_file.registerList()),
       m_chip(m_entries.size())
 {
     connect(&m_access, &RegAccess::failed, this, [this](RegAccessResult result) { m_lastFailure = result; });
@@ -154,9 +150,10 @@ QVector<int> RegBank::load(QIODevice &in, QVector<RegFileProblem> *problems)
         const RegDetails regDetails = details(assignment.row);
         const quint32 uncovered = assignment.value & ~composedValue(regDetails, assignment.value, m_width);
         if (problems && uncovered != 0)
-            problems->append(RegFileProblem{assignment.line, QStringLiteral("bits 0x%1 of %2 lie in no field of the "
-                                                                             "definition: a write sends them as 0")
-                                                                 .arg(RegHex::unpadded(uncovered), m_entries.at(assignment.row).name),
+            problems->append(RegFileProblem{assignment.line,
+                                            QStringLiteral("bits 0x%1 of %2 lie in no field of the "
+                                                           "definition: a write sends them as 0")
+                                                .arg(RegHex::unpadded(uncovered), m_entries.at(assignment.row).name),
                                             false});
         makeCurrent(assignment.row, regDetails);
         setPendingValue(assignment.row, assignment.value);

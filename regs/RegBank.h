@@ -20,10 +20,10 @@ class QIODevice;
 // Where a command over several registers stopped.
 struct RegSequenceResult
 {
-    int lastRow = -1;    // the last register the command reached, -1 for none
-    int failedRow = -1;  // the register whose access failed, -1 when all succeeded
+    int lastRow = -1;   // the last register the command reached, -1 for none
+    int failedRow = -1; // the register whose access failed, -1 when all succeeded
     RegAccessResult failure = RegAccessResult::Ok;
-    QString failedName;  // name of the failed register
+    QString failedName; // name of the failed register
 
     bool ok() const { return failedRow < 0; }
 };

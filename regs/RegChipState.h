@@ -12,9 +12,9 @@ public:
     enum class Knowledge { NeverRead, Known, Failed };
 
     Knowledge knowledge = Knowledge::NeverRead;
-    std::optional<quint32> chipValue;  // the last value the chip gave or took
-    QString failure;                   // message of the last failed access
-    bool pendingGiven = false;         // the pending value came from the page, not the chip
+    std::optional<quint32> chipValue; // the last value the chip gave or took
+    QString failure;                  // message of the last failed access
+    bool pendingGiven = false;        // the pending value came from the page, not the chip
 
     bool isUnknown() const { return knowledge != Knowledge::Known; }
     // The pending value is not what the chip is known to hold; with nothing

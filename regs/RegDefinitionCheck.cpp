@@ -44,8 +44,7 @@ QString fieldBits(const RegField &field)
 
 } // namespace
 
-RegDefinitionCheck::RegDefinitionCheck(const RegDefinitionFile &file)
-    : m_file(file), m_lines(contentOf(file.path()))
+RegDefinitionCheck::RegDefinitionCheck(const RegDefinitionFile &file) : m_file(file), m_lines(contentOf(file.path()))
 {
     m_problems = m_lines.problems();
     const int count = file.registerList().size();
@@ -67,10 +66,13 @@ void RegDefinitionCheck::checkGroups(int registerCount)
         const int line = m_lines.groupLine(group);
         if (!match.hasMatch())
             add(line, QStringLiteral("[%1] is no register group, yet it counts as one: the register list gets an "
-                                     "entry without a group").arg(group));
+                                     "entry without a group")
+                          .arg(group));
         else if (match.captured(1).toLongLong() >= registerCount)
             add(line, QStringLiteral("[%1] is never read: with %2 groups only [Register0] to [Register%3] are")
-                          .arg(group).arg(registerCount).arg(registerCount - 1));
+                          .arg(group)
+                          .arg(registerCount)
+                          .arg(registerCount - 1));
     }
 }
 
@@ -93,8 +95,8 @@ void RegDefinitionCheck::checkRegister(int index)
 {
     const QString group = registerGroup(index);
     if (!m_file.groups().contains(group)) {
-        add(0, QStringLiteral("[%1] is missing: the register list shows an entry without a name at address 0")
-                   .arg(group));
+        add(0,
+            QStringLiteral("[%1] is missing: the register list shows an entry without a name at address 0").arg(group));
         return;
     }
     const RegDetails details = m_file.registerDetails(group);
@@ -108,14 +110,16 @@ void RegDefinitionCheck::checkName(const QString &group, const QString &name)
     const int line = m_lines.keyLine(group, QStringLiteral("Name"));
     if (name.isEmpty()) {
         add(line ? line : m_lines.groupLine(group), QStringLiteral("[%1] has no Name: the register is listed "
-                                                                   "without one").arg(group));
+                                                                   "without one")
+                                                        .arg(group));
         return;
     }
     const QString folded = name.toCaseFolded();
     const QString earlier = m_groupOfName.value(folded);
     if (!earlier.isEmpty()) {
         add(line, QStringLiteral("[%1] is named \"%2\" like [%3] (line %4): a dump line sets only [%3]")
-                      .arg(group, name, earlier).arg(m_lines.keyLine(earlier, QStringLiteral("Name"))));
+                      .arg(group, name, earlier)
+                      .arg(m_lines.keyLine(earlier, QStringLiteral("Name"))));
         return;
     }
     m_groupOfName.insert(folded, group);
@@ -172,13 +176,17 @@ void RegDefinitionCheck::checkFieldKeys(const QString &group)
     checkOverlaps(group, fieldOfIndex);
     const int missing = segNumber - present.size();
     if (missing > MissingFieldsListed) {
-        add(numberLine, QStringLiteral("[%1] SegNumber is %2 but only %3 Seg keys exist").arg(group).arg(segNumber)
+        add(numberLine, QStringLiteral("[%1] SegNumber is %2 but only %3 Seg keys exist")
+                            .arg(group)
+                            .arg(segNumber)
                             .arg(present.size()));
     } else if (missing > 0) {
         for (int index = 1; index <= segNumber; ++index) {
             if (!present.contains(index))
-                add(numberLine, QStringLiteral("[%1] Seg%2 is missing (SegNumber %3): one field fewer").arg(group)
-                                    .arg(index).arg(segNumber));
+                add(numberLine, QStringLiteral("[%1] Seg%2 is missing (SegNumber %3): one field fewer")
+                                    .arg(group)
+                                    .arg(index)
+                                    .arg(segNumber));
         }
     }
 }
@@ -189,27 +197,30 @@ std::optional<RegField> RegDefinitionCheck::checkField(const QString &group, con
     const int line = m_lines.keyLine(group, key);
     const QStringList items = descriptor.split(QLatin1Char('|'));
     if (items.size() != 5) {
-        add(line, QStringLiteral("[%1] %2 has %3 \"|\"-separated items, not 5: field left out").arg(group, key)
+        add(line, QStringLiteral("[%1] %2 has %3 \"|\"-separated items, not 5: field left out")
+                      .arg(group, key)
                       .arg(items.size()));
         return std::nullopt;
     }
     const QString rangeProblem = RegBitRange::problemOf(items.at(1));
     if (!rangeProblem.isEmpty()) {
-        add(line, QStringLiteral("[%1] %2 bit range \"%3\": %4: field left out").arg(group, key, items.at(1),
-                                                                                    rangeProblem));
+        add(line,
+            QStringLiteral("[%1] %2 bit range \"%3\": %4: field left out").arg(group, key, items.at(1), rangeProblem));
         return std::nullopt;
     }
     const RegField field = *RegField::parse(descriptor);
     const std::optional<quint32> defaultValue = RegHex::tryParse(field.defaultText);
     if (!defaultValue)
-        add(line, QStringLiteral("[%1] %2 default \"%3\" is not a hex number: 0 is used").arg(group, key,
-                                                                                             field.defaultText));
+        add(line,
+            QStringLiteral("[%1] %2 default \"%3\" is not a hex number: 0 is used").arg(group, key, field.defaultText));
     else if (quint64(*defaultValue) > field.range.mask())
         add(line, QStringLiteral("[%1] %2 default 0x%3 does not fit the field's %4 bits: the low bits are used")
-                      .arg(group, key, RegHex::unpadded(*defaultValue)).arg(field.range.width()));
+                      .arg(group, key, RegHex::unpadded(*defaultValue))
+                      .arg(field.range.width()));
     if (field.range.hi() >= regWidthBits(width))
         add(line, QStringLiteral("[%1] %2 bits %3 reach above the %4-bit register: the upper bits are cut")
-                      .arg(group, key, fieldBits(field)).arg(regWidthBits(width)));
+                      .arg(group, key, fieldBits(field))
+                      .arg(regWidthBits(width)));
     return field;
 }
 

@@ -39,8 +39,7 @@ int segIndexOf(const QString &key)
 
 } // namespace
 
-RegDefinitionFile::RegDefinitionFile(const QString &path)
-    : m_path(path)
+RegDefinitionFile::RegDefinitionFile(const QString &path) : m_path(path)
 {
     if (!isReadableDefinitionFile(path))
         return;

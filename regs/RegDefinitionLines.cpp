@@ -13,7 +13,8 @@ RegDefinitionLines::RegDefinitionLines(const QByteArray &bytes)
     QTextCodec::ConverterState state;
     const QString text = gbk->toUnicode(bytes.constData(), bytes.size(), &state);
     if (state.invalidChars > 0)
-        add(0, QStringLiteral("%1 bytes are not GBK text; they read as replacement characters").arg(state.invalidChars));
+        add(0,
+            QStringLiteral("%1 bytes are not GBK text; they read as replacement characters").arg(state.invalidChars));
     scan(text);
 }
 
@@ -56,7 +57,8 @@ void RegDefinitionLines::scanHeader(const QString &line, int number, QString *gr
     }
     const int earlier = m_groupLines.value(*group);
     if (earlier > 0)
-        add(number, QStringLiteral("[%1] again (first at line %2); the keys of both are merged").arg(*group).arg(earlier));
+        add(number,
+            QStringLiteral("[%1] again (first at line %2); the keys of both are merged").arg(*group).arg(earlier));
     else
         m_groupLines.insert(*group, number);
 }

@@ -26,8 +26,7 @@ void note(QVector<RegFileProblem> *problems, int line, const QString &text, bool
 }
 } // namespace
 
-RegDumpReader::RegDumpReader(const QStringList &names, RegWidth width)
-    : m_width(width)
+RegDumpReader::RegDumpReader(const QStringList &names, RegWidth width) : m_width(width)
 {
     // Walk backwards so that the first of several equal names stays.
     for (int row = names.size() - 1; row >= 0; --row)
@@ -89,8 +88,8 @@ std::optional<RegDumpReader::Assignment> RegDumpReader::parseBytes(QByteArray li
     const QByteArray name = line.left(comma);
     const std::optional<int> row = rowOfName(name);
     if (!row) {
-        note(problems, number, QStringLiteral("no register is named \"%1\": skipped")
-                                   .arg(QString::fromLocal8Bit(name)));
+        note(problems, number,
+             QStringLiteral("no register is named \"%1\": skipped").arg(QString::fromLocal8Bit(name)));
         return std::nullopt;
     }
     const int valueEnd = line.indexOf(',', comma + 1);
@@ -125,11 +124,14 @@ void RegDumpReader::checkValue(const QString &valueText, const QByteArray &name,
     const QString register_ = QString::fromLocal8Bit(name);
     const std::optional<quint32> value = RegHex::tryParse(valueText);
     if (!value)
-        note(problems, number, QStringLiteral("value \"%1\" of %2 is not a hex number").arg(valueText.trimmed(),
-                                                                                          register_), true);
+        note(problems, number,
+             QStringLiteral("value \"%1\" of %2 is not a hex number").arg(valueText.trimmed(), register_), true);
     else if (cutToRegWidth(*value, m_width) != *value)
-        note(problems, number, QStringLiteral("value %1 of %2 does not fit %3 bits").arg(valueText.trimmed(), register_)
-                                   .arg(regWidthBits(m_width)), true);
+        note(problems, number,
+             QStringLiteral("value %1 of %2 does not fit %3 bits")
+                 .arg(valueText.trimmed(), register_)
+                 .arg(regWidthBits(m_width)),
+             true);
 }
 
 // The next line with its "\n"; empty at the end of the device or on a read

@@ -19,9 +19,9 @@ class RegDumpReader
 public:
     struct Assignment
     {
-        int row = -1;       // index in the register list
-        quint32 value = 0;  // already cut to the register width
-        int line = 0;       // counted from 1 by readAll(), else 0
+        int row = -1;      // index in the register list
+        quint32 value = 0; // already cut to the register width
+        int line = 0;      // counted from 1 by readAll(), else 0
     };
 
     RegDumpReader(const QStringList &names, RegWidth width);

@@ -37,10 +37,10 @@ const QString fieldBoxUse = QStringLiteral(
     "Return: writes the register to the chip at once, composed from all fields (bits outside the fields are 0).\n"
     "Tab or a click elsewhere: keeps the value on the page as the register's pending value, marked \"not written\" "
     "in the list; Ws writes the selected registers' pending values, Wa all of them.");
-const QString bitEditorUse = QStringLiteral(
-    "Return in the hex box: writes this value to the chip at once.\n"
-    "A bit clicked, or a value typed and left: kept on the page as the register's pending value, marked "
-    "\"not written\" in the list; Ws writes the selected registers' pending values, Wa all of them.");
+const QString bitEditorUse =
+    QStringLiteral("Return in the hex box: writes this value to the chip at once.\n"
+                   "A bit clicked, or a value typed and left: kept on the page as the register's pending value, marked "
+                   "\"not written\" in the list; Ws writes the selected registers' pending values, Wa all of them.");
 const QString typeNames[] = {QString(), QStringLiteral("sfr"), QStringLiteral("dig"), QStringLiteral("ana")};
 
 struct Sprite
@@ -108,7 +108,7 @@ void RegPageCore::showRegister(int row)
 {
     commitEdits();
     if (row < 0 || row >= m_bank.count()) {
-        m_shownRow = -1;  // what stays on screen takes no more edits
+        m_shownRow = -1; // what stays on screen takes no more edits
         return;
     }
     m_shownRow = row;
@@ -137,7 +137,8 @@ void RegPageCore::showRegister(int row)
             cells.box->setText(RegHex::unpadded(field.range.extract(record.current)));
             markBox(cells.box, field.range.changed(record.previous, record.current) ? Mark::Changed : Mark::None);
         }
-        cells.box->findChild<QRegularExpressionValidator *>()->setRegularExpression(QRegularExpression(field.range.inputPattern()));
+        cells.box->findChild<QRegularExpressionValidator *>()->setRegularExpression(
+            QRegularExpression(field.range.inputPattern()));
     }
     table->setUpdatesEnabled(true);
     m_w.showInBitEditor(record.current);
@@ -294,7 +295,8 @@ void RegPageCore::writeAll()
 void RegPageCore::load()
 {
     commitEdits();
-    const QString path = QFileDialog::getOpenFileName(m_page, QStringLiteral("Open register dump file"), QString(), dumpFilter);
+    const QString path =
+        QFileDialog::getOpenFileName(m_page, QStringLiteral("Open register dump file"), QString(), dumpFilter);
     if (path.isEmpty())
         return;
     QFile file(path);
@@ -308,11 +310,12 @@ void RegPageCore::load()
 void RegPageCore::dump()
 {
     commitEdits();
-    const QString path = QFileDialog::getSaveFileName(m_page, QStringLiteral("Save register dump file"), QString(), dumpFilter);
+    const QString path =
+        QFileDialog::getSaveFileName(m_page, QStringLiteral("Save register dump file"), QString(), dumpFilter);
     if (path.isEmpty())
         return;
     if (SafeFileWriter::isSameFile(path, m_bank.path())) {
-        QMessageBox::warning(m_page, QStringLiteral("LMREG"), 
+        QMessageBox::warning(m_page, QStringLiteral("LMREG"),
                              QStringLiteral("The dump file cannot be the register definition file."));
         return;
     }
@@ -505,7 +508,7 @@ void RegPageCore::showKnowledge(int row)
     }
     for (int i = 0; i < m_w.regTableWidget->rowCount(); ++i) {
         QLineEdit *box = fieldRow(i).box;
-        QPalette palette;  // inherited unless unknown
+        QPalette palette; // inherited unless unknown
         if (unknown) {
             palette.setColor(QPalette::Text, unknownText);
             palette.setColor(QPalette::Base, unknownBase);
@@ -538,12 +541,13 @@ QString RegPageCore::stateText(int row) const
         text = QStringLiteral("Chip value 0x%1 (last read or write).").arg(RegHex::padded(*state.chipValue, digits));
         break;
     case RegChipState::Knowledge::NeverRead:
-        text = state.pendingGiven ? QStringLiteral("Unknown: never read from the chip; the values shown were given on the page.")
-                                  : QStringLiteral("Unknown: never read from the chip; the values shown are the file's defaults.");
+        text = state.pendingGiven
+                   ? QStringLiteral("Unknown: never read from the chip; the values shown were given on the page.")
+                   : QStringLiteral("Unknown: never read from the chip; the values shown are the file's defaults.");
         break;
     case RegChipState::Knowledge::Failed:
         text = state.chipValue ? QStringLiteral("Unknown: %1 Last known chip value 0x%2.")
-                                         .arg(state.failure, RegHex::padded(*state.chipValue, digits))
+                                     .arg(state.failure, RegHex::padded(*state.chipValue, digits))
                                : QStringLiteral("Unknown: %1 The chip's value was never read.").arg(state.failure);
         break;
     }
@@ -559,7 +563,9 @@ QString RegPageCore::spaceText() const
     const int type = m_bank.regType();
     const QString name = type >= 1 && type <= 3 ? QStringLiteral(" (%1)").arg(typeNames[type]) : QString();
     return QStringLiteral("Target chip register, register type %1%2; not the SPI bridge's own registers "
-                          "(DOWNLOAD page, Debug, REG)").arg(type).arg(name);
+                          "(DOWNLOAD page, Debug, REG)")
+        .arg(type)
+        .arg(name);
 }
 
 // The name of the register shown when the address is its own.

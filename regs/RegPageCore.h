@@ -159,8 +159,8 @@ private:
     RegBank m_bank;
     QMenu *m_menu = nullptr;
     QVector<FieldRow> m_fieldRows;
-    int m_shownRow = -1;         // the register whose values the widgets show
-    bool m_unknownLook = false;  // the shown values did not come from the chip
+    int m_shownRow = -1;        // the register whose values the widgets show
+    bool m_unknownLook = false; // the shown values did not come from the chip
     bool m_autoWrite = true;
     bool m_errorFlag = false;
 };

@@ -7,7 +7,7 @@ QString RegValueRecord::toText(RegWidth width) const
 {
     const int digits = regWidthHexDigits(width);
     return RegHex::padded(cutToRegWidth(previous, width), digits)
-         + RegHex::padded(cutToRegWidth(current, width), digits);
+           + RegHex::padded(cutToRegWidth(current, width), digits);
 }
 
 std::optional<RegValueRecord> RegValueRecord::fromText(const QString &text, RegWidth width)

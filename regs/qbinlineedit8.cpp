@@ -4,15 +4,13 @@
 #include "regs/BitEditorCore.h"
 #include "ui_qbinlineedit8.h"
 
-qbinlineedit8::qbinlineedit8(QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::qbinlineedit8>())
+qbinlineedit8::qbinlineedit8(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::qbinlineedit8>())
 {
     // Lets queued connections and signal spies carry the signal's value type.
     qRegisterMetaType<uint8_t>("uint8_t");
     ui->setupUi(this);
-    const QVector<QPushButton *> toggles{
-        ui->bit0LineEdit, ui->bit1LineEdit, ui->bit2LineEdit, ui->bit3LineEdit,
-        ui->bit4LineEdit, ui->bit5LineEdit, ui->bit6LineEdit, ui->bit7LineEdit};
+    const QVector<QPushButton *> toggles{ui->bit0LineEdit, ui->bit1LineEdit, ui->bit2LineEdit, ui->bit3LineEdit,
+                                         ui->bit4LineEdit, ui->bit5LineEdit, ui->bit6LineEdit, ui->bit7LineEdit};
     core = std::make_unique<BitEditorCore>(toggles, ui->uint8LineEdit, RegWidth::Bits8, this);
     setValue(0);
     connect(ui->uint8LineEdit, &QLineEdit::editingFinished, this, &qbinlineedit8::finishEditing);
@@ -53,11 +51,11 @@ void qbinlineedit8::emitEdited(quint32 value)
     emit valueEdited(static_cast<uint8_t>(value));
 }
 
-#define BIT_SLOT(n) \
-    void qbinlineedit8::on_bit##n##LineEdit_clicked(bool checked) \
-    { \
-        core->toggleBit(n, checked); \
-        emitEdited(core->value()); \
+#define BIT_SLOT(n)                                                                                                    \
+    void qbinlineedit8::on_bit##n##LineEdit_clicked(bool checked)                                                      \
+    {                                                                                                                  \
+        core->toggleBit(n, checked);                                                                                   \
+        emitEdited(core->value());                                                                                     \
     }
 BIT_SLOT(0)
 BIT_SLOT(1)

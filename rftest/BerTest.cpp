@@ -10,10 +10,8 @@ constexpr uint8_t totalHighestReg = 0x4B;
 constexpr uint8_t errorHighestReg = 0x4F;
 } // namespace
 
-BerTest::BerTest(QHID_Basic_Class *device, QObject *parent)
-    : RfProcedure(device, parent)
-{
-}
+BerTest::BerTest(QHID_Basic_Class *device, QObject *parent) : RfProcedure(device, parent)
+{}
 
 double BerTest::berPercent(uint32_t total, uint32_t errors)
 {
@@ -23,9 +21,9 @@ double BerTest::berPercent(uint32_t total, uint32_t errors)
 QString BerTest::resultLine(uint32_t total, uint32_t errors)
 {
     return QStringLiteral("Read BER--Total count=%1,Error count=%2,BER=%3%.")
-            .arg(total)
-            .arg(errors)
-            .arg(berPercent(total, errors), 0, 'f', 3);
+        .arg(total)
+        .arg(errors)
+        .arg(berPercent(total, errors), 0, 'f', 3);
 }
 
 // Four registers from the highest down, most significant byte first.
@@ -48,7 +46,7 @@ bool BerTest::runSteps(RegisterSequence &s)
         return false;
     const uint8_t started = s.value8() | 0x20;
     return s.write8(controlReg, started, 1000) && s.write8(controlReg, started | 0x40, 100)
-            && readCounter(s, totalHighestReg, &total) && readCounter(s, errorHighestReg, &errors);
+           && readCounter(s, totalHighestReg, &total) && readCounter(s, errorHighestReg, &errors);
 }
 
 bool BerTest::fail()

@@ -35,8 +35,8 @@ QByteArray ContinuousTestConfig::startBytes() const
 {
     const uint8_t options = uint8_t((ackPayload ? 0x01 : 0) | (multiPipe ? 0x02 : 0) | (dynamicLen ? 0x04 : 0)
                                     | (support256 ? 0x08 : 0) | (writePipe << 5));
-    const uint8_t bytes[] = {0xF1, 0xFF, noAck ? modeNoAck : modePayload, options,
-                             uint8_t(length), uint8_t(delay), uint8_t(times)};
+    const uint8_t bytes[] = {0xF1,           0xFF,          noAck ? modeNoAck : modePayload, options, uint8_t(length),
+                             uint8_t(delay), uint8_t(times)};
     return QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes);
 }
 

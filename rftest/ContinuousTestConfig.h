@@ -15,8 +15,8 @@ class QHID_Basic_Class;
 // that start and stop it.
 struct ContinuousTestConfig
 {
-    bool noAck = false;       // "W_Tx_No_ACK" instead of "W_Tx_Payload"
-    bool receive = false;     // "Recv" instead of "Send"
+    bool noAck = false;   // "W_Tx_No_ACK" instead of "W_Tx_Payload"
+    bool receive = false; // "Recv" instead of "Send"
     bool ackPayload = false;
     bool multiPipe = false;
     bool dynamicLen = false;

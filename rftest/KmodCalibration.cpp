@@ -17,7 +17,7 @@ constexpr uint32_t codeBits = 0x1FF;
 struct KmodCalibration::FastRate
 {
     double divisor;
-    uint8_t rfSetup;   // register 0x06
+    uint8_t rfSetup; // register 0x06
     int longPauseMs;
     int afterTriggerMs;
 };
@@ -33,10 +33,8 @@ struct KmodCalibration::CorePauses
     int afterWrite5A;
 };
 
-KmodCalibration::KmodCalibration(QHID_Basic_Class *device, QObject *parent)
-    : RfProcedure(device, parent)
-{
-}
+KmodCalibration::KmodCalibration(QHID_Basic_Class *device, QObject *parent) : RfProcedure(device, parent)
+{}
 
 QString KmodCalibration::rateName(Rate rate)
 {
@@ -89,15 +87,9 @@ bool KmodCalibration::run(Rate rate)
     RegisterSequence seq(device, pause);
     bool ok = false;
     switch (rate) {
-    case Rate::Rate2M:
-        ok = runFastRate(seq, {153600.0, 0x0F, 10, 20});
-        break;
-    case Rate::Rate1M:
-        ok = runFastRate(seq, {76800.0, 0x07, 50, 50});
-        break;
-    case Rate::Rate250K:
-        ok = run250K(seq);
-        break;
+    case Rate::Rate2M: ok = runFastRate(seq, {153600.0, 0x0F, 10, 20}); break;
+    case Rate::Rate1M: ok = runFastRate(seq, {76800.0, 0x07, 50, 50}); break;
+    case Rate::Rate250K: ok = run250K(seq); break;
     }
     if (!ok) {
         // The 250K procedure names no step in the log; the debug output does.
@@ -112,34 +104,28 @@ bool KmodCalibration::run(Rate rate)
 bool KmodCalibration::runFastRate(RegisterSequence &s, const FastRate &r)
 {
     const int longMs = r.longPauseMs;
-    return s.write8(0x00, 0x0E, 1) && s.write8(0x35, 0x01, 1) && s.write8(0x22, 0x90, 1)
-            && s.write8(0x05, 0x00, 1) && s.write8(0x06, r.rfSetup, longMs)
-            && s.read8(codeHighReg, 1) && s.write8(codeHighReg, s.value8() | 0x01, 1)
-            && s.write8(codeLowReg, 0x00, longMs)
-            && s.read8(0x5C, 1) && s.write8(0x5C, s.value8() | 0x01, 1)
-            && s.write8(0x5D, 0x00, 1) && s.write8(0x5E, 0x00, 1) && s.write8(0x5F, 0x00, longMs)
-            && s.read32(0x05, 1) && s.write32(0x05, s.value32() & 0xBFFFFFFFu, 1)
-            && s.write32(0x02, 0x2F42A000u, 1) && s.write32(0x02, 0xAF42A000u, longMs)
-            && measureAndStore(s, {1, 1, r.afterTriggerMs, longMs, longMs, 1, 1}, 0x03, r.divisor, true);
+    return s.write8(0x00, 0x0E, 1) && s.write8(0x35, 0x01, 1) && s.write8(0x22, 0x90, 1) && s.write8(0x05, 0x00, 1)
+           && s.write8(0x06, r.rfSetup, longMs) && s.read8(codeHighReg, 1)
+           && s.write8(codeHighReg, s.value8() | 0x01, 1) && s.write8(codeLowReg, 0x00, longMs) && s.read8(0x5C, 1)
+           && s.write8(0x5C, s.value8() | 0x01, 1) && s.write8(0x5D, 0x00, 1) && s.write8(0x5E, 0x00, 1)
+           && s.write8(0x5F, 0x00, longMs) && s.read32(0x05, 1) && s.write32(0x05, s.value32() & 0xBFFFFFFFu, 1)
+           && s.write32(0x02, 0x2F42A000u, 1) && s.write32(0x02, 0xAF42A000u, longMs)
+           && measureAndStore(s, {1, 1, r.afterTriggerMs, longMs, longMs, 1, 1}, 0x03, r.divisor, true);
 }
 
 bool KmodCalibration::run250K(RegisterSequence &s)
 {
-    const bool calibrated = s.write8(0x00, 0x0E) && s.write8(0x35, 0x01)
-            && s.read8(0x22) && s.write8(0x22, s.value8() | 0x80)
-            && s.write8(0x05, 0x00) && s.write8(0x06, 0x27) && s.write32(0x02, 0x401A0000u)
-            && s.read8(0x63) && s.write8(0x63, s.value8() | 0x20)
-            && s.write32(0x01, 0x883DFE80u, 10) && s.write32(0x01, 0x883DFC80u) && s.write32(0x02, 0x401A0003u)
-            && s.read8(codeHighReg) && s.write8(codeHighReg, s.value8() | 0x01) && s.write8(codeLowReg, 0x00)
-            && s.read8(0x5C) && s.write8(0x5C, s.value8() | 0x01) && s.write8(0x5D, 0x00)
-            && measureAndStore(s, {0, 10, 100, 0, 0, 0, 0}, 0x1F, 40960.0, false);
+    const bool calibrated =
+        s.write8(0x00, 0x0E) && s.write8(0x35, 0x01) && s.read8(0x22) && s.write8(0x22, s.value8() | 0x80)
+        && s.write8(0x05, 0x00) && s.write8(0x06, 0x27) && s.write32(0x02, 0x401A0000u) && s.read8(0x63)
+        && s.write8(0x63, s.value8() | 0x20) && s.write32(0x01, 0x883DFE80u, 10) && s.write32(0x01, 0x883DFC80u)
+        && s.write32(0x02, 0x401A0003u) && s.read8(codeHighReg) && s.write8(codeHighReg, s.value8() | 0x01)
+        && s.write8(codeLowReg, 0x00) && s.read8(0x5C) && s.write8(0x5C, s.value8() | 0x01) && s.write8(0x5D, 0x00)
+        && measureAndStore(s, {0, 10, 100, 0, 0, 0, 0}, 0x1F, 40960.0, false);
     // Closing phase: undo the set-up bits.
-    return calibrated
-            && s.read8(0x63) && s.write8(0x63, s.value8() & 0xDF)
-            && s.read8(0x22) && s.write8(0x22, s.value8() & 0x7F)
-            && s.write32(0x02, 0x409A0000u)
-            && s.read8(triggerReg) && s.write8(triggerReg, s.value8() & 0xFE)
-            && s.write8(0x5E, 0x05) && s.write8(0x5F, 0x1E);
+    return calibrated && s.read8(0x63) && s.write8(0x63, s.value8() & 0xDF) && s.read8(0x22)
+           && s.write8(0x22, s.value8() & 0x7F) && s.write32(0x02, 0x409A0000u) && s.read8(triggerReg)
+           && s.write8(triggerReg, s.value8() & 0xFE) && s.write8(0x5E, 0x05) && s.write8(0x5F, 0x1E);
 }
 
 // Bit 0 of 0x59 goes from 0 to 1, the chip measures, and the code computed
@@ -165,6 +151,6 @@ bool KmodCalibration::measureAndStore(RegisterSequence &s, const CorePauses &p, 
     const uint32_t code = codeFrom(divisor, count);
     storedCode = code;
     return s.read8(codeHighReg, p.afterRead5A)
-            && s.write8(codeHighReg, uint8_t((s.value8() & 0xFE) | (code >> 8)), p.afterWrite5A)
-            && s.write8(codeLowReg, uint8_t(code & 0xFF));
+           && s.write8(codeHighReg, uint8_t((s.value8() & 0xFE) | (code >> 8)), p.afterWrite5A)
+           && s.write8(codeLowReg, uint8_t(code & 0xFF));
 }

@@ -24,10 +24,8 @@ uint32_t hexPrefixValue(const QString &text)
 }
 } // namespace
 
-QWorkThread::QWorkThread(QHID_Basic_Class *device, QObject *parent)
-    : QObject(parent), device(device)
-{
-}
+QWorkThread::QWorkThread(QHID_Basic_Class *device, QObject *parent) : QObject(parent), device(device)
+{}
 
 void QWorkThread::requestStop()
 {
@@ -44,7 +42,7 @@ bool QWorkThread::packageNumber(const uint8_t *report, uint32_t *number)
     if (report[0] != ReportId || report[1] != PackageReport)
         return false;
     const QString text = QStringLiteral("0x") + QChar::fromLatin1(char(report[PackageNumberOffset]))
-            + QChar::fromLatin1(char(report[PackageNumberOffset + 1]));
+                         + QChar::fromLatin1(char(report[PackageNumberOffset + 1]));
     *number = hexPrefixValue(text);
     return true;
 }

@@ -37,8 +37,7 @@ void setPattern(QLineEdit *edit, const QString &pattern)
 }
 } // namespace
 
-RF_Test::RF_Test(QHID_Basic_Class *device, QWidget *parent)
-    : QWidget(parent), ui(new Ui::RF_Test), device(device)
+RF_Test::RF_Test(QHID_Basic_Class *device, QWidget *parent) : QWidget(parent), ui(new Ui::RF_Test), device(device)
 {
     ui->setupUi(this);
     // Parented so that it can be found by name; it is still a member.
@@ -461,8 +460,8 @@ void RF_Test::on_pushButton_savelog_clicked()
         QMessageBox::information(this, saveLogCaption, "Received buffer is empty.");
         return;
     }
-    const QString fileName = QFileDialog::getSaveFileName(this, saveLogCaption, QDir::currentPath(),
-                                                          "Text Files (*.txt);;All Files(*.*)");
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, saveLogCaption, QDir::currentPath(), "Text Files (*.txt);;All Files(*.*)");
     QString failure;
     if (!fileName.isEmpty() && !saveLogFile(fileName, &failure))
         QMessageBox::warning(this, saveLogCaption, QString("Log not saved: %1").arg(failure));

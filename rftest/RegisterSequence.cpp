@@ -10,10 +10,8 @@ QString hex(uint32_t value, int digits)
 }
 } // namespace
 
-RegisterSequence::RegisterSequence(QHID_Basic_Class *device, RfPause pause)
-    : device(device), pause(std::move(pause))
-{
-}
+RegisterSequence::RegisterSequence(QHID_Basic_Class *device, RfPause pause) : device(device), pause(std::move(pause))
+{}
 
 bool RegisterSequence::step(bool ok, int pauseMs, const QString &failText)
 {

@@ -14,10 +14,8 @@ constexpr uint8_t powerRegister = 0x06;
 constexpr uint8_t retransmitRegister = 0x04;
 } // namespace
 
-RfParameterCommands::RfParameterCommands(QHID_Basic_Class *device, QObject *parent)
-    : RfProcedure(device, parent)
-{
-}
+RfParameterCommands::RfParameterCommands(QHID_Basic_Class *device, QObject *parent) : RfProcedure(device, parent)
+{}
 
 LinkRequirement RfParameterCommands::linkRequirement()
 {
@@ -54,8 +52,7 @@ bool RfParameterCommands::setOutputPower(uint32_t power)
         pause(PowerCommandGapMs);
         ok = send(CmdBitField, {0xFF, 0xFF, powerRegister, 0x04, 0x04, uint8_t((power & 4) ? 0x10 : 0x00)});
     }
-    return report(ok, QStringLiteral("Set output power:%1 OK.").arg(power),
-                  QStringLiteral("Set output power fail."));
+    return report(ok, QStringLiteral("Set output power:%1 OK.").arg(power), QStringLiteral("Set output power fail."));
 }
 
 bool RfParameterCommands::setArc(uint32_t arc)
@@ -84,5 +81,5 @@ bool RfParameterCommands::sendAll(const RfParameters &p)
     if (!linkCanRun(linkRequirement()))
         return false;
     return setChannel(p.channel) && setOutputPower(p.power) && setArc(p.arc) && setArd(p.ard)
-            && setDataRate(p.dataRateIndex);
+           && setDataRate(p.dataRateIndex);
 }

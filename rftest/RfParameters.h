@@ -13,7 +13,7 @@ struct RfParameters
     uint32_t power = 0;
     uint32_t arc = 0;
     uint32_t ard = 0;
-    int dataRateIndex = 0;  // 0 "1M", anything else "2M"
+    int dataRateIndex = 0; // 0 "1M", anything else "2M"
 
     static constexpr uint32_t MaxChannel = 127;
     static constexpr uint32_t MaxPower = 7;

@@ -3,8 +3,7 @@
 
 RfProcedure::RfProcedure(QHID_Basic_Class *device, QObject *parent)
     : QObject(parent), device(device), pause(rfSleepPause())
-{
-}
+{}
 
 bool RfProcedure::linkCanRun(const LinkRequirement &requirement)
 {

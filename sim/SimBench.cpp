@@ -2,8 +2,7 @@
 #include "SimBench.h"
 
 SimBench::SimBench()
-    : m_bridge(std::make_shared<SimSpiBridge>(m_chip)),
-      m_usbAdapter(std::make_shared<SimUsbAdapter>(m_chip))
+    : m_bridge(std::make_shared<SimSpiBridge>(m_chip)), m_usbAdapter(std::make_shared<SimUsbAdapter>(m_chip))
 {
     HidOsLayer::install(&m_layer);
 }

@@ -10,8 +10,7 @@ constexpr uint32_t DigPacketBase = 0x800;
 constexpr uint32_t DigRegOffset = 0x80;
 } // namespace
 
-SimChip::SimChip()
-    : m_memory(MemorySize, 0xFF), m_otp(OtpSize, 0xFF)
+SimChip::SimChip() : m_memory(MemorySize, 0xFF), m_otp(OtpSize, 0xFF)
 {
     setChipId(DefaultChipId);
     addSpiWriteOp(OpSfrWrite, &SimChip::writeSfr);
@@ -201,10 +200,8 @@ void SimChip::writeDigFromSpi(uint8_t reg, uint8_t value)
     storeDig(reg, value);
     if (reg != LatchStoreReg)
         return;
-    const uint32_t latched = uint32_t(m_dig[LatchFirstReg])
-            | uint32_t(m_dig[LatchFirstReg + 1]) << 8
-            | uint32_t(m_dig[LatchFirstReg + 2]) << 16
-            | uint32_t(m_dig[LatchFirstReg + 3]) << 24;
+    const uint32_t latched = uint32_t(m_dig[LatchFirstReg]) | uint32_t(m_dig[LatchFirstReg + 1]) << 8
+                             | uint32_t(m_dig[LatchFirstReg + 2]) << 16 | uint32_t(m_dig[LatchFirstReg + 3]) << 24;
     m_ana[value] = latched;
 }
 

@@ -48,11 +48,11 @@ public:
     static constexpr uint8_t OpDigRead = 0x22;
     static constexpr uint8_t OpMemoryWrite = 0x01;
     static constexpr uint8_t OpMemoryRead = 0x02;
-    static constexpr uint8_t OpMemoryErase = 0x04;  // no data: the whole memory reads 0xFF again
+    static constexpr uint8_t OpMemoryErase = 0x04; // no data: the whole memory reads 0xFF again
 
     // Dig registers of the 32-bit write path.
-    static constexpr uint8_t LatchFirstReg = 0x38;  // bits 7-0; 0x3B holds bits 31-24
-    static constexpr uint8_t LatchStoreReg = 0x3C;  // written value = ana address
+    static constexpr uint8_t LatchFirstReg = 0x38; // bits 7-0; 0x3B holds bits 31-24
+    static constexpr uint8_t LatchStoreReg = 0x3C; // written value = ana address
 
     // RF behaviour of the dig registers, whichever adapter writes them:
     // when bit 0 of 0x59 rises, the KMOD count appears in 0x3E (high) and
@@ -63,8 +63,8 @@ public:
     static constexpr uint8_t KmodCountHighReg = 0x3E;
     static constexpr uint8_t KmodCountLowReg = 0x3F;
     static constexpr uint8_t BerControlReg = 0x22;
-    static constexpr uint8_t BerTotalReg = 0x48;  // 0x48..0x4B
-    static constexpr uint8_t BerErrorReg = 0x4C;  // 0x4C..0x4F
+    static constexpr uint8_t BerTotalReg = 0x48; // 0x48..0x4B
+    static constexpr uint8_t BerErrorReg = 0x4C; // 0x4C..0x4F
     void setKmodMeasurement(uint8_t high, uint8_t low);
     void setBerCounts(uint32_t total, uint32_t errors);
     // Sets the bits of `mask` in an 8-bit register to those of `value`, as a

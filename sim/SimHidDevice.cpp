@@ -147,7 +147,7 @@ bool SimHidDevice::setPlugged(bool plugged)
         if (plugged)
             ++m_session;
     }
-    m_inputArrived.notify_all();  // blocked readers fail at once on removal
+    m_inputArrived.notify_all(); // blocked readers fail at once on removal
     return true;
 }
 
@@ -192,7 +192,7 @@ HidIoResult SimHidDevice::hostWrite(const SimHidHandleKey &key, const uint8_t *d
     }
 
     SimReport report(data, data + length);
-    report.resize(reportLength, 0);  // short writes go out zero-padded
+    report.resize(reportLength, 0); // short writes go out zero-padded
     if (!m_model->takesOutputReport(report))
         return HidIoResult::Failed;
     {
@@ -318,6 +318,6 @@ void SimHidDevice::queueInput(const SimReport &report)
     for (auto &entry : m_queues) {
         std::deque<SimReport> &reports = entry.second.reports;
         if (reports.size() < InputQueueCapacity)
-            reports.push_back(report);  // a full queue loses the new report
+            reports.push_back(report); // a full queue loses the new report
     }
 }

@@ -19,9 +19,9 @@
 // Faults a test can switch on for one simulated HID device.
 struct SimHidFaults
 {
-    bool noAnswer = false;     // answers are dropped: reads time out
-    bool wrongAnswer = false;  // answers arrive with their first two data bytes (after the ID) inverted
-    int latencyMs = 0;         // every report write takes this much longer (beyond its time-out: timed out, not delivered)
+    bool noAnswer = false;    // answers are dropped: reads time out
+    bool wrongAnswer = false; // answers arrive with their first two data bytes (after the ID) inverted
+    int latencyMs = 0; // every report write takes this much longer (beyond its time-out: timed out, not delivered)
     bool accessDenied = false; // the node is listed but the user may not open it (no udev rule)
 };
 
@@ -30,7 +30,7 @@ struct SimHidFaults
 struct SimHidHandleKey
 {
     uint64_t session = 0;
-    uint64_t queue = 0;  // 0: opened while unplugged, no queue
+    uint64_t queue = 0; // 0: opened while unplugged, no queue
 };
 
 // One simulated HID interface: an adapter model with a record of the
@@ -122,14 +122,14 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_inputArrived;
-    std::mutex m_writeMutex;  // the device takes one output report at a time
+    std::mutex m_writeMutex; // the device takes one output report at a time
     bool m_plugged = true;
     uint64_t m_session = 1;
     SimHidFaults m_faults;
     uint16_t m_initialQueueSize = DefaultInputQueueSize;
     uint64_t m_lastQueue = 0;
-    std::map<uint64_t, HandleQueue> m_queues;  // by queue number, i.e. in open order
-    std::deque<InFlight> m_inFlight;           // in arrival order
+    std::map<uint64_t, HandleQueue> m_queues; // by queue number, i.e. in open order
+    std::deque<InFlight> m_inFlight;          // in arrival order
     std::vector<SimTrafficRecord> m_traffic;
 };
 

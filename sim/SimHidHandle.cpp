@@ -3,8 +3,7 @@
 
 SimHidHandle::SimHidHandle(std::shared_ptr<SimHidDevice> device)
     : m_device(std::move(device)), m_key(m_device->openHandle())
-{
-}
+{}
 
 SimHidHandle::~SimHidHandle()
 {

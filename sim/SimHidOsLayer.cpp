@@ -7,10 +7,8 @@
 
 #include <algorithm>
 
-SimHidOsLayer::SimHidOsLayer()
-    : m_monitors(std::make_shared<SimHotplugRegistry>())
-{
-}
+SimHidOsLayer::SimHidOsLayer() : m_monitors(std::make_shared<SimHotplugRegistry>())
+{}
 
 // Handles may outlive the layer (and the chip behind the models): they
 // fail from now on instead of reaching a model.
@@ -103,9 +101,8 @@ std::shared_ptr<SimHidDevice> SimHidOsLayer::find(const SimHidDevice *device) co
 
 std::string SimHidOsLayer::nextPath(const std::string &modelName) const
 {
-    const auto sameName = std::count_if(m_devices.begin(), m_devices.end(), [&](const auto &device) {
-        return device->model().name() == modelName;
-    });
+    const auto sameName = std::count_if(m_devices.begin(), m_devices.end(),
+                                        [&](const auto &device) { return device->model().name() == modelName; });
     return "sim:/" + modelName + "/" + std::to_string(sameName);
 }
 

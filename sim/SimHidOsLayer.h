@@ -41,8 +41,8 @@ public:
     std::vector<SimHidDevice *> devices() const;
 
 private:
-    std::shared_ptr<SimHidDevice> find(const SimHidDevice *device) const;  // caller holds m_mutex
-    std::string nextPath(const std::string &modelName) const;              // caller holds m_mutex
+    std::shared_ptr<SimHidDevice> find(const SimHidDevice *device) const; // caller holds m_mutex
+    std::string nextPath(const std::string &modelName) const;             // caller holds m_mutex
     void setPlugged(SimHidDevice *device, bool plugged);
 
     mutable std::mutex m_mutex;

@@ -25,7 +25,7 @@ void SimHotplugRegistry::notifyAll()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (SimHotplugMonitor *monitor : m_monitors) {
-        QMetaObject::invokeMethod(monitor, [monitor] { emit monitor->devicesChanged(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            monitor, [monitor] { emit monitor->devicesChanged(); }, Qt::QueuedConnection);
     }
 }

@@ -10,10 +10,8 @@ char hexDigit(int value)
 }
 } // namespace
 
-SimPackageGenerator::SimPackageGenerator(Emit emit)
-    : m_emit(std::move(emit))
-{
-}
+SimPackageGenerator::SimPackageGenerator(Emit emit) : m_emit(std::move(emit))
+{}
 
 SimPackageGenerator::~SimPackageGenerator()
 {

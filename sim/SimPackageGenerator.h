@@ -16,10 +16,10 @@
 // How the USB adapter reports packages while a continuous test runs.
 struct SimPackageStream
 {
-    int intervalUs = 1000;          // one report per interval (full speed: at most one per ms)
-    int repeats = 1;                // each number is reported this many times
-    int gapEvery = 0;               // every n-th number is left out (0: none)
-    std::vector<uint8_t> numbers;   // when set: exactly these, in order, then nothing more
+    int intervalUs = 1000;        // one report per interval (full speed: at most one per ms)
+    int repeats = 1;              // each number is reported this many times
+    int gapEvery = 0;             // every n-th number is left out (0: none)
+    std::vector<uint8_t> numbers; // when set: exactly these, in order, then nothing more
 };
 
 // Package reports [6, 0x60, 0 x8, number as two upper-case hex characters,
@@ -52,7 +52,7 @@ public:
 
 private:
     void run();
-    bool nextNumber(uint8_t *number);  // caller holds m_mutex
+    bool nextNumber(uint8_t *number); // caller holds m_mutex
 
     const Emit m_emit;
     mutable std::mutex m_mutex;

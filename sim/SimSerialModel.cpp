@@ -23,10 +23,8 @@ bool validWidth(int width)
 }
 } // namespace
 
-SimSerialModel::SimSerialModel(SimChip &chip)
-    : chip(chip)
-{
-}
+SimSerialModel::SimSerialModel(SimChip &chip) : chip(chip)
+{}
 
 std::vector<SimSerialModel::Frame> SimSerialModel::takeFrames(const uint8_t *data, std::size_t len)
 {
@@ -85,17 +83,11 @@ SimSerialModel::Answer SimSerialModel::read(int regType, uint8_t addr)
         answer.bytes.push_back(uint8_t(value >> (8 * i)));
 
     switch (fault()) {
-    case Fault::NoAnswer:
-        return {};
-    case Fault::ShortAnswer:
-        answer.bytes.pop_back();
-        break;
-    case Fault::SlowAnswer:
-        answer.delayMs = slowAnswerDelay();
-        break;
+    case Fault::NoAnswer: return {};
+    case Fault::ShortAnswer: answer.bytes.pop_back(); break;
+    case Fault::SlowAnswer: answer.delayMs = slowAnswerDelay(); break;
     case Fault::None:
-    case Fault::StaleByte:
-        break;
+    case Fault::StaleByte: break;
     }
     return answer;
 }

@@ -25,10 +25,10 @@ public:
 
     enum class Fault {
         None,
-        NoAnswer,     // reads are never answered
-        ShortAnswer,  // one byte short: 3 of 4, or none of 1
-        StaleByte,    // every write frame is followed by one unsolicited byte
-        SlowAnswer,   // answers come after slowAnswerDelay()
+        NoAnswer,    // reads are never answered
+        ShortAnswer, // one byte short: 3 of 4, or none of 1
+        StaleByte,   // every write frame is followed by one unsolicited byte
+        SlowAnswer,  // answers come after slowAnswerDelay()
     };
 
     // What goes back on the line for one frame, after delayMs.
@@ -66,7 +66,7 @@ private:
     Answer read(int regType, uint8_t addr);
 
     SimChip &chip;
-    std::vector<uint8_t> pending;  // only touched by the serving thread
+    std::vector<uint8_t> pending; // only touched by the serving thread
 
     mutable std::mutex mutex;
     Fault currentFault = Fault::None;

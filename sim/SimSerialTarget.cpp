@@ -9,15 +9,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-SimSerialTarget::SimSerialTarget(std::shared_ptr<SimSerialModel> model)
-    : serialModel(std::move(model))
-{
-}
+SimSerialTarget::SimSerialTarget(std::shared_ptr<SimSerialModel> model) : serialModel(std::move(model))
+{}
 
-SimSerialTarget::SimSerialTarget(SimChip &chip)
-    : SimSerialTarget(std::make_shared<SimSerialModel>(chip))
-{
-}
+SimSerialTarget::SimSerialTarget(SimChip &chip) : SimSerialTarget(std::make_shared<SimSerialModel>(chip))
+{}
 
 SimSerialTarget::~SimSerialTarget()
 {
@@ -33,7 +29,7 @@ bool SimSerialTarget::start()
 {
     if (isRunning())
         return true;
-    termios raw {};
+    termios raw{};
     cfmakeraw(&raw);
     cfsetspeed(&raw, B115200);
     char name[128] = {};
@@ -92,8 +88,7 @@ void SimSerialTarget::clearReceivedFrames()
 bool SimSerialTarget::waitForFrames(std::size_t count, int timeoutMs) const
 {
     std::unique_lock<std::mutex> lock(mutex);
-    return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                            [&] { return frames.size() >= count; });
+    return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return frames.size() >= count; });
 }
 
 std::size_t SimSerialTarget::bytesSent() const
@@ -105,8 +100,7 @@ std::size_t SimSerialTarget::bytesSent() const
 bool SimSerialTarget::waitForBytesSent(std::size_t count, int timeoutMs) const
 {
     std::unique_lock<std::mutex> lock(mutex);
-    return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                            [&] { return sentCount >= count; });
+    return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return sentCount >= count; });
 }
 
 void SimSerialTarget::serve()

@@ -16,12 +16,11 @@ constexpr int MaxWriteData = SimSpiBridge::PacketLength - DataOffset;
 uint32_t packetAddress(const SimSpiBridge::Packet &packet)
 {
     return uint32_t(packet[AddrOffset]) | uint32_t(packet[AddrOffset + 1]) << 8
-            | uint32_t(packet[AddrOffset + 2]) << 16;
+           | uint32_t(packet[AddrOffset + 2]) << 16;
 }
 } // namespace
 
-SimSpiBridge::SimSpiBridge(SimChip &chip)
-    : m_chip(chip)
+SimSpiBridge::SimSpiBridge(SimChip &chip) : m_chip(chip)
 {
     addPacketHandler(PacketVersion, &SimSpiBridge::answerVersion);
     addPacketHandler(PacketPower, &SimSpiBridge::answerPower);
@@ -144,8 +143,7 @@ bool SimSpiBridge::faultActive(Fault fault, int report) const
 
 bool SimSpiBridge::isMemoryWrite(const SimReport &report)
 {
-    return report.size() > 1 + OpOffset && report[1] == PacketWrite
-            && report[1 + OpOffset] == SimChip::OpMemoryWrite;
+    return report.size() > 1 + OpOffset && report[1] == PacketWrite && report[1 + OpOffset] == SimChip::OpMemoryWrite;
 }
 
 // Refused reports never reach onOutputReport, so they are counted here.
@@ -173,30 +171,48 @@ bool SimSpiBridge::takesOutputReport(const SimReport &report)
     return false;
 }
 
-uint16_t SimSpiBridge::vendorId() const { return VendorId; }
-uint16_t SimSpiBridge::productId() const { return ProductId; }
-std::string SimSpiBridge::name() const { return "spi-bridge"; }
-uint16_t SimSpiBridge::inputReportLength() const { return PacketLength + 1; }
-uint16_t SimSpiBridge::outputReportLength() const { return PacketLength + 1; }
-bool SimSpiBridge::numberedReports() const { return false; }
+uint16_t SimSpiBridge::vendorId() const
+{
+    return VendorId;
+}
+uint16_t SimSpiBridge::productId() const
+{
+    return ProductId;
+}
+std::string SimSpiBridge::name() const
+{
+    return "spi-bridge";
+}
+uint16_t SimSpiBridge::inputReportLength() const
+{
+    return PacketLength + 1;
+}
+uint16_t SimSpiBridge::outputReportLength() const
+{
+    return PacketLength + 1;
+}
+bool SimSpiBridge::numberedReports() const
+{
+    return false;
+}
 
 // Vendor page, no report ID, 64 data bytes each way.
 std::vector<uint8_t> SimSpiBridge::reportDescriptor() const
 {
     return {
-        0x06, 0x00, 0xFF,   // Usage Page (vendor 0xFF00)
-        0x09, 0x01,         // Usage (1)
-        0xA1, 0x01,         // Collection (Application)
-        0x15, 0x00,         //   Logical Minimum (0)
-        0x26, 0xFF, 0x00,   //   Logical Maximum (255)
-        0x75, 0x08,         //   Report Size (8)
-        0x95, PacketLength, //   Report Count (64)
-        0x09, 0x02,         //   Usage (2)
-        0x81, 0x02,         //   Input (Data, Variable, Absolute)
-        0x95, PacketLength, //   Report Count (64)
-        0x09, 0x03,         //   Usage (3)
-        0x91, 0x02,         //   Output (Data, Variable, Absolute)
-        0xC0,               // End Collection
+        0x06, 0x00,         0xFF, // Usage Page (vendor 0xFF00)
+        0x09, 0x01,               // Usage (1)
+        0xA1, 0x01,               // Collection (Application)
+        0x15, 0x00,               //   Logical Minimum (0)
+        0x26, 0xFF,         0x00, //   Logical Maximum (255)
+        0x75, 0x08,               //   Report Size (8)
+        0x95, PacketLength,       //   Report Count (64)
+        0x09, 0x02,               //   Usage (2)
+        0x81, 0x02,               //   Input (Data, Variable, Absolute)
+        0x95, PacketLength,       //   Report Count (64)
+        0x09, 0x03,               //   Usage (3)
+        0x91, 0x02,               //   Output (Data, Variable, Absolute)
+        0xC0,                     // End Collection
     };
 }
 
@@ -344,8 +360,8 @@ bool SimSpiBridge::otpEnabled() const
 std::vector<SimReport> SimSpiBridge::startDownload(const Packet &packet)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_downloadLength = uint32_t(packet[1]) | uint32_t(packet[2]) << 8 | uint32_t(packet[3]) << 16
-            | uint32_t(packet[4]) << 24;
+    m_downloadLength =
+        uint32_t(packet[1]) | uint32_t(packet[2]) << 8 | uint32_t(packet[3]) << 16 | uint32_t(packet[4]) << 24;
     m_downloadOffset = 0;
     m_downloadArmed = true;
     ++m_downloadStarts;

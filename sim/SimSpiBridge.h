@@ -93,7 +93,7 @@ public:
 
     uint16_t vendorId() const override;
     uint16_t productId() const override;
-    std::string name() const override;  // "spi-bridge"
+    std::string name() const override; // "spi-bridge"
     // 65 each way: the ID byte is counted though the bridge numbers no reports.
     uint16_t inputReportLength() const override;
     uint16_t outputReportLength() const override;
@@ -143,8 +143,8 @@ private:
 
     int m_reports = 0;
     int m_memoryWrites = 0;
-    std::map<Fault, int> m_faults;  // fault -> absolute report number
-    int m_failingMemoryWrite = -1;  // absolute memory write number
+    std::map<Fault, int> m_faults; // fault -> absolute report number
+    int m_failingMemoryWrite = -1; // absolute memory write number
     std::function<void()> m_unplug;
     std::chrono::microseconds m_answerDelay{0};
 };

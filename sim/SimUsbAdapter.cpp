@@ -7,7 +7,7 @@
 #include <algorithm>
 
 namespace {
-constexpr size_t HeaderLength = 4;  // ID, cmd, sequence, len
+constexpr size_t HeaderLength = 4; // ID, cmd, sequence, len
 
 bool validWidth(uint8_t width)
 {
@@ -41,31 +41,51 @@ SimUsbAdapter::~SimUsbAdapter()
     m_generator.stop();
 }
 
-uint16_t SimUsbAdapter::vendorId() const { return VendorId; }
-uint16_t SimUsbAdapter::productId() const { return ProductId; }
-std::string SimUsbAdapter::name() const { return "usb-adapter"; }
-uint16_t SimUsbAdapter::inputReportLength() const { return ReportLength; }
-uint16_t SimUsbAdapter::outputReportLength() const { return ReportLength; }
-bool SimUsbAdapter::numberedReports() const { return true; }
+uint16_t SimUsbAdapter::vendorId() const
+{
+    return VendorId;
+}
+uint16_t SimUsbAdapter::productId() const
+{
+    return ProductId;
+}
+std::string SimUsbAdapter::name() const
+{
+    return "usb-adapter";
+}
+uint16_t SimUsbAdapter::inputReportLength() const
+{
+    return ReportLength;
+}
+uint16_t SimUsbAdapter::outputReportLength() const
+{
+    return ReportLength;
+}
+bool SimUsbAdapter::numberedReports() const
+{
+    return true;
+}
 
 // Vendor page, report ID 6, 31 data bytes each way.
 std::vector<uint8_t> SimUsbAdapter::reportDescriptor() const
 {
     return {
-        0x06, 0x00, 0xFF,        // Usage Page (vendor 0xFF00)
-        0x09, 0x01,              // Usage (1)
-        0xA1, 0x01,              // Collection (Application)
-        0x85, ReportId,          //   Report ID (6)
-        0x15, 0x00,              //   Logical Minimum (0)
-        0x26, 0xFF, 0x00,        //   Logical Maximum (255)
-        0x75, 0x08,              //   Report Size (8)
-        0x95, ReportLength - 1,  //   Report Count (31)
-        0x09, 0x02,              //   Usage (2)
-        0x81, 0x02,              //   Input (Data, Variable, Absolute)
-        0x95, ReportLength - 1,  //   Report Count (31)
-        0x09, 0x03,              //   Usage (3)
-        0x91, 0x02,              //   Output (Data, Variable, Absolute)
-        0xC0,                    // End Collection
+        0x06, 0x00,
+        0xFF,           // Usage Page (vendor 0xFF00)
+        0x09, 0x01,     // Usage (1)
+        0xA1, 0x01,     // Collection (Application)
+        0x85, ReportId, //   Report ID (6)
+        0x15, 0x00,     //   Logical Minimum (0)
+        0x26, 0xFF,
+        0x00,                   //   Logical Maximum (255)
+        0x75, 0x08,             //   Report Size (8)
+        0x95, ReportLength - 1, //   Report Count (31)
+        0x09, 0x02,             //   Usage (2)
+        0x81, 0x02,             //   Input (Data, Variable, Absolute)
+        0x95, ReportLength - 1, //   Report Count (31)
+        0x09, 0x03,             //   Usage (3)
+        0x91, 0x02,             //   Output (Data, Variable, Absolute)
+        0xC0,                   // End Collection
     };
 }
 
@@ -249,8 +269,7 @@ bool SimUsbAdapter::takesOutputReport(const SimReport &report)
 }
 
 // Whether a register command names one of these registers.
-bool SimUsbAdapter::registerAccessFails(const std::set<std::pair<int, uint8_t>> &failing,
-                                        const SimReport &report) const
+bool SimUsbAdapter::registerAccessFails(const std::set<std::pair<int, uint8_t>> &failing, const SimReport &report) const
 {
     const uint8_t cmd = report[1];
     if (cmd != CmdWriteRegister && cmd != CmdReadRegister)

@@ -59,7 +59,7 @@ public:
 
     uint16_t vendorId() const override;
     uint16_t productId() const override;
-    std::string name() const override;  // "usb-adapter"
+    std::string name() const override; // "usb-adapter"
     uint16_t inputReportLength() const override;
     uint16_t outputReportLength() const override;
     bool numberedReports() const override;
@@ -120,7 +120,7 @@ private:
     void recordRfCommand(const Command &command);
     void sendPackage(const SimReport &report);
     bool registerAccessFails(const std::set<std::pair<int, uint8_t>> &failing,
-                             const SimReport &report) const;  // caller holds m_mutex
+                             const SimReport &report) const; // caller holds m_mutex
 
     SimChip &m_chip;
     mutable std::mutex m_mutex;

@@ -8,12 +8,9 @@ namespace {
 uint16_t footerFor(TraceOutcome outcome)
 {
     switch (outcome) {
-    case TraceOutcome::Ok:
-        return SerialTraceEncoder::FooterDone;
-    case TraceOutcome::TimedOut:
-        return SerialTraceEncoder::FooterTimedOut;
-    case TraceOutcome::Failed:
-        break;
+    case TraceOutcome::Ok: return SerialTraceEncoder::FooterDone;
+    case TraceOutcome::TimedOut: return SerialTraceEncoder::FooterTimedOut;
+    case TraceOutcome::Failed: break;
     }
     return SerialTraceEncoder::FooterFailed;
 }
@@ -28,7 +25,7 @@ QByteArray SerialTraceEncoder::packet(TraceDirection direction, const uint8_t *d
     qToBigEndian<uint32_t>(uint32_t(usSinceEpoch / 1000000), h + 0);
     qToBigEndian<uint32_t>(uint32_t(usSinceEpoch % 1000000), h + 4);
     h[8] = direction == TraceDirection::Out ? EventSent : EventReceived;
-    h[9] = 0;  // control lines are not watched
+    h[9] = 0; // control lines are not watched
     qToBigEndian<uint16_t>(footerFor(outcome), h + 10);
     QByteArray bytes(reinterpret_cast<const char *>(h), HeaderLength);
     if (data && length)

@@ -8,10 +8,8 @@
 
 #include <pcap/dlt.h>
 
-TraceRecorder::TraceRecorder(QObject *parent)
-    : QObject(parent)
-{
-}
+TraceRecorder::TraceRecorder(QObject *parent) : QObject(parent)
+{}
 
 TraceRecorder::~TraceRecorder()
 {
@@ -42,7 +40,8 @@ bool TraceRecorder::start(const QString &filePath, TraceMedium medium, QString *
             error.clear();
             steadyAtStart = std::chrono::steady_clock::now();
             wallAtStartUs = std::chrono::duration_cast<std::chrono::microseconds>(
-                                std::chrono::system_clock::now().time_since_epoch()).count();
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
         }
     }
     if (!opened) {
@@ -150,7 +149,8 @@ void TraceRecorder::writePacket(int64_t usSinceEpoch, const QByteArray &packet)
     qCWarning(lcTrace, "trace stopped, the file cannot be written: %s", qPrintable(reason));
     // Reporting waits for the event loop: this call may come from inside a
     // transfer, with the tap locked.
-    QMetaObject::invokeMethod(this, [this] { finishAfterFailure(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { finishAfterFailure(); }, Qt::QueuedConnection);
 }
 
 void TraceRecorder::finishAfterFailure()
@@ -159,7 +159,7 @@ void TraceRecorder::finishAfterFailure()
     {
         std::lock_guard<std::mutex> guard(mutex);
         if (file.isOpen())
-            return;  // a new recording has started meanwhile
+            return; // a new recording has started meanwhile
         reason = error;
     }
     TraceTap::detach(this);
@@ -195,8 +195,7 @@ void TraceRecorder::recordSerial(const TraceAdapter &adapter, TraceDirection dir
         return;
     if (!adapterNoted) {
         adapterNoted = true;
-        qCInfo(lcTrace, "trace: serial port %s (%04x:%04x)", adapter.path.c_str(), adapter.vendorId,
-               adapter.productId);
+        qCInfo(lcTrace, "trace: serial port %s (%04x:%04x)", adapter.path.c_str(), adapter.vendorId, adapter.productId);
     }
     const int64_t now = nowUs();
     writePacket(now, SerialTraceEncoder::packet(direction, data, length, outcome, now));

@@ -46,10 +46,10 @@ public:
     QString lastError() const;
 
     // Called through TraceTap.
-    void recordHidInterrupt(const TraceAdapter &adapter, TraceDirection direction, const uint8_t *report,
-                            size_t length, TraceOutcome outcome);
-    void recordHidFeature(const TraceAdapter &adapter, TraceDirection direction, const uint8_t *report,
-                          size_t length, TraceOutcome outcome);
+    void recordHidInterrupt(const TraceAdapter &adapter, TraceDirection direction, const uint8_t *report, size_t length,
+                            TraceOutcome outcome);
+    void recordHidFeature(const TraceAdapter &adapter, TraceDirection direction, const uint8_t *report, size_t length,
+                          TraceOutcome outcome);
     void recordSerial(const TraceAdapter &adapter, TraceDirection direction, const uint8_t *data, size_t length,
                       TraceOutcome outcome);
 

@@ -37,16 +37,16 @@ void TraceTap::detach(TraceRecorder *recorder)
     on.store(false, std::memory_order_relaxed);
 }
 
-void TraceTap::hidInterrupt(const TraceAdapter &adapter, TraceDirection direction, const uint8_t *report,
-                            size_t length, TraceOutcome outcome)
+void TraceTap::hidInterrupt(const TraceAdapter &adapter, TraceDirection direction, const uint8_t *report, size_t length,
+                            TraceOutcome outcome)
 {
     std::lock_guard<std::mutex> guard(tapMutex());
     if (attached)
         attached->recordHidInterrupt(adapter, direction, report, length, outcome);
 }
 
-void TraceTap::hidFeature(const TraceAdapter &adapter, TraceDirection direction, const uint8_t *report,
-                          size_t length, TraceOutcome outcome)
+void TraceTap::hidFeature(const TraceAdapter &adapter, TraceDirection direction, const uint8_t *report, size_t length,
+                          TraceOutcome outcome)
 {
     std::lock_guard<std::mutex> guard(tapMutex());
     if (attached)

@@ -23,8 +23,8 @@ public:
     // `length` counts it. For a read that did not complete, pass no bytes.
     static void hidInterrupt(const TraceAdapter &adapter, TraceDirection direction, const uint8_t *report,
                              size_t length, TraceOutcome outcome);
-    static void hidFeature(const TraceAdapter &adapter, TraceDirection direction, const uint8_t *report,
-                           size_t length, TraceOutcome outcome);
+    static void hidFeature(const TraceAdapter &adapter, TraceDirection direction, const uint8_t *report, size_t length,
+                           TraceOutcome outcome);
     static void serial(const TraceAdapter &adapter, TraceDirection direction, const uint8_t *data, size_t length,
                        TraceOutcome outcome);
 

@@ -19,7 +19,7 @@ enum class TraceMedium { Hid, Serial };
 // The adapter a transfer went to or came from.
 struct TraceAdapter
 {
-    std::string path;   // hidraw node, simulated path or serial port name
+    std::string path; // hidraw node, simulated path or serial port name
     uint16_t vendorId = 0;
     uint16_t productId = 0;
 };

@@ -16,7 +16,7 @@ constexpr uint8_t ControlInEndpoint = 0x80;
 constexpr char SetupAbsent = '-';
 constexpr char DataAbsentIn = '<';
 constexpr char DataAbsentOut = '>';
-constexpr int32_t FullSpeedInterval = 1;  // ms between interrupt polls
+constexpr int32_t FullSpeedInterval = 1; // ms between interrupt polls
 
 // HID class requests on the interface (interface 0 assumed).
 constexpr uint8_t HidSetReportType = 0x21;
@@ -45,7 +45,7 @@ void hidSetup(uint8_t setup[8], bool get, uint8_t reportId, uint16_t length)
 
 // The usbmon header is in the byte order of the machine that wrote the
 // capture, like the file header libpcap writes.
-template <typename T>
+template<typename T>
 void put(T value, uint8_t *at)
 {
     std::memcpy(at, &value, sizeof value);
@@ -87,8 +87,8 @@ QVector<UsbmonTraceEncoder::Packet> UsbmonTraceEncoder::interruptTransfer(const 
     const QByteArray data = usbData(report, length);
     QVector<Packet> packets;
     if (direction == TraceDirection::Out) {
-        const Event submit{'S', TransferInterrupt, InterruptOutEndpoint, StatusInProgress, uint32_t(data.size()),
-                           data, nullptr};
+        const Event submit{
+            'S', TransferInterrupt, InterruptOutEndpoint, StatusInProgress, uint32_t(data.size()), data, nullptr};
         packets.append({usSinceEpoch, packet(urb, device, submit, usSinceEpoch)});
         if (outcome != TraceOutcome::Ok) {
             const Event end{'C', TransferInterrupt, InterruptOutEndpoint, failureStatus(outcome), 0, {}, nullptr};
@@ -97,16 +97,21 @@ QVector<UsbmonTraceEncoder::Packet> UsbmonTraceEncoder::interruptTransfer(const 
         return packets;
     }
     const bool ok = outcome == TraceOutcome::Ok;
-    const Event end{'C', TransferInterrupt, InterruptInEndpoint, ok ? 0 : failureStatus(outcome),
-                    ok ? uint32_t(data.size()) : 0, ok ? data : QByteArray(), nullptr};
+    const Event end{'C',
+                    TransferInterrupt,
+                    InterruptInEndpoint,
+                    ok ? 0 : failureStatus(outcome),
+                    ok ? uint32_t(data.size()) : 0,
+                    ok ? data : QByteArray(),
+                    nullptr};
     packets.append({usSinceEpoch, packet(urb, device, end, usSinceEpoch)});
     return packets;
 }
 
 QVector<UsbmonTraceEncoder::Packet> UsbmonTraceEncoder::featureTransfer(const TraceAdapter &adapter,
-                                                                        TraceDirection direction,
-                                                                        const uint8_t *report, size_t length,
-                                                                        TraceOutcome outcome, int64_t usSinceEpoch)
+                                                                        TraceDirection direction, const uint8_t *report,
+                                                                        size_t length, TraceOutcome outcome,
+                                                                        int64_t usSinceEpoch)
 {
     const uint8_t device = deviceFor(adapter);
     const uint64_t urb = nextUrbId++;
@@ -119,12 +124,17 @@ QVector<UsbmonTraceEncoder::Packet> UsbmonTraceEncoder::featureTransfer(const Tr
     const bool ok = outcome == TraceOutcome::Ok;
 
     QVector<Packet> packets;
-    const Event submit{'S', TransferControl, endpoint, StatusInProgress, uint32_t(length),
-                       get ? QByteArray() : data, setup};
+    const Event submit{'S',  TransferControl, endpoint, StatusInProgress, uint32_t(length), get ? QByteArray() : data,
+                       setup};
     packets.append({usSinceEpoch, packet(urb, device, submit, usSinceEpoch)});
     if (get || !ok) {
-        const Event end{'C', TransferControl, endpoint, ok ? 0 : failureStatus(outcome),
-                        get && ok ? uint32_t(data.size()) : 0, get && ok ? data : QByteArray(), nullptr};
+        const Event end{'C',
+                        TransferControl,
+                        endpoint,
+                        ok ? 0 : failureStatus(outcome),
+                        get && ok ? uint32_t(data.size()) : 0,
+                        get && ok ? data : QByteArray(),
+                        nullptr};
         packets.append({usSinceEpoch, packet(urb, device, end, usSinceEpoch)});
     }
     return packets;

@@ -31,9 +31,9 @@ public:
     static constexpr uint16_t Bus = 1;
     static constexpr uint8_t InterruptOutEndpoint = 0x01;
     static constexpr uint8_t InterruptInEndpoint = 0x81;
-    static constexpr int32_t StatusInProgress = -115;  // -EINPROGRESS: a submission
-    static constexpr int32_t StatusTimedOut = -110;    // -ETIMEDOUT
-    static constexpr int32_t StatusFailed = -5;        // -EIO
+    static constexpr int32_t StatusInProgress = -115; // -EINPROGRESS: a submission
+    static constexpr int32_t StatusTimedOut = -110;   // -ETIMEDOUT
+    static constexpr int32_t StatusFailed = -5;       // -EIO
 
     struct Packet
     {
@@ -59,7 +59,7 @@ private:
         int32_t status;
         uint32_t urbLength;
         QByteArray data;
-        const uint8_t *setup;  // 8 bytes, or nullptr
+        const uint8_t *setup; // 8 bytes, or nullptr
     };
 
     uint8_t deviceFor(const TraceAdapter &adapter);

@@ -21,8 +21,7 @@ IconHelper *IconHelper::instance()
     return self;
 }
 
-IconHelper::IconHelper(QObject *parent)
-    : QObject(parent)
+IconHelper::IconHelper(QObject *parent) : QObject(parent)
 {
     loadIconFont();
 }
@@ -38,8 +37,7 @@ void IconHelper::loadIconFont()
     iconFont = QFont(families.first());
 }
 
-QPixmap IconHelper::createPixmap(const QString &color, int iconChar, int iconSize,
-                                 int width, int height) const
+QPixmap IconHelper::createPixmap(const QString &color, int iconChar, int iconSize, int width, int height) const
 {
     QPixmap pix(width, height);
     pix.fill(Qt::transparent);
@@ -72,12 +70,10 @@ QString IconHelper::hoverBorderPart(const QString &type, int borderWidth)
     return part.arg(borderWidth).arg(borderWidth * 2);
 }
 
-void IconHelper::setStyle(QWidget *widget, const QList<QToolButton *> &btns,
-                          const QList<int> &pixChar, int iconSize, int iconWidth,
-                          int iconHeight, const QString &type, int borderWidth,
-                          const QString &borderColor, const QString &normalBgColor,
-                          const QString &darkBgColor, const QString &normalTextColor,
-                          const QString &darkTextColor)
+void IconHelper::setStyle(QWidget *widget, const QList<QToolButton *> &btns, const QList<int> &pixChar, int iconSize,
+                          int iconWidth, int iconHeight, const QString &type, int borderWidth,
+                          const QString &borderColor, const QString &normalBgColor, const QString &darkBgColor,
+                          const QString &normalTextColor, const QString &darkTextColor)
 {
     const QString borderPart = hoverBorderPart(type, borderWidth);
 
@@ -92,8 +88,7 @@ void IconHelper::setStyle(QWidget *widget, const QList<QToolButton *> &btns,
                .arg(type, borderPart, borderColor, darkTextColor, darkBgColor);
     qss << QStringLiteral("QWidget#%1{background:%2;}").arg(widget->objectName(), normalBgColor);
     qss << QStringLiteral("QWidget>QToolButton{border-width:0px;}");
-    qss << QStringLiteral("QWidget>QToolButton{background-color:%1;color:%2;}")
-               .arg(normalBgColor, normalTextColor);
+    qss << QStringLiteral("QWidget>QToolButton{background-color:%1;color:%2;}").arg(normalBgColor, normalTextColor);
     qss << QStringLiteral("QWidget>QToolButton:hover,QWidget>QToolButton:pressed,"
                           "QWidget>QToolButton:checked{background-color:%1;color:%2;}")
                .arg(darkBgColor, darkTextColor);

@@ -23,14 +23,11 @@ public:
 
     QFont font() const { return iconFont; }
 
-    QPixmap createPixmap(const QString &color, int iconChar, int iconSize,
-                         int width, int height) const;
+    QPixmap createPixmap(const QString &color, int iconChar, int iconSize, int width, int height) const;
 
-    void setStyle(QWidget *widget, const QList<QToolButton *> &btns,
-                  const QList<int> &pixChar, int iconSize, int iconWidth,
-                  int iconHeight, const QString &type, int borderWidth,
-                  const QString &borderColor, const QString &normalBgColor,
-                  const QString &darkBgColor, const QString &normalTextColor,
+    void setStyle(QWidget *widget, const QList<QToolButton *> &btns, const QList<int> &pixChar, int iconSize,
+                  int iconWidth, int iconHeight, const QString &type, int borderWidth, const QString &borderColor,
+                  const QString &normalBgColor, const QString &darkBgColor, const QString &normalTextColor,
                   const QString &darkTextColor);
 
     QPixmap getPixmap(QToolButton *btn, bool normal) const;

@@ -7,10 +7,9 @@
 namespace {
 enum Frame { FrameNormal = 0, FrameHover = 1, FramePressed = 2 };
 const int framesPerSprite = 4;
-}
+} // namespace
 
-QImgPushButton::QImgPushButton(QWidget *parent)
-    : QPushButton(parent)
+QImgPushButton::QImgPushButton(QWidget *parent) : QPushButton(parent)
 {
     setFlat(true);
 }

@@ -59,8 +59,8 @@ int main(int argc, char *argv[])
     window.setWindowTitle(window.windowTitle() + " [simulated adapters]");
     if (serialReady) {
         // No port list shows a pseudo-terminal: offer it in the Comport box.
-        window.serialSettingsWindow()->offerPort(
-            serialPath, QString("Simulated serial target of the demo: %1").arg(serialPath));
+        window.serialSettingsWindow()->offerPort(serialPath,
+                                                 QString("Simulated serial target of the demo: %1").arg(serialPath));
     }
     window.show();
     qCDebug(lcApp, "main window shown");

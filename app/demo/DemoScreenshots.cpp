@@ -24,10 +24,9 @@
 namespace {
 // Long enough for a page, its status bar and a repaint to settle on Xvfb.
 constexpr int SettleMs = 800;
-}
+} // namespace
 
-DemoScreenshots::DemoScreenshots(MainWindow &window, const QString &outputDir)
-    : window(window), outputDir(outputDir)
+DemoScreenshots::DemoScreenshots(MainWindow &window, const QString &outputDir) : window(window), outputDir(outputDir)
 {
     const QString image = scratch.filePath("demo-image.bin");
     QFile file(image);
@@ -37,16 +36,20 @@ DemoScreenshots::DemoScreenshots(MainWindow &window, const QString &outputDir)
     steps = {
         {"page-download-spi.png", [] {}},
         // One-time memory is written only after this box is answered.
-        {"page-download-otp-confirm.png", [this, image] {
+        {"page-download-otp-confirm.png",
+         [this, image] {
              if (auto *path = this->window.findChild<QLineEdit *>("QLineEdit_downFile"))
                  path->setText(image);
              clickLater("pushButton_down");
-         }, true},
-        {"page-registers-spi.png", [this] {
+         },
+         true},
+        {"page-registers-spi.png",
+         [this] {
              clickNav("toolButton_reg");
              readShownRegisters();
          }},
-        {"page-rftest-usb.png", [this] {
+        {"page-rftest-usb.png",
+         [this] {
              triggerAction("actionUSB_U");
              clickNav("toolButton_rf");
              // Sends the basic parameters to the chip; the log shows each step.
@@ -55,12 +58,14 @@ DemoScreenshots::DemoScreenshots(MainWindow &window, const QString &outputDir)
          }},
         // The page that shows stays on a link change.
         {"page-rftest-usb-to-uart.png", [this] { triggerAction("actionUART_A"); }},
-        {"page-registers-uart.png", [this] {
+        {"page-registers-uart.png",
+         [this] {
              triggerAction("actionUART_A");
              clickNav("toolButton_reg");
              readShownRegisters();
          }},
-        {"page-download-spi-to-usb.png", [this] {
+        {"page-download-spi-to-usb.png",
+         [this] {
              triggerAction("actionSPI_S");
              clickNav("toolButton_dl");
              triggerAction("actionUSB_U");
@@ -102,8 +107,8 @@ void DemoScreenshots::shoot(const QString &fileName, bool wholeScreen)
     // The root window holds the box as well; cut to the main window's frame.
     const QRect frame = window.frameGeometry();
     const QPixmap shot = wholeScreen
-            ? window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-            : window.screen()->grabWindow(window.winId());
+                             ? window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                             : window.screen()->grabWindow(window.winId());
     if (shot.save(path, "PNG")) {
         std::printf("wrote %s\n", qPrintable(path));
     } else {

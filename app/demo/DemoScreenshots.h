@@ -24,7 +24,8 @@ public:
     int exitCode() const { return failures == 0 ? 0 : 1; }
 
 private:
-    struct Step {
+    struct Step
+    {
         QString fileName;
         std::function<void()> prepare;
         // With the message box the step opened (a window of its own).

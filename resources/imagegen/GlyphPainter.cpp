@@ -19,8 +19,8 @@ bool GlyphPainter::loadFont(const QString &fontFile)
     return true;
 }
 
-void GlyphPainter::drawGlyph(QPainter &painter, int codePoint, const QPointF &centre,
-                             qreal size, const QColor &color) const
+void GlyphPainter::drawGlyph(QPainter &painter, int codePoint, const QPointF &centre, qreal size,
+                             const QColor &color) const
 {
     QPainterPath outline;
     outline.addText(0, 0, iconFont, QString(QChar(codePoint)));

@@ -19,8 +19,7 @@ public:
     QString family() const { return iconFont.family(); }
 
     // Fits the glyph into a square of `size` pixels centred on `centre`.
-    void drawGlyph(QPainter &painter, int codePoint, const QPointF &centre,
-                   qreal size, const QColor &color) const;
+    void drawGlyph(QPainter &painter, int codePoint, const QPointF &centre, qreal size, const QColor &color) const;
 
 private:
     QFont iconFont;

@@ -9,17 +9,17 @@ namespace {
 
 // One palette for the whole program; it matches the navigation column colours.
 namespace Palette {
-const QColor ink(0x38, 0x64, 0x87);        // text and glyphs
-const QColor accent(0x00, 0xBB, 0x9E);     // selection, "good", reading
-const QColor warm(0xE0, 0x8A, 0x2C);       // writing, destructive but wanted
-const QColor danger(0xD9, 0x53, 0x4F);     // stop, broken, closing
-const QColor muted(0x8A, 0x9B, 0xAB);      // secondary glyphs
-const QColor disabled(0xB8, 0xC3, 0xCD);   // disabled glyphs
+const QColor ink(0x38, 0x64, 0x87);      // text and glyphs
+const QColor accent(0x00, 0xBB, 0x9E);   // selection, "good", reading
+const QColor warm(0xE0, 0x8A, 0x2C);     // writing, destructive but wanted
+const QColor danger(0xD9, 0x53, 0x4F);   // stop, broken, closing
+const QColor muted(0x8A, 0x9B, 0xAB);    // secondary glyphs
+const QColor disabled(0xB8, 0xC3, 0xCD); // disabled glyphs
 const QColor hoverFill(0xDE, 0xF0, 0xFE);
 const QColor hoverLine(0xA9, 0xD2, 0xF3);
 const QColor line(0xC8, 0xD3, 0xDD);
 const QColor white(0xFF, 0xFF, 0xFF);
-}
+} // namespace Palette
 
 // Font Awesome 4.7 code points used here.
 namespace Glyph {
@@ -45,7 +45,7 @@ const int arrowDown = 0xF063;
 const int arrowUp = 0xF062;
 const int doubleDown = 0xF103;
 const int doubleUp = 0xF102;
-}
+} // namespace Glyph
 
 const int iconSide = 48;
 const int spriteSide = 32;
@@ -54,8 +54,7 @@ enum SpriteFrame { Normal, Hover, Pressed, Disabled };
 
 } // namespace
 
-ImageCatalog::ImageCatalog(const GlyphPainter &glyphs)
-    : glyphs(glyphs)
+ImageCatalog::ImageCatalog(const GlyphPainter &glyphs) : glyphs(glyphs)
 {
     addIcons();
     addSprites();
@@ -124,15 +123,11 @@ void ImageCatalog::addCheckBoxes()
 
 void ImageCatalog::addTabBar()
 {
-    drawers["image/tabbar.png"] = [this] {
-        return tab(QColor(0xF4, 0xF7, 0xFA), QColor(0xE4, 0xEA, 0xF0), QColor());
-    };
+    drawers["image/tabbar.png"] = [this] { return tab(QColor(0xF4, 0xF7, 0xFA), QColor(0xE4, 0xEA, 0xF0), QColor()); };
     drawers["image/tabbar-hover.png"] = [this] {
         return tab(QColor(0xEE, 0xF7, 0xFF), Palette::hoverFill, Palette::hoverLine);
     };
-    drawers["image/tabbar-selected.png"] = [this] {
-        return tab(Palette::white, Palette::white, Palette::accent);
-    };
+    drawers["image/tabbar-selected.png"] = [this] { return tab(Palette::white, Palette::white, Palette::accent); };
     drawers["image/tabbar-closed.png"] = [this] { return tabClose(false); };
     drawers["image/tabbar-closed-hover.png"] = [this] { return tabClose(true); };
 }
@@ -200,8 +195,7 @@ void ImageCatalog::drawSpriteFrame(QImage &sheet, int frame, int glyph, const Ba
         glyphColor = Palette::disabled;
         shown.color = Palette::disabled;
         break;
-    default:
-        break;
+    default: break;
     }
 
     const bool hasBadge = badge.glyph != 0;
@@ -211,8 +205,8 @@ void ImageCatalog::drawSpriteFrame(QImage &sheet, int frame, int glyph, const Ba
         drawBadge(painter, QPointF(22.5, 22.5) + shift, 6.5, shown, ring);
 }
 
-void ImageCatalog::drawBadge(QPainter &painter, const QPointF &centre, qreal radius,
-                             const Badge &badge, const QColor &ring) const
+void ImageCatalog::drawBadge(QPainter &painter, const QPointF &centre, qreal radius, const Badge &badge,
+                             const QColor &ring) const
 {
     if (badge.glyph == 0)
         return;
@@ -260,7 +254,7 @@ QImage ImageCatalog::tab(const QColor &top, const QColor &bottom, const QColor &
     // Separator on the right so neighbouring tabs read as separate cells.
     painter.fillRect(QRect(width - 1, 4, 1, height - 8), Palette::line);
     if (accent == Palette::accent) {
-        painter.fillRect(QRect(0, 0, width, 3), accent);          // selected: marked on top
+        painter.fillRect(QRect(0, 0, width, 3), accent); // selected: marked on top
     } else {
         painter.fillRect(QRect(0, height - 1, width, 1), Palette::line);
         if (accent.isValid())

@@ -23,8 +23,9 @@ public:
     QImage draw(const QString &path) const;
 
 private:
-    struct Badge {
-        int glyph = 0;      // 0: no badge
+    struct Badge
+    {
+        int glyph = 0; // 0: no badge
         QColor color;
     };
 
@@ -38,8 +39,8 @@ private:
     QImage statusIcon(const QColor &color, const Badge &badge) const;
     QImage sprite(int glyph, const Badge &badge) const;
     void drawSpriteFrame(QImage &sheet, int frame, int glyph, const Badge &badge) const;
-    void drawBadge(QPainter &painter, const QPointF &centre, qreal radius,
-                   const Badge &badge, const QColor &ring) const;
+    void drawBadge(QPainter &painter, const QPointF &centre, qreal radius, const Badge &badge,
+                   const QColor &ring) const;
     QImage checkBox(bool checked) const;
     QImage tab(const QColor &top, const QColor &bottom, const QColor &accent) const;
     QImage tabClose(bool hover) const;

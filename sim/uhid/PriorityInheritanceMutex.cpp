@@ -17,8 +17,7 @@ PriorityInheritanceMutex::PriorityInheritanceMutex()
 {
     pthread_mutexattr_t attributes;
     check(pthread_mutexattr_init(&attributes), "pthread_mutexattr_init");
-    check(pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_INHERIT),
-          "pthread_mutexattr_setprotocol");
+    check(pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_INHERIT), "pthread_mutexattr_setprotocol");
     check(pthread_mutex_init(&mutex, &attributes), "pthread_mutex_init");
     pthread_mutexattr_destroy(&attributes);
 }

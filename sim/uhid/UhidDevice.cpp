@@ -48,8 +48,7 @@ void copyText(uint8_t *dest, size_t size, const std::string &text)
 
 UhidDevice::UhidDevice(std::shared_ptr<SimAdapterModel> model, std::string uniq)
     : adapter(std::move(model)), uniqText(std::move(uniq))
-{
-}
+{}
 
 UhidDevice::~UhidDevice()
 {
@@ -67,8 +66,7 @@ bool UhidDevice::plug(int waitMs)
     startThreads();
     adapter->setInputSink([this](const SimReport &report) { sendInputReport(report); });
     if (!waitForHidraw(waitMs)) {
-        setError("no hidraw node appeared for " + uniqText
-                 + " (is hid-generic loaded?)");
+        setError("no hidraw node appeared for " + uniqText + " (is hid-generic loaded?)");
         unplug();
         return false;
     }
@@ -294,15 +292,9 @@ void UhidDevice::raiseReadPriority()
 void UhidDevice::handleEvent(const uhid_event &event)
 {
     switch (event.type) {
-    case UHID_OUTPUT:
-        queueOutputReport(event.u.output.data, event.u.output.size);
-        break;
-    case UHID_GET_REPORT:
-        refuseRequest(UHID_GET_REPORT_REPLY, event.u.get_report.id);
-        break;
-    case UHID_SET_REPORT:
-        refuseRequest(UHID_SET_REPORT_REPLY, event.u.set_report.id);
-        break;
+    case UHID_OUTPUT: queueOutputReport(event.u.output.data, event.u.output.size); break;
+    case UHID_GET_REPORT: refuseRequest(UHID_GET_REPORT_REPLY, event.u.get_report.id); break;
+    case UHID_SET_REPORT: refuseRequest(UHID_SET_REPORT_REPLY, event.u.set_report.id); break;
     default:
         // START, STOP, OPEN and CLOSE need nothing from an adapter model.
         break;

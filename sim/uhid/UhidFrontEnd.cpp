@@ -46,12 +46,12 @@ UhidFrontEnd::UhidFrontEnd(int bridgeCount, int usbAdapterCount)
     // The process id keeps the devices of two front-ends apart.
     const std::string prefix = "tarnlink-" + std::to_string(::getpid()) + "-";
     for (int i = 0; i < bridgeCount; ++i) {
-        bridges.push_back(std::make_unique<UhidDevice>(
-            std::make_shared<SimSpiBridge>(simChip), prefix + "bridge-" + std::to_string(i)));
+        bridges.push_back(std::make_unique<UhidDevice>(std::make_shared<SimSpiBridge>(simChip),
+                                                       prefix + "bridge-" + std::to_string(i)));
     }
     for (int i = 0; i < usbAdapterCount; ++i) {
-        usbAdapters.push_back(std::make_unique<UhidDevice>(
-            std::make_shared<SimUsbAdapter>(simChip), prefix + "usb-" + std::to_string(i)));
+        usbAdapters.push_back(std::make_unique<UhidDevice>(std::make_shared<SimUsbAdapter>(simChip),
+                                                           prefix + "usb-" + std::to_string(i)));
     }
 }
 
@@ -109,7 +109,7 @@ std::string UhidFrontEnd::listing() const
         for (size_t i = 0; i < list->size(); ++i) {
             const UhidDevice &device = *(*list)[i];
             text += std::string(kind) + " " + std::to_string(i) + " "
-                + (device.isPlugged() ? "plugged " + device.hidrawPath() : "unplugged") + "\n";
+                    + (device.isPlugged() ? "plugged " + device.hidrawPath() : "unplugged") + "\n";
         }
     }
     return text;

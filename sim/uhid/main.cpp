@@ -93,8 +93,7 @@ int main(int argc, char **argv)
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--bridges") == 0 && hasValue && parseCount(argv[i + 1], &bridges)) {
             ++i;
-        } else if (std::strcmp(argv[i], "--usb-adapters") == 0 && hasValue
-                   && parseCount(argv[i + 1], &usbAdapters)) {
+        } else if (std::strcmp(argv[i], "--usb-adapters") == 0 && hasValue && parseCount(argv[i + 1], &usbAdapters)) {
             ++i;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             printUsage(argv[0]);

@@ -104,12 +104,8 @@ bool TestMainWindowLinkState::showsIcon(MainWindow &window, const char *resource
 void TestMainWindowLinkState::apply(Step step, MainWindow &window)
 {
     switch (step) {
-    case Step::Disconnect:
-        action(window, "actionDisconnect")->trigger();
-        break;
-    case Step::Connect:
-        action(window, "actionConnect")->trigger();
-        break;
+    case Step::Disconnect: action(window, "actionDisconnect")->trigger(); break;
+    case Step::Connect: action(window, "actionConnect")->trigger(); break;
     case Step::Unplug:
         bench->layer().unplug(bridge);
         QTRY_COMPARE_WITH_TIMEOUT(label(window, "statusLabel")->text(), QString("Device Disconnected"), 20000);
@@ -144,8 +140,7 @@ void TestMainWindowLinkState::iconAgreesWithText()
         apply(step, window);
 
     QCOMPARE(window.currentDevice()->isOpen(), connected);
-    QCOMPARE(label(window, "statusLabel")->text(),
-             QString(connected ? "Device Connected" : "Device Disconnected"));
+    QCOMPARE(label(window, "statusLabel")->text(), QString(connected ? "Device Connected" : "Device Disconnected"));
     QVERIFY(showsIcon(window, connected ? ConnectedIcon : DisconnectedIcon));
 }
 
@@ -160,8 +155,8 @@ void TestMainWindowLinkState::lineNamesWhatAnswered_data()
                                          << "no chip answer via SPI bridge 10c4:0033, firmware V2.5.8";
     QTest::newRow("USB adapter") << Target::UsbAdapter << "Device Connected,Device ID:0"
                                  << "chip 0x2480 via USB adapter 10c4:82cd #0";
-    QTest::newRow("serial port, nothing answers")
-        << Target::SilentSerial << "%1 Connected,115200,8,1,0,0" << "no chip answer via serial port %1";
+    QTest::newRow("serial port, nothing answers") << Target::SilentSerial << "%1 Connected,115200,8,1,0,0"
+                                                  << "no chip answer via serial port %1";
 }
 
 void TestMainWindowLinkState::lineNamesWhatAnswered()
@@ -172,15 +167,9 @@ void TestMainWindowLinkState::lineNamesWhatAnswered()
     SimSerialTarget serialTarget(bench->chip());
     QString port;
     switch (target) {
-    case Target::DetachedBridge:
-        bench->chip().setDetached(true);
-        Q_FALLTHROUGH();
-    case Target::Bridge:
-        bench->plugBridge();
-        break;
-    case Target::UsbAdapter:
-        bench->plugUsbAdapter();
-        break;
+    case Target::DetachedBridge: bench->chip().setDetached(true); Q_FALLTHROUGH();
+    case Target::Bridge: bench->plugBridge(); break;
+    case Target::UsbAdapter: bench->plugUsbAdapter(); break;
     case Target::SilentSerial: {
         QVERIFY(serialTarget.start());
         serialTarget.model().setFault(SimSerialModel::Fault::NoAnswer);

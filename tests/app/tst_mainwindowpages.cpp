@@ -35,7 +35,8 @@ const QString accessPassword = QStringLiteral("QZWRTPLMX");
 
 // QObject::receivers is protected; its member pointer taken inside a
 // subclass may be called on any object.
-struct ConnectionCounter : QObject {
+struct ConnectionCounter : QObject
+{
     static int clickedReceivers(QToolButton *button)
     {
         auto receivers = &ConnectionCounter::receivers;
@@ -367,7 +368,13 @@ void TestMainWindowPages::buttonAvailabilityFollowsLinkMode()
 {
     writeSettings({{"MAIN_SETTING/full feature", true}});
     window = makeWindow();
-    struct Row { const char *action; bool rf; bool dl; bool uartConfig; };
+    struct Row
+    {
+        const char *action;
+        bool rf;
+        bool dl;
+        bool uartConfig;
+    };
     const Row rows[] = {
         {"actionUSB_U", true, false, false},
         {"actionUART_A", false, false, true},
@@ -443,9 +450,9 @@ void TestMainWindowPages::oneNavButtonCheckedAfterEveryChange()
                        : shown == window->rfTestWorkPage() ? "toolButton_rf"
                                                            : "toolButton_dl");
     };
-    const QStringList steps = {"Full Feature", "toolButton_reg", "Full Feature", "Full Feature", "actionUSB_U",
-                               "toolButton_rf",  "Full Feature",   "Full Feature", "toolButton_reg", "actionUART_A",
-                               "Full Feature",   "Full Feature",   "toolButton_dl"};
+    const QStringList steps = {"Full Feature",  "toolButton_reg", "Full Feature", "Full Feature",   "actionUSB_U",
+                               "toolButton_rf", "Full Feature",   "Full Feature", "toolButton_reg", "actionUART_A",
+                               "Full Feature",  "Full Feature",   "toolButton_dl"};
     for (const QString &step : steps) {
         if (step == "Full Feature")
             triggerFullFeature({accessPassword});
@@ -469,7 +476,12 @@ void TestMainWindowPages::greyedEntriesSayWhatTheyNeed()
     triggerFullFeature({accessPassword});
     QVERIFY(action("actionUSB_U")->toolTip() != fullFeatureTip);
     QVERIFY(action("actionUART_A")->toolTip() != fullFeatureTip);
-    struct Row { const char *mode; const char *rfTip; const char *dlTip; };
+    struct Row
+    {
+        const char *mode;
+        const char *rfTip;
+        const char *dlTip;
+    };
     const Row rows[] = {
         {"actionUSB_U", "", "DOWNLOAD needs the SPI link (Port > SPI)."},
         {"actionUART_A", "RF_TEST needs the USB link (Port > USB).", "DOWNLOAD needs the SPI link (Port > SPI)."},

@@ -81,7 +81,8 @@ private slots:
     void jobUnderTeardown();
 
 private:
-    template <typename T> T *child(QObject *parent, const char *name)
+    template<typename T>
+    T *child(QObject *parent, const char *name)
     {
         T *found = parent->findChild<T *>(name);
         if (!found)
@@ -90,7 +91,10 @@ private:
     }
     QAction *menuAction(const char *name) { return child<QAction>(window.get(), name); }
     QString statusText() { return child<QLabel>(window.get(), "statusLabel")->text(); }
-    QStringList downloadLog() { return logLines(child<QPlainTextEdit>(window->downloadWorkPage(), "plainTextEdit_log")); }
+    QStringList downloadLog()
+    {
+        return logLines(child<QPlainTextEdit>(window->downloadWorkPage(), "plainTextEdit_log"));
+    }
     QStringList rfLog() { return logLines(child<QPlainTextEdit>(window->rfTestWorkPage(), "plainTextEdit_log")); }
     QThread *rfThread() { return child<QThread>(window->rfTestWorkPage(), "testThread"); }
 
@@ -163,12 +167,22 @@ void TestMainWindowTeardown::jobUnderTeardown_data()
 {
     QTest::addColumn<Job>("job");
     QTest::addColumn<Action>("action");
-    const struct { const char *name; Job job; } jobs[] = {
-        {"flash 32 KiB", Job::Flash}, {"OTP 8180 bytes", Job::Otp},
-        {"RF receive", Job::RfReceive}, {"RF send", Job::RfSend}};
-    const struct { const char *name; Action action; } actions[] = {
-        {"close window", Action::CloseWindow}, {"change link", Action::ChangeLink}, {"unplug", Action::Unplug},
-        {"unplug and close at once", Action::UnplugAndClose}};
+    const struct
+    {
+        const char *name;
+        Job job;
+    } jobs[] = {{"flash 32 KiB", Job::Flash},
+                {"OTP 8180 bytes", Job::Otp},
+                {"RF receive", Job::RfReceive},
+                {"RF send", Job::RfSend}};
+    const struct
+    {
+        const char *name;
+        Action action;
+    } actions[] = {{"close window", Action::CloseWindow},
+                   {"change link", Action::ChangeLink},
+                   {"unplug", Action::Unplug},
+                   {"unplug and close at once", Action::UnplugAndClose}};
     for (const auto &job : jobs) {
         for (const auto &act : actions)
             QTest::addRow("%s, %s", job.name, act.name) << job.job << act.action;
@@ -208,8 +222,7 @@ void TestMainWindowTeardown::jobUnderTeardown()
     QVERIFY(runningThreads() > threadsBefore);
 
     switch (action) {
-    case Action::CloseWindow:
-        break;
+    case Action::CloseWindow: break;
     case Action::UnplugAndClose:
         // The job's failure and the hot-plug news are still on their way
         // when the window goes.

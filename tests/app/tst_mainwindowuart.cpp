@@ -131,8 +131,7 @@ void TestMainWindowUart::uartModeConnectsToSimulatedTarget()
     emit window->deviceChanged();
     QVERIFY(target->waitForFrames(1, 2000));
     const auto frame = target->receivedFrames().front();
-    QCOMPARE(toBytes(frame).toHex(),
-             QByteArray("5583010000000000"));
+    QCOMPARE(toBytes(frame).toHex(), QByteArray("5583010000000000"));
     QCOMPARE(statusText(*window), portPath() + " Connected,115200,8,1,0,0");
 }
 
@@ -141,11 +140,21 @@ void TestMainWindowUart::dialogSelectionIsSavedBeforeOpening_data()
     QTest::addColumn<QString>("boxName");
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("numbers");
-    QTest::newRow("baud rate") << "comboBox_BaudRate" << "57600" << "57600,8,1,0,0";
-    QTest::newRow("data bits") << "comboBox_DataBits" << "7" << "115200,7,1,0,0";
-    QTest::newRow("stop bits") << "comboBox_StopBits" << "2" << "115200,8,2,0,0";
-    QTest::newRow("parity") << "comboBox_Parity" << "EVEN" << "115200,8,1,2,0";
-    QTest::newRow("flow control") << "comboBox_FlowCtrl" << "SOFTWARE" << "115200,8,1,0,2";
+    QTest::newRow("baud rate") << "comboBox_BaudRate"
+                               << "57600"
+                               << "57600,8,1,0,0";
+    QTest::newRow("data bits") << "comboBox_DataBits"
+                               << "7"
+                               << "115200,7,1,0,0";
+    QTest::newRow("stop bits") << "comboBox_StopBits"
+                               << "2"
+                               << "115200,8,2,0,0";
+    QTest::newRow("parity") << "comboBox_Parity"
+                            << "EVEN"
+                            << "115200,8,1,2,0";
+    QTest::newRow("flow control") << "comboBox_FlowCtrl"
+                                  << "SOFTWARE"
+                                  << "115200,8,1,0,2";
 }
 
 // What the boxes show when UART mode is chosen is what the link opens with.

@@ -71,9 +71,8 @@ QStringList shownState(QWidget *page)
 
 QString lastLogLine(QWidget *page)
 {
-    const QStringList lines = page->findChild<QPlainTextEdit *>("plainTextEdit_log")
-                                      ->toPlainText()
-                                      .split('\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        page->findChild<QPlainTextEdit *>("plainTextEdit_log")->toPlainText().split('\n', Qt::SkipEmptyParts);
     return lines.isEmpty() ? QString() : lines.last().trimmed();
 }
 } // namespace
@@ -208,38 +207,41 @@ void TestPageLinkGuard::wrongLinkActionSendsNothing_data()
     QTest::addColumn<bool>("otpTicked");
     QTest::addColumn<QString>("refusal");
 
-    struct Action { const char *button; const char *name; bool otp; };
+    struct Action
+    {
+        const char *button;
+        const char *name;
+        bool otp;
+    };
     const Action downloadActions[] = {
-        {"pushButton_crcCheck", "The CRC check", true},
-        {"pushButton_mbistCheck", "The Mbist check", true},
-        {"pushButton_debug_regWrite", "REG Write", true},
-        {"pushButton_debug_regRead", "REG Read", true},
-        {"pushButton_debug_otpWrite", "OTP Write", true},
-        {"pushButton_debug_otpRead", "OTP Read", true},
-        {"pushButton_down", "The OTP download", true},
-        {"pushButton_down", "The flash download", false},
+        {"pushButton_crcCheck", "The CRC check", true},   {"pushButton_mbistCheck", "The Mbist check", true},
+        {"pushButton_debug_regWrite", "REG Write", true}, {"pushButton_debug_regRead", "REG Read", true},
+        {"pushButton_debug_otpWrite", "OTP Write", true}, {"pushButton_debug_otpRead", "OTP Read", true},
+        {"pushButton_down", "The OTP download", true},    {"pushButton_down", "The flash download", false},
     };
     for (const QString mode : {"USB", "UART"}) {
         for (const Action &action : downloadActions)
             QTest::addRow("DOWNLOAD on %s: %s", qPrintable(mode), action.name)
-                    << "DOWNLOAD" << mode << action.button << action.otp
-                    << QString("%1 needs the SPI link (Port > SPI); the link in use is the %2 link. Nothing was sent.")
-                               .arg(action.name, mode);
+                << "DOWNLOAD" << mode << action.button << action.otp
+                << QString("%1 needs the SPI link (Port > SPI); the link in use is the %2 link. Nothing was sent.")
+                       .arg(action.name, mode);
     }
     const Action rfUsbOnly[] = {{"pushButton_updatePara", "Update", false},
                                 {"pushButton_continuous_test", "The continuous test", false}};
     for (const QString mode : {"SPI", "UART"}) {
         for (const Action &action : rfUsbOnly)
             QTest::addRow("RF_TEST on %s: %s", qPrintable(mode), action.name)
-                    << "RF_TEST" << mode << action.button << false
-                    << QString("%1 needs the USB link (Port > USB); the link in use is the %2 link. Nothing was sent.")
-                               .arg(action.name, mode);
+                << "RF_TEST" << mode << action.button << false
+                << QString("%1 needs the USB link (Port > USB); the link in use is the %2 link. Nothing was sent.")
+                       .arg(action.name, mode);
     }
     for (const char *rate : {"2M", "1M"})
         QTest::addRow("RF_TEST on SPI: KMOD %s", rate)
-                << "RF_TEST" << "SPI" << QString("pushButton_kmod_%1").arg(QString(rate).toLower()) << false
-                << QString("KMOD %1 needs the USB or UART link (Port > USB or UART); the link in use is the SPI "
-                           "link. Nothing was sent.").arg(rate);
+            << "RF_TEST"
+            << "SPI" << QString("pushButton_kmod_%1").arg(QString(rate).toLower()) << false
+            << QString("KMOD %1 needs the USB or UART link (Port > USB or UART); the link in use is the SPI "
+                       "link. Nothing was sent.")
+                   .arg(rate);
 }
 
 void TestPageLinkGuard::wrongLinkActionSendsNothing()

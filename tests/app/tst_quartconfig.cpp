@@ -40,7 +40,7 @@ QStringList systemPorts()
         names << info.portName();
     return names;
 }
-}
+} // namespace
 
 class TestQUartConfig : public QObject
 {
@@ -74,8 +74,7 @@ private:
     }
     std::unique_ptr<QSettings> openSettings() const
     {
-        return std::make_unique<QSettings>(dir->filePath(QStringLiteral("Tarnlink.ini")),
-                                           QSettings::IniFormat);
+        return std::make_unique<QSettings>(dir->filePath(QStringLiteral("Tarnlink.ini")), QSettings::IniFormat);
     }
     void store(const QString &key, const QString &value) const
     {
@@ -101,10 +100,9 @@ void TestQUartConfig::windowAndLabels()
 {
     QUartConfig dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("UART"));
-    const QStringList expected = {"Comport", "Baud Rate", "Data Bits", "Stop Bits", "Parity",
-                                  "Flow Control"};
-    const QStringList names = {"label_Port", "label_BaudRate", "label_DataBits",
-                               "label_StopBits", "label_Parity", "label_FlowCtrl"};
+    const QStringList expected = {"Comport", "Baud Rate", "Data Bits", "Stop Bits", "Parity", "Flow Control"};
+    const QStringList names = {"label_Port",     "label_BaudRate", "label_DataBits",
+                               "label_StopBits", "label_Parity",   "label_FlowCtrl"};
     for (int i = 0; i < names.size(); ++i) {
         const auto *label = dialog.findChild<QLabel *>(names[i]);
         QVERIFY2(label, qPrintable(names[i]));
@@ -124,23 +122,20 @@ void TestQUartConfig::boxContentsAndDefaults_data()
 
     QVariantList rates;
     QStringList rateTexts;
-    for (int rate : {1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200, 128000,
-                     256000, 921600, 1000000, 2000000}) {
+    for (int rate : {1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200, 128000, 256000, 921600, 1000000,
+                     2000000}) {
         rates << rate;
         rateTexts << QString::number(rate);
     }
     rates << QStringLiteral("Custom");
     rateTexts << QStringLiteral("Custom");
     QTest::newRow("baud rate") << "comboBox_BaudRate" << rateTexts << rates << "115200";
-    QTest::newRow("data bits") << "comboBox_DataBits" << QStringList{"5", "6", "7", "8"}
-                               << QVariantList{5, 6, 7, 8} << "8";
-    QTest::newRow("stop bits") << "comboBox_StopBits" << QStringList{"1", "1.5", "2"}
-                               << QVariantList{1, 3, 2} << "1";
-    QTest::newRow("parity") << "comboBox_Parity"
-                            << QStringList{"NONE", "ODD", "EVEN", "MARK", "SPACE"}
+    QTest::newRow("data bits") << "comboBox_DataBits" << QStringList{"5", "6", "7", "8"} << QVariantList{5, 6, 7, 8}
+                               << "8";
+    QTest::newRow("stop bits") << "comboBox_StopBits" << QStringList{"1", "1.5", "2"} << QVariantList{1, 3, 2} << "1";
+    QTest::newRow("parity") << "comboBox_Parity" << QStringList{"NONE", "ODD", "EVEN", "MARK", "SPACE"}
                             << QVariantList{0, 3, 2, 5, 4} << "NONE";
-    QTest::newRow("flow control") << "comboBox_FlowCtrl"
-                                  << QStringList{"OFF", "HARDWARE", "SOFTWARE"}
+    QTest::newRow("flow control") << "comboBox_FlowCtrl" << QStringList{"OFF", "HARDWARE", "SOFTWARE"}
                                   << QVariantList{0, 1, 2} << "OFF";
 }
 
@@ -253,15 +248,33 @@ void TestQUartConfig::loadSelectsByText_data()
     QTest::addColumn<int>("expectedIndex");
     QTest::addColumn<int>("savedCode");
 
-    QTest::newRow("parity EVEN") << "parity" << "comboBox_Parity" << "EVEN" << 2 << 2;
-    QTest::newRow("parity SPACE") << "parity" << "comboBox_Parity" << "SPACE" << 4 << 4;
-    QTest::newRow("stop bits 1.5") << "stopBits" << "comboBox_StopBits" << "1.5" << 1 << 3;
-    QTest::newRow("data bits 6") << "dataBits" << "comboBox_DataBits" << "6" << 1 << 6;
-    QTest::newRow("flow SOFTWARE") << "flowCtrl" << "comboBox_FlowCtrl" << "SOFTWARE" << 2 << 2;
-    QTest::newRow("parity unknown text") << "parity" << "comboBox_Parity" << "Even" << -1 << 0;
-    QTest::newRow("stop bits unknown") << "stopBits" << "comboBox_StopBits" << "3" << -1 << 0;
-    QTest::newRow("data bits unknown") << "dataBits" << "comboBox_DataBits" << "9" << -1 << 0;
-    QTest::newRow("flow unknown") << "flowCtrl" << "comboBox_FlowCtrl" << "RTS" << -1 << 0;
+    QTest::newRow("parity EVEN") << "parity"
+                                 << "comboBox_Parity"
+                                 << "EVEN" << 2 << 2;
+    QTest::newRow("parity SPACE") << "parity"
+                                  << "comboBox_Parity"
+                                  << "SPACE" << 4 << 4;
+    QTest::newRow("stop bits 1.5") << "stopBits"
+                                   << "comboBox_StopBits"
+                                   << "1.5" << 1 << 3;
+    QTest::newRow("data bits 6") << "dataBits"
+                                 << "comboBox_DataBits"
+                                 << "6" << 1 << 6;
+    QTest::newRow("flow SOFTWARE") << "flowCtrl"
+                                   << "comboBox_FlowCtrl"
+                                   << "SOFTWARE" << 2 << 2;
+    QTest::newRow("parity unknown text") << "parity"
+                                         << "comboBox_Parity"
+                                         << "Even" << -1 << 0;
+    QTest::newRow("stop bits unknown") << "stopBits"
+                                       << "comboBox_StopBits"
+                                       << "3" << -1 << 0;
+    QTest::newRow("data bits unknown") << "dataBits"
+                                       << "comboBox_DataBits"
+                                       << "9" << -1 << 0;
+    QTest::newRow("flow unknown") << "flowCtrl"
+                                  << "comboBox_FlowCtrl"
+                                  << "RTS" << -1 << 0;
 }
 
 void TestQUartConfig::loadSelectsByText()

@@ -57,12 +57,12 @@ private:
         else
             dialog->selectFile(path);
         if (dialog->selectedFiles() != QStringList{path}) {
-            if (waited.elapsed() > 60000)  // never took the name: fail instead of hanging
+            if (waited.elapsed() > 60000) // never took the name: fail instead of hanging
                 dialog->reject();
             return;
         }
         finish();
-        static_cast<QDialog *>(dialog)->accept();  // checks the name as a click on Save would
+        static_cast<QDialog *>(dialog)->accept(); // checks the name as a click on Save would
     }
 
     void finish()
@@ -149,10 +149,10 @@ void TestTraceControl::recordsTheLinkWhileOn()
     const size_t transfers = bridge->traffic().size();
     QCOMPARE(transfers, size_t(2));
 
-    traceAction()->trigger();  // stops; no dialog
+    traceAction()->trigger(); // stops; no dialog
     QVERIFY(!traceAction()->isChecked());
     QVERIFY(!traceLabel()->isVisible());
-    QVERIFY(window->currentDevice()->readReg8(1, 0x10, &value));  // not recorded any more
+    QVERIFY(window->currentDevice()->readReg8(1, 0x10, &value)); // not recorded any more
 
     QVector<UsbPacketRow> rows;
     QString problem;
@@ -193,7 +193,7 @@ void TestTraceControl::changeToUartEndsHidTrace()
     // Still a HID link: the same trace goes on.
     window->findChild<QAction *>("actionUSB_U")->trigger();
     QVERIFY(traceLabel()->isVisible());
-    ModalBoxWatcher boxes;  // the UART port may be missing
+    ModalBoxWatcher boxes; // the UART port may be missing
     window->findChild<QAction *>("actionUART_A")->trigger();
     QVERIFY(!traceAction()->isChecked());
     QVERIFY(!traceLabel()->isVisible());
@@ -207,7 +207,7 @@ void TestTraceControl::fullDiskStopsTraceNotLink()
     QVERIFY(traceLabel()->isVisible());
     ModalBoxWatcher boxes;
     uint8_t value = 0;
-    QVERIFY(window->currentDevice()->readReg8(1, 0x10, &value));  // two packets that fit
+    QVERIFY(window->currentDevice()->readReg8(1, 0x10, &value)); // two packets that fit
     {
         // The file may grow by one more packet only: the disk is as good as full.
         rlimit saved{};
@@ -226,7 +226,7 @@ void TestTraceControl::fullDiskStopsTraceNotLink()
              qPrintable(boxes.texts.first()));
     QVERIFY(!traceAction()->isChecked());
     QVERIFY(!traceLabel()->isVisible());
-    QVERIFY(window->currentDevice()->readReg8(1, 0x10, &value));  // the link goes on
+    QVERIFY(window->currentDevice()->readReg8(1, 0x10, &value)); // the link goes on
 
     QVector<UsbPacketRow> rows;
     QString problem;

@@ -10,9 +10,9 @@
 // read back without tools: what reached the adapters.
 struct CliCapture
 {
-    bool read = false;      // the file is a pcap file that could be read whole
-    int packets = 0;        // records of any kind
-    QList<QByteArray> out;  // data of the interrupt output reports, in order
+    bool read = false;     // the file is a pcap file that could be read whole
+    int packets = 0;       // records of any kind
+    QList<QByteArray> out; // data of the interrupt output reports, in order
 
     static CliCapture load(const QString &path);
 };

@@ -66,9 +66,9 @@ void TestCli::helpListsCommandsAndExitCodes()
     const CliRun run = CliProcess::run({"--help"});
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 0);
-    for (const char *expected : {"list", "reg read", "reg write", "batch", "--link spi|usb|uart", "--sim", "--json",
-                                 "0  success", "1  the device reported a failure", "2  usage error",
-                                 "3  no adapter", "4  time-out"})
+    for (const char *expected :
+         {"list", "reg read", "reg write", "batch", "--link spi|usb|uart", "--sim", "--json", "0  success",
+          "1  the device reported a failure", "2  usage error", "3  no adapter", "4  time-out"})
         QVERIFY2(run.outText().contains(expected), expected);
 }
 
@@ -118,15 +118,18 @@ void TestCli::usageErrors_data()
     QTest::newRow("octal-looking refused") << QStringList{"--sim", "reg", "read", "1", "0400"}
                                            << "register address \"0400\" is not a number from 0 to 0xff: a leading 0";
     QTest::newRow("trailing text") << QStringList{"--sim", "reg", "read", "1", "0x1g"} << "register address";
-    QTest::newRow("bad width") << QStringList{"--sim", "reg", "read", "1", "0", "--width", "16"} << "--width takes 8 or 32";
+    QTest::newRow("bad width") << QStringList{"--sim", "reg", "read", "1", "0", "--width", "16"}
+                               << "--width takes 8 or 32";
     QTest::newRow("value too wide") << QStringList{"--sim", "reg", "write", "1", "0", "0x100"} << "fits 8 bits";
-    QTest::newRow("negative value reads as an option") << QStringList{"--sim", "reg", "write", "1", "0", "-1"} << "Unknown option '1'";
-    QTest::newRow("option of another command") << QStringList{"--sim", "list", "--width", "8"} << "list does not take --width";
+    QTest::newRow("negative value reads as an option")
+        << QStringList{"--sim", "reg", "write", "1", "0", "-1"} << "Unknown option '1'";
+    QTest::newRow("option of another command")
+        << QStringList{"--sim", "list", "--width", "8"} << "list does not take --width";
     QTest::newRow("serial option on spi") << QStringList{"--sim", "--baud", "9600", "list"} << "need --link uart";
     QTest::newRow("unknown link") << QStringList{"--link", "i2c", "list"} << "--link takes spi|uart|usb";
     QTest::newRow("unknown fault") << QStringList{"--sim", "--sim-fault", "gremlins", "list"} << "unknown --sim-fault";
-    QTest::newRow("fault on missing bridge") << QStringList{"--sim", "--sim-fault", "no-chip:3", "list"}
-                                             << "no simulated bridge";
+    QTest::newRow("fault on missing bridge")
+        << QStringList{"--sim", "--sim-fault", "no-chip:3", "list"} << "no simulated bridge";
     QTest::newRow("sim option without sim") << QStringList{"--sim-bridges", "2", "list"} << "--sim-bridges needs --sim";
     QTest::newRow("uart without port") << QStringList{"--link", "uart", "reg", "read", "1", "0"} << "needs --port";
 }
@@ -167,13 +170,18 @@ void TestCli::registerWriteThenReadInOneBatch_data()
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("commands");
     QTest::addColumn<QStringList>("answers");
-    QTest::newRow("spi 8-bit dig") << "spi" << "reg write dig 0x81 0x5a\nreg read dig 0x81\n"
+    QTest::newRow("spi 8-bit dig") << "spi"
+                                   << "reg write dig 0x81 0x5a\nreg read dig 0x81\n"
                                    << QStringList{"ok", "0x5a"};
-    QTest::newRow("usb 32-bit ana") << "usb" << "reg write ana 0x10 0x12345678\nreg read 3 16 --width 32\n"
+    QTest::newRow("usb 32-bit ana") << "usb"
+                                    << "reg write ana 0x10 0x12345678\nreg read 3 16 --width 32\n"
                                     << QStringList{"ok", "0x12345678"};
-    QTest::newRow("uart 8-bit sfr") << "uart" << "reg write 1 0x20 200\nreg read sfr 0x20\n"
+    QTest::newRow("uart 8-bit sfr") << "uart"
+                                    << "reg write 1 0x20 200\nreg read sfr 0x20\n"
                                     << QStringList{"ok", "0xc8"};
-    QTest::newRow("state of one run only") << "spi" << "reg read dig 0x81\n" << QStringList{"0x00"};
+    QTest::newRow("state of one run only") << "spi"
+                                           << "reg read dig 0x81\n"
+                                           << QStringList{"0x00"};
 }
 
 // --sim state lives for one run: a write and its read-back go in one batch.
@@ -211,18 +219,20 @@ void TestCli::noAdapterAndNoAnswer_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("no bridge") << QStringList{"--sim-fault", "no-adapter", "reg", "read", "1", "0"} << 3
                                << "no SPI bridge (10c4:0033) found";
-    QTest::newRow("no usb adapter") << QStringList{"--sim-fault", "no-adapter", "--link", "usb", "reg", "read", "1", "0"}
+    QTest::newRow("no usb adapter") << QStringList{"--sim-fault", "no-adapter", "--link", "usb",
+                                                   "reg",         "read",       "1",      "0"}
                                     << 3 << "no USB adapter (10c4:82cd) found";
     QTest::newRow("no permission") << QStringList{"--sim-fault", "access-denied", "reg", "write", "1", "0", "1"} << 3
                                    << "70-tarnlink.rules";
-    QTest::newRow("adapter index not present") << QStringList{"--adapter", "3", "reg", "read", "1", "0"} << 3
-                                               << "no SPI bridge \"3\" present";
+    QTest::newRow("adapter index not present")
+        << QStringList{"--adapter", "3", "reg", "read", "1", "0"} << 3 << "no SPI bridge \"3\" present";
     // A read nobody answers is a time-out.
     QTest::newRow("no answer spi") << QStringList{"--sim-fault", "no-answer", "reg", "read", "1", "0"} << 4
                                    << "reading sfr register 0x00 failed: Set work mode fail. (time-out: ";
     QTest::newRow("no answer usb") << QStringList{"--sim-fault", "no-answer", "--link", "usb", "reg", "read", "2", "1"}
                                    << 4 << "reading dig register 0x01 failed: Read failed. (time-out: ";
-    QTest::newRow("no answer uart") << QStringList{"--sim-fault", "no-answer", "--link", "uart", "reg", "read", "1", "0"}
+    QTest::newRow("no answer uart") << QStringList{"--sim-fault", "no-answer", "--link", "uart",
+                                                   "reg",         "read",      "1",      "0"}
                                     << 4 << "reading sfr register 0x00 failed: Read failed. (time-out: ";
     QTest::newRow("32-bit read over spi") << QStringList{"reg", "read", "ana", "0x10"} << 2
                                           << "needs 32-bit register reads, which the SPI bridge does not have";
@@ -254,12 +264,14 @@ void TestCli::listShowsEveryAdapter()
     QCOMPARE(run.exitCode, 0);
     const QJsonArray adapters = run.jsonLines().value(0).value("adapters").toArray();
     QCOMPARE(adapters.size(), 3);
-    const struct {
+    const struct
+    {
         const char *kind;
         int index;
         const char *usbId;
         bool firmware;
-    } expected[] = {{"SPI bridge", 0, "10c4:0033", true}, {"SPI bridge", 1, "10c4:0033", true},
+    } expected[] = {{"SPI bridge", 0, "10c4:0033", true},
+                    {"SPI bridge", 1, "10c4:0033", true},
                     {"USB adapter", 0, "10c4:82cd", false}};
     for (int i = 0; i < adapters.size(); ++i) {
         const QJsonObject adapter = adapters.at(i).toObject();
@@ -300,7 +312,8 @@ void TestCli::listNamesTheUdevRuleWhenNodesCannotBeOpened()
 void TestCli::adapterChosenByIndexOrPath()
 {
     const QStringList bench{"--sim", "--sim-bridges", "2", "--sim-fault", "no-chip:0"};
-    const struct {
+    const struct
+    {
         const char *adapter;
         const char *answer;
     } cases[] = {{"0", "0xff"}, {"1", "0x24"}, {"sim:/spi-bridge/1", "0x24"}, {"sim:/spi-bridge/0", "0xff"}};
@@ -362,8 +375,8 @@ void TestCli::batchFromAnyReadableFile()
         run = CliProcess::run({"--sim", "batch", "/dev/stdin"}, commands);
     } else if (how == "substitution") {
         QProcess shell;
-        shell.start("bash", {"-c", QString("\"%1\" --sim batch <(printf '%2')").arg(CliProcess::program(),
-                                                                                    QString(commands).replace("\n", "\\n"))});
+        shell.start("bash", {"-c", QString("\"%1\" --sim batch <(printf '%2')")
+                                       .arg(CliProcess::program(), QString(commands).replace("\n", "\\n"))});
         QVERIFY(shell.waitForFinished(120000));
         run.exitCode = shell.exitCode();
         run.out = shell.readAllStandardOutput();
@@ -388,13 +401,18 @@ void TestCli::batchInputThatIsRefused_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("out");
-    QTest::newRow("directory") << "." << QByteArray() << "cannot read batch file %1: Is a directory" << "";
+    QTest::newRow("directory") << "." << QByteArray() << "cannot read batch file %1: Is a directory"
+                               << "";
     QTest::newRow("oversized file") << "big.txt" << QByteArray(5 * 1024 * 1024, '\n')
-                                    << "cannot read batch file %1: larger than 4 MiB" << "";
+                                    << "cannot read batch file %1: larger than 4 MiB"
+                                    << "";
     QTest::newRow("NUL bytes") << "-" << QByteArray(100000, '\0')
-                               << "standard input: line 1 holds a NUL byte: not a text file" << "";
-    QTest::newRow("overlong line after a good one") << "-" << "reg read 1 0xfe\n" + QByteArray(70000, 'a')
-                                                    << "standard input: line 2 is longer than 64 KiB" << "0x24";
+                               << "standard input: line 1 holds a NUL byte: not a text file"
+                               << "";
+    QTest::newRow("overlong line after a good one")
+        << "-"
+        << "reg read 1 0xfe\n" + QByteArray(70000, 'a') << "standard input: line 2 is longer than 64 KiB"
+        << "0x24";
 }
 
 void TestCli::batchInputThatIsRefused()
@@ -427,8 +445,8 @@ void TestCli::batchUsesOneConnection()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_LOGGING_RULES", "tarnlink.cli.debug=true");
-    const CliRun run = CliProcess::run({"--sim", "batch"},
-                                       "reg read 1 0xfe\nlist\nreg write 2 1 1\nreg read 2 1\n", environment);
+    const CliRun run =
+        CliProcess::run({"--sim", "batch"}, "reg read 1 0xfe\nlist\nreg write 2 1 1\nreg read 2 1\n", environment);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.outText().split('\n').size(), 4);
     QCOMPARE(run.errText().count("link \"spi\" open:"), 1);

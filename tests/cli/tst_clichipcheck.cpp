@@ -133,8 +133,8 @@ void TestCliChipCheck::noChipCheckLetsBringUpThrough()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, text);
-    const CliRun run = CliProcess::run(QStringList{"--sim", "--sim-fault", "no-chip", "--no-chip-check"}
-                                       + withFiles(arguments));
+    const CliRun run =
+        CliProcess::run(QStringList{"--sim", "--sim-fault", "no-chip", "--no-chip-check"} + withFiles(arguments));
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.outText().contains(text), qPrintable(run.outText() + run.errText()));
 }

@@ -152,7 +152,8 @@ void TestCliConventions::numberParsing_data()
     QTest::newRow("sign") << "+5" << any << false << 0ull << "\"+\" is not a decimal digit";
     QTest::newRow("negative") << "-5" << any << false << 0ull << "\"-\" is not a decimal digit";
     QTest::newRow("space inside") << "1 2" << any << false << 0ull << "\" \" is not a decimal digit";
-    QTest::newRow("other script's digit") << QString::fromUtf8("\u0661") << any << false << 0ull << "not a decimal digit";
+    QTest::newRow("other script's digit")
+        << QString::fromUtf8("\u0661") << any << false << 0ull << "not a decimal digit";
 }
 
 void TestCliConventions::numberParsing()
@@ -236,8 +237,8 @@ void TestCliConventions::quietAndVerboseStreams_data()
                          << QStringList();
     QTest::newRow("otp quiet") << QStringList{"--quiet", "otp", otp, "--yes"} << 0 << QStringList{written} << ""
                                << QStringList();
-    QTest::newRow("otp verbose") << QStringList{"--verbose", "otp", otp, "--yes"} << 0
-                                 << QStringList{preview, written} << ""
+    QTest::newRow("otp verbose") << QStringList{"--verbose", "otp", otp, "--yes"} << 0 << QStringList{preview, written}
+                                 << ""
                                  << QStringList{"tarnlink.cli: Check download image file...",
                                                 "tarnlink.cli: Check CRC pass.", "tarnlink.download: "};
     QTest::newRow("failure") << QStringList{"--sim-fault", "no-answer", "reg", "read", "1", "0"} << 4 << QStringList()
@@ -286,8 +287,8 @@ void TestCliConventions::quietAndVerboseStreams()
     for (const QString &line : errLines)
         QVERIFY2(engineLine.match(line).hasMatch(), qPrintable(line));
     for (const QString &expected : engineLines) {
-        const bool found = std::any_of(errLines.begin(), errLines.end(),
-                                       [&](const QString &line) { return line.contains(expected); });
+        const bool found =
+            std::any_of(errLines.begin(), errLines.end(), [&](const QString &line) { return line.contains(expected); });
         QVERIFY2(found, qPrintable(expected + "\nnot in:\n" + run.errText()));
     }
 }
@@ -434,7 +435,8 @@ void TestCliConventions::noStepTagsInOutput_data()
     const QString flash = image("conventions-flash.bin", 1500);
     const QString otp = image("conventions-tags-otp.bin", 300);
     const QString missing = dir.filePath("no-such-image.bin");
-    const struct {
+    const struct
+    {
         const char *name;
         QStringList arguments;
         int exitCode;
@@ -445,7 +447,9 @@ void TestCliConventions::noStepTagsInOutput_data()
         {"otp fails mid-job", {"--sim-fault", "write-fails-mid-job", "otp", otp, "--yes"}, 1},
         {"power refused", {"--sim-fault", "power-refused", "flash", flash}, 1},
         {"flash passes", {"flash", flash}, 0},
-        {"gang, one board failing", {"--sim-bridges", "2", "--sim-fault", "power-refused:1", "flash", "--all", flash}, 1},
+        {"gang, one board failing",
+         {"--sim-bridges", "2", "--sim-fault", "power-refused:1", "flash", "--all", flash},
+         1},
     };
     for (const auto &c : cases) {
         for (const char *mode : {"text", "json", "verbose text", "verbose json"}) {
@@ -473,7 +477,8 @@ void TestCliConventions::noStepTagsInOutput()
     // The JSON log keeps the job's own lines, failure details included.
     for (const QJsonObject &result : run.jsonLines()) {
         QVERIFY(result.contains("ok"));
-        QVERIFY2(!stepTag.match(result.value("error").toString()).hasMatch(), qPrintable(result.value("error").toString()));
+        QVERIFY2(!stepTag.match(result.value("error").toString()).hasMatch(),
+                 qPrintable(result.value("error").toString()));
         const QJsonArray log = result.value("log").toArray();
         if (result.value("ok").toBool())
             QVERIFY(log.contains("Download flash finished."));

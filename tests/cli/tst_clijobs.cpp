@@ -201,7 +201,8 @@ void TestCliJobs::gangBoardFailingAloneDoesNotStopTheOthers()
 {
     const QByteArray content = pattern(2000, 3);
     const QString path = image("gang-fault.bin", content);
-    InProcessRun run({"--sim", "--sim-bridges", "3", "--sim-fault", "power-refused:1", "--json", "flash", "--all", path});
+    InProcessRun run(
+        {"--sim", "--sim-bridges", "3", "--sim-fault", "power-refused:1", "--json", "flash", "--all", path});
     QCOMPARE(run.exitCode, 1);
     const QList<QJsonObject> results = jsonObjects(run.outText);
     QCOMPARE(results.size(), 3);
@@ -238,9 +239,11 @@ void TestCliJobs::otpWithoutYesWritesNothing()
     InProcessRun human({"--sim", "otp", path});
     QCOMPARE(human.exitCode, 0);
     QVERIFY2(human.outText.contains(QString("otp: %1, 100 bytes, CRC-32/MPEG-2 0x%2, chip blank: yes")
-                                        .arg(path).arg(crcMpeg2(covered), 8, 16, QChar('0'))),
+                                        .arg(path)
+                                        .arg(crcMpeg2(covered), 8, 16, QChar('0'))),
              qPrintable(human.outText));
-    QVERIFY2(human.outText.contains("preview only, nothing was written: add --yes to write"), qPrintable(human.outText));
+    QVERIFY2(human.outText.contains("preview only, nothing was written: add --yes to write"),
+             qPrintable(human.outText));
     QVERIFY2(!(human.outText + human.errText).contains("error"), qPrintable(human.outText + human.errText));
     QCOMPARE(toBytes(human.chip(0).otp(0, SimChip::OtpSize)), QByteArray(SimChip::OtpSize, char(0xFF)));
 
@@ -302,8 +305,8 @@ void TestCliJobs::otpThenCrcCheckInOneBatch()
     QCOMPARE(lines.size(), 1);
     QCOMPARE(lines[0].value("pass").toBool(), false);
 
-    const CliRun written = CliProcess::run({"--sim", "--json", "batch"},
-                                           QString("otp %1 --yes\ncrc-check\n").arg(path).toUtf8());
+    const CliRun written =
+        CliProcess::run({"--sim", "--json", "batch"}, QString("otp %1 --yes\ncrc-check\n").arg(path).toUtf8());
     QCOMPARE(written.exitCode, 0);
     const QList<QJsonObject> results = written.jsonLines();
     QCOMPARE(results.size(), 2);
@@ -315,8 +318,8 @@ void TestCliJobs::otpThenCrcCheckInOneBatch()
 void TestCliJobs::otpOnWrittenChipIsRefusedByTheJob()
 {
     const QString path = image("otp-twice.bin", pattern(64, 5));
-    const CliRun twice = CliProcess::run({"--sim", "--json", "batch"},
-                                         QString("otp %1 --yes\notp %1 --yes\n").arg(path).toUtf8());
+    const CliRun twice =
+        CliProcess::run({"--sim", "--json", "batch"}, QString("otp %1 --yes\notp %1 --yes\n").arg(path).toUtf8());
     QCOMPARE(twice.exitCode, 1);
     const QList<QJsonObject> lines = twice.jsonLines();
     QCOMPARE(lines.size(), 2);
@@ -331,13 +334,19 @@ void TestCliJobs::badImageFiles_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("missing") << "flash" << "" << QByteArray() << "no such file";
-    QTest::newRow("folder") << "flash" << "." << QByteArray() << "not a regular file";
-    QTest::newRow("empty") << "flash" << "empty.bin" << QByteArray() << "empty";
-    QTest::newRow("over flash size") << "flash" << "big.bin" << pattern(32769, 0) << "32769 bytes do not fit the 32768-byte flash";
-    QTest::newRow("otp reaches crc") << "otp" << "otpbig.bin" << pattern(OtpCrcCoverage + 1, 0)
+    QTest::newRow("missing") << "flash"
+                             << "" << QByteArray() << "no such file";
+    QTest::newRow("folder") << "flash"
+                            << "." << QByteArray() << "not a regular file";
+    QTest::newRow("empty") << "flash"
+                           << "empty.bin" << QByteArray() << "empty";
+    QTest::newRow("over flash size") << "flash"
+                                     << "big.bin" << pattern(32769, 0) << "32769 bytes do not fit the 32768-byte flash";
+    QTest::newRow("otp reaches crc") << "otp"
+                                     << "otpbig.bin" << pattern(OtpCrcCoverage + 1, 0)
                                      << "8181 bytes reach the CRC area at 0x1ff4";
-    QTest::newRow("otp missing") << "otp" << "" << QByteArray() << "no such file";
+    QTest::newRow("otp missing") << "otp"
+                                 << "" << QByteArray() << "no such file";
 }
 
 void TestCliJobs::badImageFiles()
@@ -399,8 +408,9 @@ void TestCliJobs::chipChecks_data()
     QTest::newRow("crc on a blank chip") << QStringList{"crc-check"} << 1 << "CRC check: fail; ";
     QTest::newRow("no answer") << QStringList{"--sim-fault", "no-answer", "mbist"} << 4
                                << "Read chip id fail,Please check. (time-out: ";
-    QTest::newRow("no answer, chip check skipped") << QStringList{"--sim-fault", "no-answer", "--no-chip-check", "mbist"}
-                                                   << 4 << "Set download mode failed. (time-out: ";
+    QTest::newRow("no answer, chip check skipped")
+        << QStringList{"--sim-fault", "no-answer", "--no-chip-check", "mbist"} << 4
+        << "Set download mode failed. (time-out: ";
 }
 
 void TestCliJobs::chipChecks()
@@ -410,8 +420,7 @@ void TestCliJobs::chipChecks()
     QFETCH(QString, text);
     const CliRun run = CliProcess::run(QStringList{"--sim"} + arguments);
     QCOMPARE(run.exitCode, exitCode);
-    QVERIFY2((exitCode == 0 ? run.outText() : run.errText()).contains(text),
-             qPrintable(run.outText() + run.errText()));
+    QVERIFY2((exitCode == 0 ? run.outText() : run.errText()).contains(text), qPrintable(run.outText() + run.errText()));
 }
 
 void TestCliJobs::jsonProgressSteps()
@@ -545,10 +554,11 @@ void TestCliJobs::swappedStagedFileDoesNotReachChip()
             QFile replacement(staged.first() + ".new");
             QFile original(path);
             swapped = replacement.open(QIODevice::WriteOnly) && replacement.write(foreign) == foreign.size()
-                   && replacement.flush()
-                   && std::rename(QFile::encodeName(replacement.fileName()).constData(),
-                                  QFile::encodeName(staged.first()).constData()) == 0
-                   && original.open(QIODevice::WriteOnly) && original.write(foreign) == foreign.size();
+                      && replacement.flush()
+                      && std::rename(QFile::encodeName(replacement.fileName()).constData(),
+                                     QFile::encodeName(staged.first()).constData())
+                             == 0
+                      && original.open(QIODevice::WriteOnly) && original.write(foreign) == foreign.size();
             return;
         }
     });

@@ -76,9 +76,13 @@ void TestCliRegisters::dumpWritesTheRegisterFileFormat_data()
     QTest::addColumn<QString>("definition");
     QTest::addColumn<QString>("writes");
     QTest::addColumn<QByteArray>("dump");
-    QTest::newRow("8-bit over spi") << "spi" << "cli_dig.ini" << "reg write dig 0x10 0x5b\nreg write dig 0x11 7\n"
+    QTest::newRow("8-bit over spi") << "spi"
+                                    << "cli_dig.ini"
+                                    << "reg write dig 0x10 0x5b\nreg write dig 0x11 7\n"
                                     << QByteArray("CTRL,5b\nGAIN,07\nTRIM,00\n");
-    QTest::newRow("32-bit over usb") << "usb" << "cli_ana.ini" << "reg write ana 2 0x2f42a000\n"
+    QTest::newRow("32-bit over usb") << "usb"
+                                     << "cli_ana.ini"
+                                     << "reg write ana 2 0x2f42a000\n"
                                      << QByteArray("PLL,2f42a000\nBIAS,00000000\n");
 }
 
@@ -104,11 +108,12 @@ void TestCliRegisters::dumpThenLoadRoundTrip()
     const CliRun dump = CliProcess::run(
         {"--sim", "batch"},
         QString("reg write dig 0x10 0x81\nreg write dig 0x11 0x34\nreg write dig 0x20 0xfe\nreg dump %1 %2\n")
-            .arg(definition, first).toUtf8());
+            .arg(definition, first)
+            .toUtf8());
     QCOMPARE(dump.exitCode, 0);
-    const CliRun load = CliProcess::run({"--sim", "--json", "batch"},
-                                        QString("reg load %1 %2\nreg dump %1 %3\nreg read dig 0x20\n")
-                                            .arg(definition, first, second).toUtf8());
+    const CliRun load = CliProcess::run(
+        {"--sim", "--json", "batch"},
+        QString("reg load %1 %2\nreg dump %1 %3\nreg read dig 0x20\n").arg(definition, first, second).toUtf8());
     QCOMPARE(load.exitCode, 0);
     QCOMPARE(contentOf(second), contentOf(first));
     QCOMPARE(contentOf(first), QByteArray("CTRL,81\nGAIN,34\nTRIM,fe\n"));
@@ -122,9 +127,9 @@ void TestCliRegisters::dumpThenLoadRoundTrip()
 void TestCliRegisters::loadDryRunWritesNothing()
 {
     const QString dumpFile = file("dry.txt", "GAIN,44\nunknown,1\nCTRL,3\n");
-    const CliRun run = CliProcess::run({"--sim", "batch"},
-                                       QString("reg load %1 %2 --dry-run\nreg read dig 0x11\n")
-                                           .arg(fixture("cli_dig.ini"), dumpFile).toUtf8());
+    const CliRun run = CliProcess::run(
+        {"--sim", "batch"},
+        QString("reg load %1 %2 --dry-run\nreg read dig 0x11\n").arg(fixture("cli_dig.ini"), dumpFile).toUtf8());
     QCOMPARE(run.exitCode, 0);
     const QStringList lines = run.outText().split('\n');
     QCOMPARE(lines.size(), 2);
@@ -142,7 +147,8 @@ void TestCliRegisters::dumpToStandardOutput()
 void TestCliRegisters::failedDumpLeavesNoFile()
 {
     const QString out = dir.filePath("never.txt");
-    const CliRun run = CliProcess::run({"--sim", "--sim-fault", "no-answer", "reg", "dump", fixture("cli_dig.ini"), out});
+    const CliRun run =
+        CliProcess::run({"--sim", "--sim-fault", "no-answer", "reg", "dump", fixture("cli_dig.ini"), out});
     QCOMPARE(run.exitCode, 4);
     QVERIFY2(run.errText().contains("reading register CTRL failed"), qPrintable(run.errText()));
     QVERIFY(!QFile::exists(out));
@@ -159,8 +165,8 @@ void TestCliRegisters::badDefinitionAndDumpFiles_data()
                                          << "its name says no register type";
     QTest::newRow("no registers") << QStringList{"reg", "dump", "@empty_dig.ini"} << "no [Register0] group";
     QTest::newRow("dump missing") << QStringList{"reg", "load", "#cli_dig.ini", "@absent.txt"} << "no such file";
-    QTest::newRow("dump names no register") << QStringList{"reg", "load", "#cli_dig.ini", "@strangers.txt"}
-                                            << "no line names a register";
+    QTest::newRow("dump names no register")
+        << QStringList{"reg", "load", "#cli_dig.ini", "@strangers.txt"} << "no line names a register";
 }
 
 // "@name" is a file made here, "#name" a fixture.
@@ -249,7 +255,8 @@ void TestCliRegisters::dumpOverTheDefinitionIsRefused()
         QVERIFY(QFile::link(definition, out = folder.filePath("out.txt")));
     else if (how == "hardlink")
         QVERIFY(::link(QFile::encodeName(definition).constData(),
-                       QFile::encodeName(out = folder.filePath("out.txt")).constData()) == 0);
+                       QFile::encodeName(out = folder.filePath("out.txt")).constData())
+                == 0);
     else if (how == "spelling")
         out = folder.path() + "/./bank_dig.ini";
     const CliRun run = CliProcess::run({"--sim", "reg", "dump", definition, out});
@@ -265,8 +272,7 @@ void TestCliRegisters::standardOutputErrorsFail()
     process.start(CliProcess::program(), {"--sim", "reg", "dump", fixture("cli_dig.ini")});
     QVERIFY(process.waitForFinished(120000));
     QCOMPARE(process.exitCode(), 2);
-    QVERIFY2(process.readAllStandardError().contains("standard output: No space left on device"),
-             "no reason given");
+    QVERIFY2(process.readAllStandardError().contains("standard output: No space left on device"), "no reason given");
 }
 
 void TestCliRegisters::checkListsEveryProblem()
@@ -298,8 +304,8 @@ void TestCliRegisters::checkListsEveryProblem()
     const QStringList lines = run.outText().split('\n');
     QCOMPARE(lines.size(), int(std::size(expected)));
     for (int i = 0; i < lines.size(); ++i) {
-        const QString prefix = expected[i].line ? QString("%1:%2: ").arg(definition).arg(expected[i].line)
-                                                : definition + ": ";
+        const QString prefix =
+            expected[i].line ? QString("%1:%2: ").arg(definition).arg(expected[i].line) : definition + ": ";
         QVERIFY2(lines[i].startsWith(prefix + expected[i].text), qPrintable(lines[i]));
     }
     QVERIFY2(run.errText().contains(QString("14 problems in %1").arg(definition)), qPrintable(run.errText()));
@@ -329,13 +335,16 @@ void TestCliRegisters::dumpAndLoadWarnOrRefuseUnderStrict()
     QCOMPARE(strict.exitCode, 2);
     QVERIFY(strict.out.isEmpty());
     QVERIFY2(strict.errText().contains("tarnlink-cli: reg dump: --strict: ")
-                 && strict.errText().contains(definition + ":8: "), qPrintable(strict.errText()));
+                 && strict.errText().contains(definition + ":8: "),
+             qPrintable(strict.errText()));
 
     const QString strangers = file("strangers-and-ctrl.txt", "CTRL,5\nNOBODY,1\n");
     const CliRun load = CliProcess::run({"--sim", "reg", "load", fixture("cli_dig.ini"), strangers});
     QCOMPARE(load.exitCode, 0);
     QCOMPARE(load.outText(), QString("1 registers written"));
-    QCOMPARE(load.errorLines(), QStringList{QString("tarnlink-cli: warning: %1:2: no register is named \"NOBODY\": skipped").arg(strangers)});
+    QCOMPARE(
+        load.errorLines(),
+        QStringList{QString("tarnlink-cli: warning: %1:2: no register is named \"NOBODY\": skipped").arg(strangers)});
     const CliRun strictLoad = CliProcess::run({"--sim", "reg", "load", fixture("cli_dig.ini"), strangers, "--strict"});
     QCOMPARE(strictLoad.exitCode, 2);
     QVERIFY(strictLoad.out.isEmpty());
@@ -344,13 +353,14 @@ void TestCliRegisters::dumpAndLoadWarnOrRefuseUnderStrict()
     const QString partial = file("partial_dig.ini", "[Register0]\nName=A\nAddr=10h\nBitNumber=8\nSegNumber=1\n"
                                                     "Seg1=LOW|3:0|0|RW|\n");
     const QString values = file("partial.txt", "A,f5\n");
-    const CliRun uncovered = CliProcess::run({"--sim", "batch"}, QString("reg load %1 %2\nreg read dig 0x10\n")
-                                                                     .arg(partial, values).toUtf8());
+    const CliRun uncovered = CliProcess::run(
+        {"--sim", "batch"}, QString("reg load %1 %2\nreg read dig 0x10\n").arg(partial, values).toUtf8());
     QCOMPARE(uncovered.exitCode, 0);
     QCOMPARE(uncovered.outText(), QString("1 registers written\n0x05"));
     QCOMPARE(uncovered.errorLines(),
              QStringList{QString("tarnlink-cli: warning: %1:1: bits 0xf0 of A lie in no field of the definition: "
-                                 "a write sends them as 0").arg(values)});
+                                 "a write sends them as 0")
+                             .arg(values)});
 }
 
 void TestCliRegisters::loadRefusesValuesThatDoNotFit_data()
@@ -369,23 +379,26 @@ void TestCliRegisters::loadRefusesValuesThatDoNotFit()
     QFETCH(QByteArray, dump);
     QFETCH(QString, problem);
     const QString path = file(QString("refused-%1.txt").arg(QString(QTest::currentDataTag()).replace(' ', '-')), dump);
-    const CliRun run = CliProcess::run({"--sim", "batch", "--keep-going"},
-                                       QString("reg load %1 %2\nreg read dig 0x11\n").arg(fixture("cli_dig.ini"), path).toUtf8());
+    const CliRun run =
+        CliProcess::run({"--sim", "batch", "--keep-going"},
+                        QString("reg load %1 %2\nreg read dig 0x11\n").arg(fixture("cli_dig.ini"), path).toUtf8());
     QCOMPARE(run.exitCode, 2);
-    QVERIFY2(run.errText().contains("standard input line 1: ") && run.errText().contains(problem), qPrintable(run.errText()));
+    QVERIFY2(run.errText().contains("standard input line 1: ") && run.errText().contains(problem),
+             qPrintable(run.errText()));
     QCOMPARE(run.outText(), QString("0x00"));
 }
 
 void TestCliRegisters::loadFromStandardInput()
 {
-    const CliRun run = CliProcess::run({"--sim", "--json", "reg", "load", fixture("cli_dig.ini"), "-"},
-                                       "GAIN,44\nTRIM,2\n");
+    const CliRun run =
+        CliProcess::run({"--sim", "--json", "reg", "load", fixture("cli_dig.ini"), "-"}, "GAIN,44\nTRIM,2\n");
     QCOMPARE(run.exitCode, 0);
     const QJsonArray registers = run.jsonLines().value(0).value("registers").toArray();
     QCOMPARE(registers.size(), 2);
     QCOMPARE(registers[0].toObject().value("hex").toString(), QString("0x44"));
     // In a batch read from standard input, "-" is the batch itself.
-    const CliRun batch = CliProcess::run({"--sim", "batch"}, QString("reg load %1 -\n").arg(fixture("cli_dig.ini")).toUtf8());
+    const CliRun batch =
+        CliProcess::run({"--sim", "batch"}, QString("reg load %1 -\n").arg(fixture("cli_dig.ini")).toUtf8());
     QCOMPARE(batch.exitCode, 2);
     QVERIFY2(batch.errText().contains("which holds this batch"), qPrintable(batch.errText()));
 }
@@ -394,19 +407,23 @@ void TestCliRegisters::loadFromStandardInput()
 // every register, and a second dump equals the first.
 void TestCliRegisters::roundTripWithAChineseName()
 {
-    const QString text = QString::fromUtf8("[Register0]\nName=CTRL\nAddr=10h\nBitNumber=8\nSegNumber=1\nSeg1=V|7:0|0|RW|\n"
-                                           "[Register1]\nName=增益\nAddr=11h\nSegNumber=1\nSeg1=V|7:0|0|RW|\n"
-                                           "[Register2]\nName=TRIM\nAddr=20h\nSegNumber=1\nSeg1=V|7:0|0|RW|\n");
+    const QString text =
+        QString::fromUtf8("[Register0]\nName=CTRL\nAddr=10h\nBitNumber=8\nSegNumber=1\nSeg1=V|7:0|0|RW|\n"
+                          "[Register1]\nName=增益\nAddr=11h\nSegNumber=1\nSeg1=V|7:0|0|RW|\n"
+                          "[Register2]\nName=TRIM\nAddr=20h\nSegNumber=1\nSeg1=V|7:0|0|RW|\n");
     const QString definition = file("chinese_dig.ini", QTextCodec::codecForName("GBK")->fromUnicode(text));
     const QString first = dir.filePath("chinese-first.txt");
     const QString second = dir.filePath("chinese-second.txt");
-    const CliRun dump = CliProcess::run({"--sim", "batch"},
-                                        QString("reg write dig 0x10 0x81\nreg write dig 0x11 0x34\nreg write dig 0x20 0xfe\n"
-                                                "reg dump %1 %2\n").arg(definition, first).toUtf8());
+    const CliRun dump = CliProcess::run(
+        {"--sim", "batch"}, QString("reg write dig 0x10 0x81\nreg write dig 0x11 0x34\nreg write dig 0x20 0xfe\n"
+                                    "reg dump %1 %2\n")
+                                .arg(definition, first)
+                                .toUtf8());
     QCOMPARE(dump.exitCode, 0);
     QCOMPARE(QString::fromLocal8Bit(contentOf(first)), QString::fromUtf8("CTRL,81\n增益,34\nTRIM,fe\n"));
-    const CliRun load = CliProcess::run({"--sim", "--json", "batch"},
-                                        QString("reg load %1 %2\nreg dump %1 %3\n").arg(definition, first, second).toUtf8());
+    const CliRun load =
+        CliProcess::run({"--sim", "--json", "batch"},
+                        QString("reg load %1 %2\nreg dump %1 %3\n").arg(definition, first, second).toUtf8());
     QCOMPARE(load.exitCode, 0);
     QVERIFY2(load.errorLines().isEmpty(), load.err.constData());
     QCOMPARE(load.jsonLines().value(0).value("registers").toArray().size(), 3);

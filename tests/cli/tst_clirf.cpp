@@ -44,14 +44,15 @@ void TestCliRf::batchMixingRegistersAndRf()
 
 void TestCliRf::batchStopsAtAFailingRfLine()
 {
-    const CliRun run = CliProcess::run({"--sim", "--link", "usb", "batch"},
-                                       "reg write dig 0x30 1\nrf kmod 9M\nreg read dig 0x30\n");
+    const CliRun run =
+        CliProcess::run({"--sim", "--link", "usb", "batch"}, "reg write dig 0x30 1\nrf kmod 9M\nreg read dig 0x30\n");
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.outText(), QString("ok"));
     const QStringList errors = run.errorLines();
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].startsWith("tarnlink-cli: standard input line 2: ")
-                 && errors[0].contains("rate \"9M\" is not 2M, 1M or 250K"), qPrintable(errors[0]));
+                 && errors[0].contains("rate \"9M\" is not 2M, 1M or 250K"),
+             qPrintable(errors[0]));
 }
 
 void TestCliRf::rfResults_data()
@@ -65,8 +66,8 @@ void TestCliRf::rfResults_data()
                                       << "KMOD calibration 2M OK";
     QTest::newRow("kmod 250K over uart") << QStringList{"--link", "uart", "rf", "kmod", "250K"} << 0
                                          << "KMOD calibration 250K OK";
-    QTest::newRow("kmod needs 32-bit reads") << QStringList{"rf", "kmod", "1M"} << 2
-                                             << "needs 32-bit register reads, which the SPI bridge does not have";
+    QTest::newRow("kmod needs 32-bit reads")
+        << QStringList{"rf", "kmod", "1M"} << 2 << "needs 32-bit register reads, which the SPI bridge does not have";
     QTest::newRow("ber without answers") << QStringList{"--sim-fault", "no-answer", "rf", "ber"} << 4
                                          << "Read chip id fail,Please check. (time-out: ";
     QTest::newRow("ber without answers, chip check skipped")

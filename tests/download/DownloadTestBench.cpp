@@ -11,8 +11,7 @@ namespace {
 constexpr NativeWindowHandle someWindow = 0x1234;
 }
 
-DownloadTestBench::DownloadTestBench()
-    : previousDir(QDir::currentPath())
+DownloadTestBench::DownloadTestBench() : previousDir(QDir::currentPath())
 {
     QDir::setCurrent(scratch.path());
     bridgeDevice = sim.plugBridge();
@@ -87,6 +86,6 @@ QByteArray DownloadTestBench::pattern(int size)
 {
     QByteArray bytes(size, '\0');
     for (int i = 0; i < size; ++i)
-        bytes[i] = char((i * 7 + i / 251) % 251);  // never 0xFF
+        bytes[i] = char((i * 7 + i / 251) % 251); // never 0xFF
     return bytes;
 }

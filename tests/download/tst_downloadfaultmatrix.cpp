@@ -44,7 +44,7 @@ struct JobShape
 {
     bool otp;
     int imageLength;
-    QStringList stepOfReport;  // failure text by report position
+    QStringList stepOfReport; // failure text by report position
 };
 
 // A 64-byte image is staged to 512 bytes: nine data blocks.
@@ -53,17 +53,20 @@ JobShape flashShape()
     QStringList steps = {"set VCC&VPP status fail.", "erase target flash fail.", "download stand by fail."};
     for (int i = 0; i < 9; ++i)
         steps << "download flash fail.";
-    steps << "download flash finish fail." << "set VCC&VPP idle fail." << "set VCC&VPP status fail.";
+    steps << "download flash finish fail."
+          << "set VCC&VPP idle fail."
+          << "set VCC&VPP status fail.";
     return {false, 64, steps};
 }
 
 // Eight bytes: two words, then the CRC word.
 JobShape otpShape()
 {
-    return {true, 8, {"check SPI FW version fail.", "written before", "written before",
-                      "set OTP operation enable fail.", "set OTP operation enable fail.",
-                      "set OTP operation enable fail.", "download OTP fail.", "download OTP fail.",
-                      "download OTP fail.", "check CRC fail.", "check CRC fail."}};
+    return {true,
+            8,
+            {"check SPI FW version fail.", "written before", "written before", "set OTP operation enable fail.",
+             "set OTP operation enable fail.", "set OTP operation enable fail.", "download OTP fail.",
+             "download OTP fail.", "download OTP fail.", "check CRC fail.", "check CRC fail."}};
 }
 
 // A failure on the blank check takes the job the "written before" way,
@@ -87,7 +90,8 @@ private slots:
     void teardownUnderLoad();
 
 private:
-    template <typename T> T *widget(QWidget *page, const char *name)
+    template<typename T>
+    T *widget(QWidget *page, const char *name)
     {
         T *found = page->findChild<T *>(name);
         if (!found)
@@ -168,10 +172,13 @@ void TestDownloadFaultMatrix::addFaultRows(bool otp)
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("position");
 
-    const struct { const char *name; int fault; } faults[] = {
-        {"no answer", int(Fault::NoAnswer)}, {"wrong answer", int(Fault::WrongAnswer)},
-        {"power refused", int(Fault::PowerRefused)}, {"unplug", int(Fault::Unplug)},
-        {"write fails", int(Fault::WriteFails)}, {"page write fails", PageWriteFault}};
+    const struct
+    {
+        const char *name;
+        int fault;
+    } faults[] = {{"no answer", int(Fault::NoAnswer)},         {"wrong answer", int(Fault::WrongAnswer)},
+                  {"power refused", int(Fault::PowerRefused)}, {"unplug", int(Fault::Unplug)},
+                  {"write fails", int(Fault::WriteFails)},     {"page write fails", PageWriteFault}};
     const JobShape shape = otp ? otpShape() : flashShape();
     for (const auto &fault : faults) {
         // Page writes exist in the OTP job only: its two words and the CRC.
@@ -230,13 +237,13 @@ void TestDownloadFaultMatrix::runFaultRow(bool otp)
     const int failingReport = fault == PageWriteFault ? 6 + position : position;
     const QString hitStep = shape.stepOfReport.at(failingReport);
     const bool once = fault == int(Fault::Unplug) || fault == int(Fault::WriteFails) || fault == PageWriteFault;
-    int namedReport = -1;  // first report whose step the log or the error names
+    int namedReport = -1; // first report whose step the log or the error names
     for (int r = 0; r < shape.stepOfReport.size() && namedReport < 0; ++r) {
         const QString step = shape.stepOfReport.at(r);
         const bool named = step == "written before"
-                ? std::any_of(writtenBeforeTexts.begin(), writtenBeforeTexts.end(),
-                              [&](const QString &t) { return lines.contains(t) || error == t; })
-                : (lines.contains(step) || (r >= shape.stepOfReport.size() - 2 && error == step));
+                               ? std::any_of(writtenBeforeTexts.begin(), writtenBeforeTexts.end(),
+                                             [&](const QString &t) { return lines.contains(t) || error == t; })
+                               : (lines.contains(step) || (r >= shape.stepOfReport.size() - 2 && error == step));
         if (named)
             namedReport = r;
     }
@@ -289,8 +296,9 @@ void TestDownloadFaultMatrix::runFaultRow(bool otp)
         QVERIFY2(boxes.texts.takeFirst().contains("OTP memory"), "no OTP confirmation");
     QTRY_VERIFY_WITH_TIMEOUT(!bench->link->isBusy(), JobTimeoutMs);
     QCOMPARE(logLines(logView).last(), QString("Download successful"));
-    QCOMPARE(toBytesOf(otp ? bench->chip().otp(0, uint32_t(image.size()))
-                           : bench->chip().memory(0, uint32_t(image.size()))), image);
+    QCOMPARE(
+        toBytesOf(otp ? bench->chip().otp(0, uint32_t(image.size())) : bench->chip().memory(0, uint32_t(image.size()))),
+        image);
     QVERIFY(boxes.texts.isEmpty());
 }
 
@@ -316,7 +324,7 @@ void TestDownloadFaultMatrix::teardownUnderLoad()
     page->show();
     ModalBoxWatcher boxes(QMessageBox::Yes);
     SimHidFaults slow;
-    slow.latencyMs = 3;  // keeps a flash stream going long enough
+    slow.latencyMs = 3; // keeps a flash stream going long enough
     bench.bridgeDevice->setFaults(slow);
     const int threadsBefore = runningThreads();
     const QString path = bench.writeImage("image.bin", DownloadTestBench::pattern(otp ? 8180 : 32768));
@@ -327,7 +335,8 @@ void TestDownloadFaultMatrix::teardownUnderLoad()
     if (action == "unplug") {
         bench.sim.layer().unplug(bench.bridgeDevice);
         QTRY_VERIFY_WITH_TIMEOUT(!bench.link->isBusy(), JobTimeoutMs);
-        QVERIFY(logLines(widget<QPlainTextEdit>(page.get(), "plainTextEdit_log")).last().startsWith("Download failed @ "));
+        QVERIFY(
+            logLines(widget<QPlainTextEdit>(page.get(), "plainTextEdit_log")).last().startsWith("Download failed @ "));
     }
     QTemporaryDir dir;
     QSettings settings(dir.filePath("t.ini"), QSettings::IniFormat);

@@ -49,7 +49,7 @@ QString crcText(uint32_t crc)
     return QString("CRC-32/MPEG-2: 0x%1").arg(crc, 8, 16, QChar('0'));
 }
 
-const char *const ResultBoxes[] = {"checkBox_crcDone", "checkBox_crcPass", "checkBox_crcFail",
+const char *const ResultBoxes[] = {"checkBox_crcDone",   "checkBox_crcPass",   "checkBox_crcFail",
                                    "checkBox_mbistDone", "checkBox_mbistPass", "checkBox_mbistFail"};
 } // namespace
 
@@ -79,7 +79,8 @@ private slots:
     void closingDuringJobStopsIt();
 
 private:
-    template <typename T> T *widget(const char *name)
+    template<typename T>
+    T *widget(const char *name)
     {
         T *found = page->findChild<T *>(name);
         if (!found)
@@ -138,7 +139,13 @@ void TestDownloadPage::formAsBuilt()
                              "checkBox_mbistPass", "checkBox_mbistFail"})
         QVERIFY2(!page->findChild<QCheckBox *>(name)->isChecked(), name);
 
-    struct Field { const char *name; const char *text; const char *accepted; const char *refused; };
+    struct Field
+    {
+        const char *name;
+        const char *text;
+        const char *accepted;
+        const char *refused;
+    };
     const Field fields[] = {
         {"lineEdit_debug_regAddr", "0xFF", "0x1a", "0x1ab"},
         {"lineEdit_debug_regVal", "0xFF", "0xA5", "12"},
@@ -159,15 +166,18 @@ void TestDownloadPage::formAsBuilt()
 
 void TestDownloadPage::methodOrder()
 {
-    QCOMPARE(ownMethods(QHID_Download::staticMetaObject), QStringList({
-        "start_Download_Work()", "start_OTP_Download()", "on_QPushButton_downFileSelect_clicked()",
-        "on_QPushButton_dumpFileSelect_clicked()", "on_pushButton_dump_clicked()", "on_pushButton_down_clicked()",
-        "on_pushButton_erase_clicked()", "setTestResult(bool,QString)", "on_pushButton_crcCheck_clicked()",
-        "on_pushButton_mbistCheck_clicked()", "printMsg(QString)", "on_pushButton_debug_regWrite_clicked()",
-        "on_pushButton_debug_regRead_clicked()", "on_pushButton_debug_otpWrite_clicked()",
-        "on_pushButton_debug_otpRead_clicked()", "on_checkBox_otpDownload_clicked(bool)"}));
-    QCOMPARE(ownMethods(QHID_Worker::staticMetaObject), QStringList({
-        "complete(int)", "message(QString)", "testEnd(bool,QString)", "doDownloadWork()", "doOTPDownload()"}));
+    QCOMPARE(
+        ownMethods(QHID_Download::staticMetaObject),
+        QStringList({"start_Download_Work()", "start_OTP_Download()", "on_QPushButton_downFileSelect_clicked()",
+                     "on_QPushButton_dumpFileSelect_clicked()", "on_pushButton_dump_clicked()",
+                     "on_pushButton_down_clicked()", "on_pushButton_erase_clicked()", "setTestResult(bool,QString)",
+                     "on_pushButton_crcCheck_clicked()", "on_pushButton_mbistCheck_clicked()", "printMsg(QString)",
+                     "on_pushButton_debug_regWrite_clicked()", "on_pushButton_debug_regRead_clicked()",
+                     "on_pushButton_debug_otpWrite_clicked()", "on_pushButton_debug_otpRead_clicked()",
+                     "on_checkBox_otpDownload_clicked(bool)"}));
+    QCOMPARE(ownMethods(QHID_Worker::staticMetaObject),
+             QStringList({"complete(int)", "message(QString)", "testEnd(bool,QString)", "doDownloadWork()",
+                          "doOTPDownload()"}));
 }
 
 void TestDownloadPage::otpBoxChoosesJobAndDebugGroup()
@@ -227,11 +237,11 @@ void TestDownloadPage::busyRefusalDuringRunningJob()
 
     ModalBoxWatcher boxes;
     widget<QPushButton>("pushButton_down")->click();
-    widget<QCheckBox>("checkBox_otpDownload")->click();  // "Debug" usable again
+    widget<QCheckBox>("checkBox_otpDownload")->click(); // "Debug" usable again
     widget<QPushButton>("pushButton_crcCheck")->click();
     widget<QPushButton>("pushButton_debug_regRead")->click();
-    QCOMPARE(boxes.texts, QStringList({"Device busy,Please wait.", "Device busy,Please wait.",
-                                       "Device busy,Please wait."}));
+    QCOMPARE(boxes.texts,
+             QStringList({"Device busy,Please wait.", "Device busy,Please wait.", "Device busy,Please wait."}));
     QCOMPARE(boxes.titles.first(), QString("warning"));
 
     waitForJobEnd();
@@ -250,7 +260,7 @@ void TestDownloadPage::refusalsWhenNotConnected()
     ModalBoxWatcher boxes;
     bench->chip().setChipId(0x1234);
     widget<QPushButton>("pushButton_down")->click();
-    widget<QPushButton>("pushButton_debug_regRead")->click();  // no chip id check
+    widget<QPushButton>("pushButton_debug_regRead")->click(); // no chip id check
     bench->link->close();
     widget<QPushButton>("pushButton_down")->click();
     QCOMPARE(boxes.texts, QStringList({"Read chip id fail,Please check.", "Device not connected,Please check."}));
@@ -261,7 +271,9 @@ void TestDownloadPage::refusalsWhenNotConnected()
     QCOMPARE(logLines(widget<QPlainTextEdit>("plainTextEdit_log")),
              QStringList({"[DEBUG]>>>Read OK.", "[DWNLD]>>>Device not connected,Please check."}));
     QVERIFY2(QRegularExpression("\\[\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\]\\[DWNLD\\]>>>Device not connected")
-                     .match(log).hasMatch(), qPrintable(log));
+                 .match(log)
+                 .hasMatch(),
+             qPrintable(log));
 }
 
 void TestDownloadPage::logClearsBetweenTags()
@@ -313,7 +325,8 @@ void TestDownloadPage::mbistCheckShowsStatus()
     widget<QPushButton>("pushButton_mbistCheck")->click();
     QVERIFY(!widget<QCheckBox>("checkBox_mbistPass")->isChecked());
     QVERIFY(widget<QCheckBox>("checkBox_mbistFail")->isChecked());
-    QCOMPARE(logLines(widget<QPlainTextEdit>("plainTextEdit_log")).last(), QString("[DEBUG]>>>Read Mbist status done."));
+    QCOMPARE(logLines(widget<QPlainTextEdit>("plainTextEdit_log")).last(),
+             QString("[DEBUG]>>>Read Mbist status done."));
     QCOMPARE(bench->bridge().bridgeReg(SimSpiBridge::WorkModeReg), uint8_t(0x04));
 }
 
@@ -368,9 +381,9 @@ void TestDownloadPage::otpWriteAsksFirst_data()
         for (const bool confirm : {false, true}) {
             const char *what = job ? "OTP download" : "Debug OTP Write";
             QTest::addRow("%s, %s, blank chip", what, confirm ? "confirmed" : "cancelled")
-                    << job << confirm << false << DownloadTestBench::pattern(20);
+                << job << confirm << false << DownloadTestBench::pattern(20);
             QTest::addRow("%s, %s, chip written before", what, confirm ? "confirmed" : "cancelled")
-                    << job << confirm << true << DownloadTestBench::pattern(20);
+                << job << confirm << true << DownloadTestBench::pattern(20);
         }
     }
     // Nothing but the 0xFF fill under the CRC: the known sum of 8180 x 0xFF.
@@ -442,7 +455,7 @@ void TestDownloadPage::otpWriteAsksFirst()
         QCOMPARE(toBytesOf(bench->chip().otp(0, uint32_t(image.size()))), image);
     if (!job && !writtenBefore)
         QCOMPARE(toBytesOf(bench->chip().otp(0x100, 4)), QByteArray::fromHex("11223344"));
-    if (job && writtenBefore)  // a chip written before is only checked, never written again
+    if (job && writtenBefore) // a chip written before is only checked, never written again
         QVERIFY(bench->chip().otp(0, 8192) == otpBefore);
 }
 
@@ -497,7 +510,7 @@ void TestDownloadPage::settingsRoundTrip()
 {
     QTemporaryDir dir;
     QSettings settings(dir.filePath("t.ini"), QSettings::IniFormat);
-    page->loadSettings(settings);  // nothing stored: fields unchanged
+    page->loadSettings(settings); // nothing stored: fields unchanged
     QCOMPARE(widget<QLineEdit>("QLineEdit_downFile")->text(), QString());
     widget<QLineEdit>("QLineEdit_downFile")->setText("/a/b.bin");
     widget<QLineEdit>("QLineEdit_dumpFile")->setText("/c/d.bin");

@@ -22,17 +22,36 @@
 #include <unistd.h>
 
 namespace {
-const QStringList flashLog = {
-    "Check download image file.", "@checkDownloadImageFile@", "Set VCC&VPP status.", "Reset target dut.",
-    "@resetDut", "Erase target flash.", "@eraseFlash@", "Download flash stand by.", "@setDownloadStart@",
-    "Start download flash...", "@writeFlash@", "Download flash finished.", "@setDownloadFinish@"};
+const QStringList flashLog = {"Check download image file.",
+                              "@checkDownloadImageFile@",
+                              "Set VCC&VPP status.",
+                              "Reset target dut.",
+                              "@resetDut",
+                              "Erase target flash.",
+                              "@eraseFlash@",
+                              "Download flash stand by.",
+                              "@setDownloadStart@",
+                              "Start download flash...",
+                              "@writeFlash@",
+                              "Download flash finished.",
+                              "@setDownloadFinish@"};
 
-const QStringList otpLog = {
-    "Check SPI FW version...", "Check SPI FW version pass.", "Check chip whether write before...",
-    "Check chip whether write before pass.", "Check download image file...", "@checkDownloadImageFile@",
-    "Check download image file pass.", "Set OTP operation enable...", "@OTPoperateEnable@",
-    "Set OTP operation enable OK.", "Start download OTP...", "@downloadOTP@", "Download OTP complete.",
-    "Start check CRC...", "@checkCrc@", "Check CRC pass."};
+const QStringList otpLog = {"Check SPI FW version...",
+                            "Check SPI FW version pass.",
+                            "Check chip whether write before...",
+                            "Check chip whether write before pass.",
+                            "Check download image file...",
+                            "@checkDownloadImageFile@",
+                            "Check download image file pass.",
+                            "Set OTP operation enable...",
+                            "@OTPoperateEnable@",
+                            "Set OTP operation enable OK.",
+                            "Start download OTP...",
+                            "@downloadOTP@",
+                            "Download OTP complete.",
+                            "Start check CRC...",
+                            "@checkCrc@",
+                            "Check CRC pass."};
 
 int countPackets(const QList<QByteArray> &packets, uint8_t type, int op = -1)
 {
@@ -207,8 +226,9 @@ void TestDownloadWorker::stagingRefusesImagesLargerThanItsBuffer()
     QCOMPARE(staging.stagePadded(path, 512), DownloadStaging::ImageTooLarge);
 
     const JobRecord record = bench.runFlashJob(path);
-    QCOMPARE(record.messages.mid(0, 4), QStringList({"Check download image file.", "@checkDownloadImageFile@",
-                                                      "Image file larger than 262144 bytes.", "check image file fail."}));
+    QCOMPARE(record.messages.mid(0, 4),
+             QStringList({"Check download image file.", "@checkDownloadImageFile@",
+                          "Image file larger than 262144 bytes.", "check image file fail."}));
     QCOMPARE(record.error, QString("check image file fail."));
     QCOMPARE(countPackets(bench.sentPackets(), 0x0B), 0);
 }
@@ -277,8 +297,8 @@ void TestDownloadWorker::stagingFolderChoice()
                                         runtime == "unset" ? QByteArray() : QFile::encodeName(runtimeFolder));
     // A file where the cache folder would be made.
     const QString cacheFile = bench.writeImage("cache-file", "x");
-    EnvironmentOverride cacheVariable("XDG_CACHE_HOME", cacheUsable ? qgetenv("XDG_CACHE_HOME")
-                                                                    : QFile::encodeName(cacheFile));
+    EnvironmentOverride cacheVariable("XDG_CACHE_HOME",
+                                      cacheUsable ? qgetenv("XDG_CACHE_HOME") : QFile::encodeName(cacheFile));
 
     DownloadStaging staging;
     const DownloadStaging::Result result = staging.stagePadded(image, 512);
@@ -289,15 +309,15 @@ void TestDownloadWorker::stagingFolderChoice()
         QCOMPARE(flash.messages.mid(0, 4), QStringList({"Check download image file.", "@checkDownloadImageFile@",
                                                         "Temp file open error.", "check image file fail."}));
         const JobRecord otp = bench.runOtpJob(image);
-        QCOMPARE(otp.messages.mid(otp.messages.size() - 3),
-                 QStringList({"@checkDownloadImageFile@", "Image file copy to temp path fail.",
-                              "check image file fail."}));
+        QCOMPARE(
+            otp.messages.mid(otp.messages.size() - 3),
+            QStringList({"@checkDownloadImageFile@", "Image file copy to temp path fail.", "check image file fail."}));
         QCOMPARE(countPackets(bench.sentPackets(), 0x0B), 0);
         QCOMPARE(countPackets(bench.sentPackets(), 0x08, 0x01), 0);
     } else {
         QCOMPARE(result, DownloadStaging::Staged);
-        const QString base = expected == "runtime" ? runtimeFolder
-                                                   : QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        const QString base =
+            expected == "runtime" ? runtimeFolder : QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
         QCOMPARE(QFileInfo(QFileInfo(staging.path()).path()).path(), base);
     }
     if (runtime == "link")
@@ -387,8 +407,9 @@ void TestDownloadWorker::swappedStagedFileDoesNotReachChip()
         if (!file.open(QIODevice::ReadWrite) || file.write(foreign) != foreign.size())
             return;
         file.close();
-        swapped = swap != "staged copy replaced"
-                || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) == 0;
+        swapped =
+            swap != "staged copy replaced"
+            || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) == 0;
     };
 
     const JobRecord record = otp ? bench.runOtpJob(imagePath) : bench.runFlashJob(imagePath);
@@ -428,14 +449,13 @@ void TestDownloadWorker::flashJobProgramsImage()
     QCOMPARE(record.ends, 1);
     QCOMPARE(record.error, QString());
     QByteArray expected = image + QByteArray(stagedLength - imageLength, char(0xFF));
-    QCOMPARE(toBytes(bench.chip().memory(0, uint32_t(stagedLength + 64))),
-             expected + QByteArray(64, char(0xFF)));
+    QCOMPARE(toBytes(bench.chip().memory(0, uint32_t(stagedLength + 64))), expected + QByteArray(64, char(0xFF)));
 
     const QList<QByteArray> packets = bench.sentPackets();
     QCOMPARE(countPackets(packets, 0x0B), (stagedLength + 62) / 63);
-    QCOMPARE(countPackets(packets, 0x08, 0x04), 1);  // erase
+    QCOMPARE(countPackets(packets, 0x08, 0x04), 1); // erase
     const QByteArray length = QByteArray(1, char(stagedLength)) + char(stagedLength >> 8) + char(stagedLength >> 16)
-            + char(stagedLength >> 24);
+                              + char(stagedLength >> 24);
     QCOMPARE(packets.value(2).left(9), hex("0c") + length + hex("02000000"));
     QCOMPARE(powerPackets(packets), QList<QByteArray>({hex("0002000c"), hex("0102000c"), hex("0003000c")}));
     QCOMPARE(bench.bridge().downloadFinishes(), 1);
@@ -482,28 +502,34 @@ void TestDownloadWorker::flashJobFailures_data()
     // Reports of a 512-byte job: power 0, erase 1, start 2, data 3..11,
     // finish 12, end packets 13 and 14.
     QTest::newRow("missing image") << "missing" << 0
-        << QStringList({"@checkDownloadImageFile@", "Image file not exists.", "check image file fail."})
-        << "check image file fail." << 0 << 2;
+                                   << QStringList({"@checkDownloadImageFile@", "Image file not exists.",
+                                                   "check image file fail."})
+                                   << "check image file fail." << 0 << 2;
     QTest::newRow("power refused") << "power-once" << 0
-        << QStringList({"Set VCC&VPP status.", "set VCC&VPP status fail."}) << "set VCC&VPP status fail." << 1 << 3;
-    QTest::newRow("power answer garbled") << "wrong-answer" << 0
-        << QStringList({"Set VCC&VPP status.", "set VCC&VPP status fail."}) << "set VCC&VPP status fail." << 1 << 3;
-    QTest::newRow("erase stalls") << "stall" << 1
-        << QStringList({"@eraseFlash@", "erase target flash fail."}) << "erase target flash fail." << 3 << 4;
+                                   << QStringList({"Set VCC&VPP status.", "set VCC&VPP status fail."})
+                                   << "set VCC&VPP status fail." << 1 << 3;
+    QTest::newRow("power answer garbled")
+        << "wrong-answer" << 0 << QStringList({"Set VCC&VPP status.", "set VCC&VPP status fail."})
+        << "set VCC&VPP status fail." << 1 << 3;
+    QTest::newRow("erase stalls") << "stall" << 1 << QStringList({"@eraseFlash@", "erase target flash fail."})
+                                  << "erase target flash fail." << 3 << 4;
     QTest::newRow("start stalls") << "stall" << 2
-        << QStringList({"@setDownloadStart@", "write start command fail", "download stand by fail."})
-        << "download stand by fail." << 4 << 5;
+                                  << QStringList(
+                                         {"@setDownloadStart@", "write start command fail", "download stand by fail."})
+                                  << "download stand by fail." << 4 << 5;
     QTest::newRow("third block stalls") << "stall" << 5
-        << QStringList({"@writeFlash@", "write flash fail @0x0000007e", "download flash fail."})
-        << "download flash fail." << 25 << 8;
+                                        << QStringList(
+                                               {"@writeFlash@", "write flash fail @0x0000007e", "download flash fail."})
+                                        << "download flash fail." << 25 << 8;
     QTest::newRow("unplug mid-stream") << "unplug" << 6
-        << QStringList({"write flash fail @0x000000bd", "download flash fail."})
-        << "set VCC&VPP status fail." << 35 << 7;
+                                       << QStringList({"write flash fail @0x000000bd", "download flash fail."})
+                                       << "set VCC&VPP status fail." << 35 << 7;
     QTest::newRow("finish unanswered") << "no-answer" << 12
-        << QStringList({"@setDownloadFinish@", "write finish command fail", "download flash finish fail."})
-        << "set VCC&VPP status fail." << 95 << 15;
-    QTest::newRow("first end packet stalls") << "stall" << 13
-        << QStringList({"@setDownloadFinish@"}) << "set VCC&VPP idle fail." << 100 << 15;
+                                       << QStringList({"@setDownloadFinish@", "write finish command fail",
+                                                       "download flash finish fail."})
+                                       << "set VCC&VPP status fail." << 95 << 15;
+    QTest::newRow("first end packet stalls")
+        << "stall" << 13 << QStringList({"@setDownloadFinish@"}) << "set VCC&VPP idle fail." << 100 << 15;
 }
 
 // Whatever failed, both end packets were attempted and testEnd came once.
@@ -584,7 +610,8 @@ void TestDownloadWorker::otpJobWritesImageAndCrc()
             crcWrite = packet;
     }
     const uint32_t crc = crc32Mpeg2(asBytes(covered), 8180);
-    QCOMPARE(crcWrite.left(11), hex("0801f71f000204") + QByteArray::fromRawData(reinterpret_cast<const char *>(&crc), 4));
+    QCOMPARE(crcWrite.left(11),
+             hex("0801f71f000204") + QByteArray::fromRawData(reinterpret_cast<const char *>(&crc), 4));
 }
 
 void TestDownloadWorker::otpJobRefusesDataInCrcArea()
@@ -596,9 +623,9 @@ void TestDownloadWorker::otpJobRefusesDataInCrcArea()
 
     QCOMPARE(record.ok, false);
     QCOMPARE(record.error, QString("check image file fail."));
-    QCOMPARE(record.messages.mid(4), QStringList({"Check download image file...", "@checkDownloadImageFile@",
-                                                  "Image has data at or above 0x1ff4, where the CRC goes.",
-                                                  "check image file fail."}));
+    QCOMPARE(record.messages.mid(4),
+             QStringList({"Check download image file...", "@checkDownloadImageFile@",
+                          "Image has data at or above 0x1ff4, where the CRC goes.", "check image file fail."}));
     QCOMPARE(countPackets(bench.sentPackets(), 0x08, 0x01), 0);
     QCOMPARE(bench.chip().otpAllValueFlags(), uint8_t(0x08));
 }
@@ -668,18 +695,23 @@ void TestDownloadWorker::otpJobFailures_data()
     QTest::addColumn<QStringList>("lastMessages");
     QTest::addColumn<QString>("error");
     QTest::newRow("wrong firmware") << "firmware"
-        << QStringList({"Check SPI FW version...", "check SPI FW version fail."}) << "check SPI FW version fail.";
+                                    << QStringList({"Check SPI FW version...", "check SPI FW version fail."})
+                                    << "check SPI FW version fail.";
     QTest::newRow("missing image") << "missing"
-        << QStringList({"@checkDownloadImageFile@", "Image file not exists.", "check image file fail."})
-        << "check image file fail.";
+                                   << QStringList({"@checkDownloadImageFile@", "Image file not exists.",
+                                                   "check image file fail."})
+                                   << "check image file fail.";
     QTest::newRow("65th word fails") << "word64"
-        << QStringList({"@downloadOTP@", "write OTP fail @0x000001,0x000000.", "download OTP fail."})
-        << "download OTP fail.";
+                                     << QStringList({"@downloadOTP@", "write OTP fail @0x000001,0x000000.",
+                                                     "download OTP fail."})
+                                     << "download OTP fail.";
     QTest::newRow("CRC write fails") << "crc"
-        << QStringList({"@downloadOTP@", "write CRC fail @0x00001f,0x0000f7.", "download OTP fail."})
-        << "download OTP fail.";
-    QTest::newRow("CRC verdict unanswered") << "verdict"
-        << QStringList({"@checkCrc@", "read status register fail.", "check CRC fail."}) << "check CRC fail.";
+                                     << QStringList({"@downloadOTP@", "write CRC fail @0x00001f,0x0000f7.",
+                                                     "download OTP fail."})
+                                     << "download OTP fail.";
+    QTest::newRow("CRC verdict unanswered")
+        << "verdict" << QStringList({"@checkCrc@", "read status register fail.", "check CRC fail."})
+        << "check CRC fail.";
 }
 
 void TestDownloadWorker::otpJobFailures()
@@ -688,7 +720,7 @@ void TestDownloadWorker::otpJobFailures()
     QFETCH(QStringList, lastMessages);
     QFETCH(QString, error);
     DownloadTestBench bench;
-    const QByteArray image = DownloadTestBench::pattern(400);  // 100 words
+    const QByteArray image = DownloadTestBench::pattern(400); // 100 words
     QString path = bench.writeImage("image.bin", image);
     if (fault == "firmware")
         bench.bridge().setFirmwareText("LM SPI Bridge V2.5.7");
@@ -748,7 +780,7 @@ void TestDownloadWorker::jobInThreadEndsOnceAndStops()
     const QString path = bench.writeImage("image.bin", DownloadTestBench::pattern(32768));
     DownloadJobConfig::publish(DownloadJobConfig::forImage(path, false));
     SimHidFaults slow;
-    slow.latencyMs = 2;  // keeps the stream long enough to stop it midway
+    slow.latencyMs = 2; // keeps the stream long enough to stop it midway
     bench.bridgeDevice->setFaults(slow);
 
     QThread thread;

@@ -100,8 +100,7 @@ QHID_Basic_Class *TestEngineLinkGuard::openLink(const QString &kind)
         link = std::make_unique<QHID_SPI_Class>();
     else
         link = std::make_unique<QUART_Class>(QString::fromStdString(serial->portPath()), 115200, QSerialPort::Data8,
-                                             QSerialPort::NoParity, QSerialPort::OneStop,
-                                             QSerialPort::NoFlowControl);
+                                             QSerialPort::NoParity, QSerialPort::OneStop, QSerialPort::NoFlowControl);
     link->setNotifyWindow(NativeWindowHandle(1));
     if (!link->open())
         return nullptr;
@@ -143,24 +142,23 @@ void TestEngineLinkGuard::refusedOperationSendsNothing_data()
         return DownloadChecks(d).readOtpByte(0x10, &value);
     };
     const Operation bridgeOps[] = {
-        crc, mbist, blank,
-        [](QHID_Basic_Class *d) { return DownloadChecks(d).writeRegister(0x22, 0xA5); },
-        regRead,
-        [](QHID_Basic_Class *d) { return DownloadChecks(d).writeOtpWord(0x10, 0x11223344); },
+        crc,     mbist,
+        blank,   [](QHID_Basic_Class *d) { return DownloadChecks(d).writeRegister(0x22, 0xA5); },
+        regRead, [](QHID_Basic_Class *d) { return DownloadChecks(d).writeOtpWord(0x10, 0x11223344); },
         otpRead,
     };
-    const char *bridgeNames[] = {"The CRC check", "The Mbist check", "The OTP blank check", "REG Write",
-                                 "REG Read", "OTP Write", "OTP Read"};
+    const char *bridgeNames[] = {"The CRC check", "The Mbist check", "The OTP blank check", "REG Write", "REG Read",
+                                 "OTP Write",     "OTP Read"};
     for (const QString kind : {"USB", "UART"}) {
         const QString inUse = QString("; the link in use is the %1 link. Nothing was sent.").arg(kind);
         for (size_t i = 0; i < std::size(bridgeOps); ++i)
             QTest::addRow("%s on %s", bridgeNames[i], qPrintable(kind))
-                    << kind << bridgeOps[i] << QString(bridgeNames[i]) + " needs the SPI link" + inUse;
+                << kind << bridgeOps[i] << QString(bridgeNames[i]) + " needs the SPI link" + inUse;
         // The jobs refuse as they always did, before their first transfer.
         QTest::addRow("flash job on %s", qPrintable(kind))
-                << kind << Operation([](QHID_Basic_Class *d) { return jobEnd(d, false); }) << "SPI link not available.";
+            << kind << Operation([](QHID_Basic_Class *d) { return jobEnd(d, false); }) << "SPI link not available.";
         QTest::addRow("OTP job on %s", qPrintable(kind))
-                << kind << Operation([](QHID_Basic_Class *d) { return jobEnd(d, true); }) << "SPI link not available.";
+            << kind << Operation([](QHID_Basic_Class *d) { return jobEnd(d, true); }) << "SPI link not available.";
     }
 
     const Operation update = [](QHID_Basic_Class *d) {
@@ -173,15 +171,15 @@ void TestEngineLinkGuard::refusedOperationSendsNothing_data()
     };
     for (const QString kind : {"SPI", "UART"}) {
         const QString inUse = QString("; the link in use is the %1 link. Nothing was sent.").arg(kind);
-        QTest::addRow("Update on %s", qPrintable(kind))
-                << kind << update << "Update needs the USB link" + inUse;
+        QTest::addRow("Update on %s", qPrintable(kind)) << kind << update << "Update needs the USB link" + inUse;
         QTest::addRow("continuous start on %s", qPrintable(kind)) << kind << continuousStart << "refused";
     }
     for (const auto rate : {KmodCalibration::Rate::Rate2M, KmodCalibration::Rate::Rate1M})
         QTest::addRow("KMOD %s on SPI", qPrintable(KmodCalibration::rateName(rate)))
-                << "SPI" << Operation([rate](QHID_Basic_Class *d) { return kmod(d, rate); })
-                << QString("KMOD %1 needs the USB or UART link; the link in use is the SPI link. Nothing was "
-                           "sent.").arg(KmodCalibration::rateName(rate));
+            << "SPI" << Operation([rate](QHID_Basic_Class *d) { return kmod(d, rate); })
+            << QString("KMOD %1 needs the USB or UART link; the link in use is the SPI link. Nothing was "
+                       "sent.")
+                   .arg(KmodCalibration::rateName(rate));
 }
 
 void TestEngineLinkGuard::refusedOperationSendsNothing()

@@ -92,7 +92,9 @@ void TestSafeFileWriter::replacesOnlyWhenCommitted()
         if (commit)
             QVERIFY2(writer.commit(), qPrintable(writer.errorString()));
     }
-    const QByteArray expected = commit ? QByteArray("new text\n") : oldFile ? QByteArray("old\n") : QByteArray("<missing>");
+    const QByteArray expected = commit    ? QByteArray("new text\n")
+                                : oldFile ? QByteArray("old\n")
+                                          : QByteArray("<missing>");
     QCOMPARE(contentOf(path), expected);
     QCOMPARE(leftovers(), QFile::exists(path) ? QStringList{"out.txt"} : QStringList());
 }
@@ -177,9 +179,12 @@ void TestSafeFileWriter::refusedTargets_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("directory") << "." << "Is a directory";
-    QTest::newRow("missing folder") << "no-such-folder/out.txt" << "No such file or directory";
-    QTest::newRow("empty name") << "" << "No such file or directory";
+    QTest::newRow("directory") << "."
+                               << "Is a directory";
+    QTest::newRow("missing folder") << "no-such-folder/out.txt"
+                                    << "No such file or directory";
+    QTest::newRow("empty name") << ""
+                                << "No such file or directory";
 }
 
 void TestSafeFileWriter::refusedTargets()

@@ -69,8 +69,8 @@ void TestTextFileReader::refusals_data()
     QTest::newRow("too large") << QByteArray(2048, '\n') << true << "larger than 1 KiB";
     QTest::newRow("NUL on line 2") << QByteArray("ok\nbad\0line\n", 12) << false
                                    << "line 2 holds a NUL byte: not a text file";
-    QTest::newRow("overlong line") << QByteArray("ok\n") + QByteArray(300, 'x') + "\n" << false
-                                   << "line 2 is longer than 100 bytes";
+    QTest::newRow("overlong line") << QByteArray("ok\n") + QByteArray(300, 'x') + "\n"
+                                   << false << "line 2 is longer than 100 bytes";
 }
 
 void TestTextFileReader::refusals()

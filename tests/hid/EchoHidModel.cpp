@@ -3,8 +3,7 @@
 
 EchoHidModel::EchoHidModel(uint16_t vendorId, uint16_t productId, uint16_t inputLength, uint16_t outputLength)
     : vid(vendorId), pid(productId), inputLength(inputLength), outputLength(outputLength)
-{
-}
+{}
 
 std::vector<SimReport> EchoHidModel::onOutputReport(const SimReport &report)
 {

@@ -65,7 +65,7 @@ void TestCHid::nothingToFind()
 {
     bench->plugUsbAdapter();
     CHid hid;
-    HidDevHandle handle = reinterpret_cast<HidDevHandle>(0x1);  // stale value from an earlier use
+    HidDevHandle handle = reinterpret_cast<HidDevHandle>(0x1); // stale value from an earlier use
     uint32_t count = 99;
     QVERIFY(!hid.Open(SomeWindow, &count, handle));
     QCOMPARE(count, 0u);
@@ -125,7 +125,7 @@ void TestCHid::versionQueryRoundTrip()
     CHid hid;
     HidDevHandle handle = nullptr;
     QVERIFY(hid.Open(SomeWindow, handle));
-    QCOMPARE(int(inputQueueSizeOf(bridge)), int(SimHidDevice::DefaultInputQueueSize));  // not raised
+    QCOMPARE(int(inputQueueSizeOf(bridge)), int(SimHidDevice::DefaultInputQueueSize)); // not raised
 
     const uint8_t packet[] = {VersionPacket, 0xAB};
     QCOMPARE(hid.WriteReport(handle, packet, sizeof packet, 100), uint32_t(sizeof packet));
@@ -156,7 +156,7 @@ void TestCHid::longReadCopiesOneReport()
     QCOMPARE(hid.ReadReport(handle, data.data(), data.size(), 100), 65u);
     QCOMPARE(data[0], uint8_t(0x11));
     QCOMPARE(data[63], uint8_t(0x11));
-    QCOMPARE(data[64], uint8_t(0xEE));  // nothing beyond the 64 data bytes
+    QCOMPARE(data[64], uint8_t(0xEE)); // nothing beyond the 64 data bytes
     hid.Close(handle);
 }
 
@@ -168,7 +168,8 @@ void TestCHid::longWriteSendsOneReport()
     QVERIFY(hid.Open(SomeWindow, handle));
     std::array<uint8_t, 70> data;
     data.fill(0x22);
-    QTest::ignoreMessage(QtWarningMsg, "CHid::WriteReport: a report holds 64 data bytes, 70 given; the rest is not sent");
+    QTest::ignoreMessage(QtWarningMsg,
+                         "CHid::WriteReport: a report holds 64 data bytes, 70 given; the rest is not sent");
     QCOMPARE(hid.WriteReport(handle, data.data(), data.size(), 100), 70u);
     SimReport sent(65, 0x22);
     sent[0] = 0;
@@ -189,7 +190,7 @@ void TestCHid::readTimeOutLeavesNothingPending()
     timer.start();
     QCOMPARE(hid.ReadReport(handle, data.data(), data.size(), 40), HID_TIMEOUT_RESULT);
     QVERIFY2(timer.elapsed() >= 35 && timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(data[0], uint8_t(0xEE));  // nothing copied
+    QCOMPARE(data[0], uint8_t(0xEE)); // nothing copied
 
     // The report that arrives later is there for the next read.
     SimReport late(65, 0);
@@ -274,7 +275,8 @@ void TestCHid::preconditions()
     QTest::ignoreMessage(QtCriticalMsg, qPrintable(message));
     HidDevHandle used = withHandle ? handle : nullptr;
     uint8_t *buffer = withBuffer ? data.data() : nullptr;
-    const uint32_t result = write ? hid.WriteReport(used, buffer, length, 20) : hid.ReadReport(used, buffer, length, 20);
+    const uint32_t result =
+        write ? hid.WriteReport(used, buffer, length, 20) : hid.ReadReport(used, buffer, length, 20);
     // Refused before any transfer, with the one result callers take for failure.
     QCOMPARE(result, HID_TIMEOUT_RESULT);
     QVERIFY(bridge->sentReports().empty());

@@ -138,7 +138,7 @@ void TestHidDeviceTable::registerReadRoundTrip()
     QCOMPARE(adapter->sentReports(), std::vector<SimReport>{firstBytes(command, 32)});
 
     auto answer = answerBuffer();
-    answer[32] = 0xAA;  // cleared by the read: the table copies 33 bytes back
+    answer[32] = 0xAA; // cleared by the read: the table copies 33 bytes back
     QCOMPARE(table.ReadReport(answer.data(), answer.size(), 0), int(HID_OK));
     const SimReport expected = {UsbReportId, ReadRegisterCmd, 0x11, 0, 1, 0x24};
     QCOMPARE(firstBytes(answer, expected.size()), expected);
@@ -170,7 +170,7 @@ void TestHidDeviceTable::twoAdaptersGoToTheirSlots()
     auto answer = answerBuffer();
     QCOMPARE(table.ReadReport(answer.data(), answer.size(), 1), int(HID_OK));
     QCOMPARE(answer[2], uint8_t(2));
-    QCOMPARE(answer[5], uint8_t(0x80));  // chip id low byte
+    QCOMPARE(answer[5], uint8_t(0x80)); // chip id low byte
     QCOMPARE(table.ReadReport(answer.data(), answer.size(), 0), int(HID_OK));
     QCOMPARE(answer[2], uint8_t(1));
     QCOMPARE(answer[5], uint8_t(0x24));
@@ -230,7 +230,7 @@ void TestHidDeviceTable::transferToClosedSlotFails()
     auto answer = answerBuffer();
     answer[1] = 0x5A;
     QCOMPARE(table.ReadReport(answer.data(), answer.size(), 0), int(HID_SLOT_NOT_OPEN));
-    QCOMPARE(answer[1], uint8_t(0x5A));  // refused before any copy
+    QCOMPARE(answer[1], uint8_t(0x5A)); // refused before any copy
     QVERIFY(!table.FlushQueue(0));
 }
 
@@ -267,8 +267,8 @@ void TestHidDeviceTable::lengthChecks()
     QFETCH(int, code);
 
     const uint16_t pid = 0x7001;
-    SimHidDevice *device = bench->layer().plug(
-        std::make_shared<EchoHidModel>(Vid, pid, uint16_t(inputLength), uint16_t(outputLength)));
+    SimHidDevice *device =
+        bench->layer().plug(std::make_shared<EchoHidModel>(Vid, pid, uint16_t(inputLength), uint16_t(outputLength)));
     CHidDeviceTable table;
     QCOMPARE(table.OpenDevice(0, Vid, pid, 0), int(HID_OK));
 

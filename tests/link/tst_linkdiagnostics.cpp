@@ -30,8 +30,8 @@ std::unique_ptr<QHID_Basic_Class> makeHidLink(Link link)
 
 std::unique_ptr<QUART_Class> makeSerialLink(const QString &port)
 {
-    return std::make_unique<QUART_Class>(port, 115200, QSerialPort::Data8, QSerialPort::NoParity,
-                                         QSerialPort::OneStop, QSerialPort::NoFlowControl);
+    return std::make_unique<QUART_Class>(port, 115200, QSerialPort::Data8, QSerialPort::NoParity, QSerialPort::OneStop,
+                                         QSerialPort::NoFlowControl);
 }
 
 const char *const UdevHint = "install the udev rule packaging/70-tarnlink.rules (README, "
@@ -56,16 +56,12 @@ private slots:
         QTest::addColumn<bool>("plugged");
         QTest::addColumn<bool>("accessDenied");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no bridge") << Link::Spi << false << false
-                                   << "no SPI bridge (10c4:0033) found";
-        QTest::newRow("no USB adapter") << Link::Usb << false << false
-                                        << "no USB adapter (10c4:82cd) found";
+        QTest::newRow("no bridge") << Link::Spi << false << false << "no SPI bridge (10c4:0033) found";
+        QTest::newRow("no USB adapter") << Link::Usb << false << false << "no USB adapter (10c4:82cd) found";
         QTest::newRow("bridge node not accessible")
-            << Link::Spi << true << true
-            << QString("no permission to open sim:/spi-bridge/0: %1").arg(UdevHint);
+            << Link::Spi << true << true << QString("no permission to open sim:/spi-bridge/0: %1").arg(UdevHint);
         QTest::newRow("USB node not accessible")
-            << Link::Usb << true << true
-            << QString("no permission to open sim:/usb-adapter/0: %1").arg(UdevHint);
+            << Link::Usb << true << true << QString("no permission to open sim:/usb-adapter/0: %1").arg(UdevHint);
     }
 
     void hidOpenFailureIsExplained()
@@ -133,16 +129,16 @@ private slots:
         QTest::addColumn<QString>("chip");
         QTest::newRow("bridge, chip") << Link::Spi << false << 0x2480 << "SPI bridge 10c4:0033"
                                       << "chip 0x2480";
-        QTest::newRow("bridge, later chip") << Link::Spi << false << 0x2482
-                                            << "SPI bridge 10c4:0033" << "chip 0x2482";
-        QTest::newRow("bridge, other chip") << Link::Spi << false << 0x1234
-                                            << "SPI bridge 10c4:0033" << "unknown chip 0x1234";
+        QTest::newRow("bridge, later chip") << Link::Spi << false << 0x2482 << "SPI bridge 10c4:0033"
+                                            << "chip 0x2482";
+        QTest::newRow("bridge, other chip") << Link::Spi << false << 0x1234 << "SPI bridge 10c4:0033"
+                                            << "unknown chip 0x1234";
         QTest::newRow("bridge, no chip") << Link::Spi << true << 0x2480 << "SPI bridge 10c4:0033"
                                          << "no chip answer";
-        QTest::newRow("USB adapter, chip") << Link::Usb << false << 0x2480
-                                           << "USB adapter 10c4:82cd #0" << "chip 0x2480";
-        QTest::newRow("USB adapter, no chip") << Link::Usb << true << 0x2480
-                                              << "USB adapter 10c4:82cd #0" << "no chip answer";
+        QTest::newRow("USB adapter, chip") << Link::Usb << false << 0x2480 << "USB adapter 10c4:82cd #0"
+                                           << "chip 0x2480";
+        QTest::newRow("USB adapter, no chip") << Link::Usb << true << 0x2480 << "USB adapter 10c4:82cd #0"
+                                              << "no chip answer";
     }
 
     void chipAnswerIsNamed()
@@ -194,8 +190,7 @@ private slots:
     {
         QTest::addColumn<bool>("unplug");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("bridge unplugged") << true
-                                          << "SPI bridge unplugged: no SPI bridge (10c4:0033) found";
+        QTest::newRow("bridge unplugged") << true << "SPI bridge unplugged: no SPI bridge (10c4:0033) found";
         QTest::newRow("bridge silent") << false << "the chip did not answer the probe read";
     }
 

@@ -44,13 +44,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("built");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("sfr write 0x1F")
-                << toBytes(commandPacket(WritePacket, SfrWriteOp, 0x1F, 1)) << packet("08311f00000201");
-        QTest::newRow("sfr read 0xFE")
-                << toBytes(commandPacket(ReadPacket, SfrReadOp, 0xFE, 1)) << packet("0732fe00000201");
+        QTest::newRow("sfr write 0x1F") << toBytes(commandPacket(WritePacket, SfrWriteOp, 0x1F, 1))
+                                        << packet("08311f00000201");
+        QTest::newRow("sfr read 0xFE") << toBytes(commandPacket(ReadPacket, SfrReadOp, 0xFE, 1))
+                                       << packet("0732fe00000201");
         QTest::newRow("dig read 0x81 in its window")
-                << toBytes(commandPacket(ReadPacket, DigAnaReadOp, DigAnaWindow + (0x81 - DigAnaFirstAddress), 1))
-                << packet("07220108000201");
+            << toBytes(commandPacket(ReadPacket, DigAnaReadOp, DigAnaWindow + (0x81 - DigAnaFirstAddress), 1))
+            << packet("07220108000201");
         QTest::newRow("dig write op") << toBytes(commandPacket(WritePacket, DigAnaWriteOp, 0, 0))
                                       << packet("08210000000200");
         QTest::newRow("unknown type op") << toBytes(commandPacket(ReadPacket, UnknownTypeOp, 0x10, 1))
@@ -58,37 +58,49 @@ private slots:
         QTest::newRow("bridge read 12") << toBytes(commandPacket(ReadPacket, BridgeReadOp, AllValueReg, 1))
                                         << packet("07420c00000201");
         QTest::newRow("memory write, 24-bit address, 55 bytes")
-                << toBytes(commandPacket(WritePacket, MemoryWriteOp, 0x123456, 55)) << packet("08015634120237");
+            << toBytes(commandPacket(WritePacket, MemoryWriteOp, 0x123456, 55)) << packet("08015634120237");
         QTest::newRow("memory read") << toBytes(commandPacket(ReadPacket, MemoryReadOp, 0x01FF, 1))
                                      << packet("0702ff01000201");
         QTest::newRow("erase flash") << toBytes(commandPacket(WritePacket, EraseFlashOp, 0, 0))
                                      << packet("08040000000200");
         QTest::newRow("address above 24 bits dropped")
-                << toBytes(commandPacket(ReadPacket, MemoryReadOp, 0xAB123456, 1)) << packet("07025634120201");
+            << toBytes(commandPacket(ReadPacket, MemoryReadOp, 0xAB123456, 1)) << packet("07025634120201");
 
         QTest::newRow("power state idle, standard codes")
-                << toBytes(powerStatePacket(PowerStateIdle, StandardPowerCodeA, StandardPowerCodeB))
-                << packet("030003000c");
+            << toBytes(powerStatePacket(PowerStateIdle, StandardPowerCodeA, StandardPowerCodeB))
+            << packet("030003000c");
         QTest::newRow("power state program, low code bytes")
-                << toBytes(powerStatePacket(PowerStateProgram, 0x1234, 0x0105)) << packet("0300020534");
+            << toBytes(powerStatePacket(PowerStateProgram, 0x1234, 0x0105)) << packet("0300020534");
         QTest::newRow("power result ok") << toBytes(powerResultPacket(true, StandardPowerCodeA, StandardPowerCodeB))
                                          << packet("030102000c");
         QTest::newRow("power result failed") << toBytes(powerResultPacket(false, 7, 9)) << packet("0302020907");
         QTest::newRow("version query") << toBytes(versionQueryPacket()) << packet("01");
 
         QTest::newRow("download start") << toBytes(downloadStartReport(0x00012345, 512, 0x0102))
-                                        << hex("0c452301000200" "0102");
-        QTest::newRow("download start, 32 KiB image")
-                << toBytes(downloadStartReport(32768, 512, 0)) << hex("0c008000000200" "0000");
+                                        << hex("0c452301000200"
+                                               "0102");
+        QTest::newRow("download start, 32 KiB image") << toBytes(downloadStartReport(32768, 512, 0))
+                                                      << hex("0c008000000200"
+                                                             "0000");
 
         QTest::newRow("select download mode") << bridgeWrite(WorkModeReg, DownloadModeValue)
-                                              << packet("08410100000201" "02");
+                                              << packet("08410100000201"
+                                                        "02");
         QTest::newRow("select MBIST mode") << bridgeWrite(WorkModeReg, MbistModeValue)
-                                           << packet("08410100000201" "04");
-        QTest::newRow("OTP key 1") << bridgeWrite(OtpKeyReg1, OtpKey1) << packet("08410200000201" "a5");
-        QTest::newRow("OTP key 2") << bridgeWrite(OtpKeyReg2, OtpKey2) << packet("08410300000201" "c3");
-        QTest::newRow("CRC request") << bridgeWrite(StatusReg, CrcRequest) << packet("08410000000201" "02");
-        QTest::newRow("MBIST request") << bridgeWrite(StatusReg, MbistRequest) << packet("08410000000201" "01");
+                                           << packet("08410100000201"
+                                                     "04");
+        QTest::newRow("OTP key 1") << bridgeWrite(OtpKeyReg1, OtpKey1)
+                                   << packet("08410200000201"
+                                             "a5");
+        QTest::newRow("OTP key 2") << bridgeWrite(OtpKeyReg2, OtpKey2)
+                                   << packet("08410300000201"
+                                             "c3");
+        QTest::newRow("CRC request") << bridgeWrite(StatusReg, CrcRequest)
+                                     << packet("08410000000201"
+                                               "02");
+        QTest::newRow("MBIST request") << bridgeWrite(StatusReg, MbistRequest)
+                                       << packet("08410000000201"
+                                                 "01");
     }
 
     void builtPackets()

@@ -40,15 +40,12 @@ class FlakyWriteLayer : public HidOsLayer
 public:
     explicit FlakyWriteLayer(HidOsLayer &inner) : inner(inner) {}
 
-    int failingWrite = -1;  // attempt number (from 0) that fails
+    int failingWrite = -1; // attempt number (from 0) that fails
     int writeAttempts = 0;
 
     std::vector<HidInterfaceInfo> enumerate() override { return inner.enumerate(); }
     std::unique_ptr<HidOsDevice> open(const std::string &path) override;
-    HidHotplugMonitor *createHotplugMonitor(QObject *parent) override
-    {
-        return inner.createHotplugMonitor(parent);
-    }
+    HidHotplugMonitor *createHotplugMonitor(QObject *parent) override { return inner.createHotplugMonitor(parent); }
 
 private:
     HidOsLayer &inner;
@@ -57,8 +54,8 @@ private:
 class FlakyWriteDevice : public HidOsDevice
 {
 public:
-    FlakyWriteDevice(std::unique_ptr<HidOsDevice> inner, FlakyWriteLayer &layer)
-        : inner(std::move(inner)), layer(layer) {}
+    FlakyWriteDevice(std::unique_ptr<HidOsDevice> inner, FlakyWriteLayer &layer) : inner(std::move(inner)), layer(layer)
+    {}
 
     HidReportLengths reportLengths() override { return inner->reportLengths(); }
     bool getInputQueueSize(uint16_t *size) override { return inner->getInputQueueSize(size); }
@@ -78,10 +75,7 @@ public:
     {
         return inner->sendFeatureReport(data, length);
     }
-    bool getFeatureReport(uint8_t *data, size_t length) override
-    {
-        return inner->getFeatureReport(data, length);
-    }
+    bool getFeatureReport(uint8_t *data, size_t length) override { return inner->getFeatureReport(data, length); }
 
 private:
     std::unique_ptr<HidOsDevice> inner;
@@ -101,7 +95,7 @@ class TestSpiLink : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<FlakyWriteLayer> flakyLayer;  // outlives the link using it
+    std::unique_ptr<FlakyWriteLayer> flakyLayer; // outlives the link using it
     std::unique_ptr<SimBench> bench;
     SimHidDevice *bridge = nullptr;
     std::unique_ptr<QHID_SPI_Class> link;
@@ -144,7 +138,7 @@ private slots:
     void cleanup()
     {
         link.reset();
-        bench.reset();  // makes the system layer current again
+        bench.reset(); // makes the system layer current again
         flakyLayer.reset();
     }
 
@@ -208,7 +202,8 @@ private slots:
         QTest::newRow("state accepted") << false << false << 2 << 12u << 0u << packet("030002000c") << true;
         QTest::newRow("state refused") << true << false << 2 << 12u << 0u << packet("030002000c") << false;
         QTest::newRow("result ok accepted") << false << true << 1 << 12u << 0u << packet("030102000c") << true;
-        QTest::newRow("result failed, other codes") << false << true << 0 << 0x0Au << 0x05u << packet("030202050a") << true;
+        QTest::newRow("result failed, other codes")
+            << false << true << 0 << 0x0Au << 0x05u << packet("030202050a") << true;
         QTest::newRow("result refused") << true << true << 1 << 12u << 0u << packet("030102000c") << false;
     }
 
@@ -330,7 +325,7 @@ private slots:
     {
         QByteArray buf(64, char(0xCC));
         QVERIFY(link->readPageData(0, 0, asBytes(buf), buf.size()));
-        QCOMPARE(uint8_t(buf.at(0)), uint8_t(0xFF));  // erased memory
+        QCOMPARE(uint8_t(buf.at(0)), uint8_t(0xFF)); // erased memory
         QCOMPARE(buf.mid(32), QByteArray(32, char(0xCC)));
     }
 
@@ -369,11 +364,18 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QVERIFY(link->writeReg32(3, 0x40, &value));
-        QVERIFY(timer.elapsed() >= 20);  // the latch settles before the store
+        QVERIFY(timer.elapsed() >= 20); // the latch settles before the store
         QCOMPARE(bench->chip().reg32(0x40), value);
-        QCOMPARE(sent(), (QList<QByteArray>{packet("0821b8080002" "01ef"), packet("0821b9080002" "01be"),
-                                             packet("0821ba080002" "01ad"), packet("0821bb080002" "01de"),
-                                             packet("0821bc080002" "0140")}));
+        QCOMPARE(sent(), (QList<QByteArray>{packet("0821b8080002"
+                                                   "01ef"),
+                                            packet("0821b9080002"
+                                                   "01be"),
+                                            packet("0821ba080002"
+                                                   "01ad"),
+                                            packet("0821bb080002"
+                                                   "01de"),
+                                            packet("0821bc080002"
+                                                   "0140")}));
     }
 
     void writeReg32StopsAtFirstFailedWrite_data()
@@ -502,7 +504,10 @@ private slots:
         for (int i = 0; i < raw.size(); ++i)
             raw[i] = char(0x80 + i);
         QVERIFY(link->writeData(asBytes(raw), raw.size()));
-        QCOMPARE(sent(), (QList<QByteArray>{hex("0800000102" "0237") + command.mid(1, 55) + QByteArray(2, '\0'), raw}));
+        QCOMPARE(sent(), (QList<QByteArray>{hex("0800000102"
+                                                "0237")
+                                                + command.mid(1, 55) + QByteArray(2, '\0'),
+                                            raw}));
     }
 
     void transferDataReturnsTheAnswer()
@@ -520,12 +525,13 @@ private slots:
         QTest::addColumn<QByteArray>("stale");
         QTest::addColumn<bool>("ok");
 
-        QTest::newRow("match, stale answer drained") << QByteArray("LM SPI Bridge V2.5.8") << QByteArray("junk") << true;
+        QTest::newRow("match, stale answer drained")
+            << QByteArray("LM SPI Bridge V2.5.8") << QByteArray("junk") << true;
         QTest::newRow("other version, stale match drained")
-                << QByteArray("LM SPI Bridge V2.5.7") << QByteArray("LM SPI Bridge V2.5.8") << false;
+            << QByteArray("LM SPI Bridge V2.5.7") << QByteArray("LM SPI Bridge V2.5.8") << false;
         QTest::newRow("lower case") << QByteArray("lm spi bridge v2.5.8") << QByteArray("junk") << false;
         QTest::newRow("text ends at the first zero")
-                << QByteArray("LM SPI\0 V2.5.8", 14) << QByteArray("junk") << false;
+            << QByteArray("LM SPI\0 V2.5.8", 14) << QByteArray("junk") << false;
         QTest::newRow("no stale answer") << QByteArray("V2.5.8") << QByteArray() << true;
     }
 
@@ -549,7 +555,7 @@ private slots:
     void firmwareCheckAroundStaleAnswers_data()
     {
         QTest::addColumn<QByteArray>("firmware");
-        QTest::addColumn<int>("staleAfterMs");  // -1: no stale answer
+        QTest::addColumn<int>("staleAfterMs"); // -1: no stale answer
         QTest::addColumn<bool>("ok");
 
         const QByteArray right("LM SPI Bridge V2.5.8");
@@ -603,7 +609,7 @@ private slots:
         bench->bridgeModel().setBridgeReg(1, 2);
         QCOMPARE(link->checkChipId(), accepted);
         QCOMPARE(sent(), (QList<QByteArray>{packet("07420100000201"), packet("0841010000020104"),
-                                             packet("0732fe00000201"), packet("0732ff00000201")}));
+                                            packet("0732fe00000201"), packet("0732ff00000201")}));
     }
 
     void closedLinkSendsNothing()

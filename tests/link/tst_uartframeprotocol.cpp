@@ -25,14 +25,16 @@ private slots:
         QTest::newRow("write dig 32 bits") << true << 0x82 << 0x21 << hex("78563412") << hex("5582217856341200");
         QTest::newRow("write ana 8 bits, width byte") << true << 0x84 << 0x10 << hex("ab") << hex("55840410ab000000");
         QTest::newRow("write ana 32 bits fills the frame")
-                << true << 0x84 << 0x02 << hex("78563412") << hex("5584040278563412");
-        QTest::newRow("write, address keeps its low byte") << true << 0x80 << 0x1FE << hex("01") << hex("5580fe0100000000");
-        QTest::newRow("read sfr, five zero bytes") << false << 0x81 << 0xFE << hex("0000000000") << hex("5581fe0000000000");
+            << true << 0x84 << 0x02 << hex("78563412") << hex("5584040278563412");
+        QTest::newRow("write, address keeps its low byte")
+            << true << 0x80 << 0x1FE << hex("01") << hex("5580fe0100000000");
+        QTest::newRow("read sfr, five zero bytes")
+            << false << 0x81 << 0xFE << hex("0000000000") << hex("5581fe0000000000");
         QTest::newRow("read ana, no data") << false << 0x85 << 0x03 << QByteArray() << hex("5585030000000000");
         QTest::newRow("read frame with the wide code stays plain")
-                << false << 0x84 << 0x10 << hex("01") << hex("5584100100000000");
+            << false << 0x84 << 0x10 << hex("01") << hex("5584100100000000");
         QTest::newRow("write data beyond the room left out")
-                << true << 0x84 << 0x10 << hex("0102030405") << hex("5584041001020304");
+            << true << 0x84 << 0x10 << hex("0102030405") << hex("5584041001020304");
     }
 
     void frames()

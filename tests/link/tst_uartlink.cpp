@@ -15,7 +15,7 @@ namespace {
 enum Operation { Write8, Write32, Read8, Read32 };
 
 constexpr int ShortAnswerLimitMs = 300;
-}
+} // namespace
 
 class TestUartLink : public QObject
 {
@@ -86,28 +86,22 @@ void TestUartLink::registerFrames_data()
     QTest::addColumn<int>("targetWidth");
     QTest::addColumn<QByteArray>("frame");
 
-    QTest::newRow("write8 sfr") << int(Write8) << 1 << 0x10 << 0xABu << 1
-                                << QByteArray::fromHex("558010ab00000000");
-    QTest::newRow("write8 dig") << int(Write8) << 2 << 0x22 << 0x5Au << 1
-                                << QByteArray::fromHex("5582225a00000000");
-    QTest::newRow("write8 ana") << int(Write8) << 3 << 0x10 << 0xABu << 4
-                                << QByteArray::fromHex("55840410ab000000");
+    QTest::newRow("write8 sfr") << int(Write8) << 1 << 0x10 << 0xABu << 1 << QByteArray::fromHex("558010ab00000000");
+    QTest::newRow("write8 dig") << int(Write8) << 2 << 0x22 << 0x5Au << 1 << QByteArray::fromHex("5582225a00000000");
+    QTest::newRow("write8 ana") << int(Write8) << 3 << 0x10 << 0xABu << 4 << QByteArray::fromHex("55840410ab000000");
     QTest::newRow("write32 sfr") << int(Write32) << 1 << 0x11 << 0x12345678u << 4
                                  << QByteArray::fromHex("5580117856341200");
     QTest::newRow("write32 dig") << int(Write32) << 2 << 0x12 << 0x0A0B0C0Du << 4
                                  << QByteArray::fromHex("5582120d0c0b0a00");
     QTest::newRow("write32 ana") << int(Write32) << 3 << 0x20 << 0xA1B2C3D4u << 4
                                  << QByteArray::fromHex("55840420d4c3b2a1");
-    QTest::newRow("read8 sfr chip id high") << int(Read8) << 1 << 0xFE << 0x24u << 1
-                                            << QByteArray::fromHex("5581fe0000000000");
-    QTest::newRow("read8 dig") << int(Read8) << 2 << 0x05 << 0x3Cu << 1
-                               << QByteArray::fromHex("5583050000000000");
-    QTest::newRow("read8 ana takes the low byte") << int(Read8) << 3 << 0x30 << 0x44u << 4
-                                                  << QByteArray::fromHex("5585300000000000");
-    QTest::newRow("read32 sfr") << int(Read32) << 1 << 0x40 << 0x7Eu << 4
-                                << QByteArray::fromHex("5581400000000000");
-    QTest::newRow("read32 dig") << int(Read32) << 2 << 0x41 << 0x81u << 4
-                                << QByteArray::fromHex("5583410000000000");
+    QTest::newRow("read8 sfr chip id high")
+        << int(Read8) << 1 << 0xFE << 0x24u << 1 << QByteArray::fromHex("5581fe0000000000");
+    QTest::newRow("read8 dig") << int(Read8) << 2 << 0x05 << 0x3Cu << 1 << QByteArray::fromHex("5583050000000000");
+    QTest::newRow("read8 ana takes the low byte")
+        << int(Read8) << 3 << 0x30 << 0x44u << 4 << QByteArray::fromHex("5585300000000000");
+    QTest::newRow("read32 sfr") << int(Read32) << 1 << 0x40 << 0x7Eu << 4 << QByteArray::fromHex("5581400000000000");
+    QTest::newRow("read32 dig") << int(Read32) << 2 << 0x41 << 0x81u << 4 << QByteArray::fromHex("5583410000000000");
     QTest::newRow("read32 ana") << int(Read32) << 3 << 0x31 << 0xCAFEBABEu << 4
                                 << QByteArray::fromHex("5585310000000000");
 }
@@ -137,9 +131,7 @@ void TestUartLink::registerFrames()
         QVERIFY(link->writeReg8(regType, address, &byte));
         break;
     }
-    case Write32:
-        QVERIFY(link->writeReg32(regType, address, &value));
-        break;
+    case Write32: QVERIFY(link->writeReg32(regType, address, &value)); break;
     case Read8: {
         uint8_t got = 0;
         QVERIFY(link->readReg8(regType, address, &got));
@@ -385,8 +377,8 @@ void TestUartLink::oversizedCommandIsRefused()
         return;
     }
     QVERIFY(target->waitForFrames(1, 2000));
-    const QByteArray expected = cmd == 0x84 ? QByteArray::fromHex("5584042001020304")
-                                            : QByteArray::fromHex("5582200102030405");
+    const QByteArray expected =
+        cmd == 0x84 ? QByteArray::fromHex("5584042001020304") : QByteArray::fromHex("5582200102030405");
     QCOMPARE(toBytes(target->receivedFrames().front()).toHex(), expected.toHex());
 }
 

@@ -35,15 +35,12 @@ private slots:
     {
         QTest::addColumn<UartSettings>("value");
         QTest::newRow("defaults") << UartSettings();
-        QTest::newRow("every box changed")
-            << line(921600, QSerialPort::Data7, QSerialPort::MarkParity, QSerialPort::OneAndHalfStop,
-                    QSerialPort::SoftwareControl);
-        QTest::newRow("short words, even parity")
-            << line(57600, QSerialPort::Data5, QSerialPort::EvenParity, QSerialPort::TwoStop,
-                    QSerialPort::HardwareControl);
-        QTest::newRow("rate not in the list")
-            << line(250000, QSerialPort::Data6, QSerialPort::OddParity, QSerialPort::OneStop,
-                    QSerialPort::NoFlowControl);
+        QTest::newRow("every box changed") << line(921600, QSerialPort::Data7, QSerialPort::MarkParity,
+                                                   QSerialPort::OneAndHalfStop, QSerialPort::SoftwareControl);
+        QTest::newRow("short words, even parity") << line(57600, QSerialPort::Data5, QSerialPort::EvenParity,
+                                                          QSerialPort::TwoStop, QSerialPort::HardwareControl);
+        QTest::newRow("rate not in the list") << line(250000, QSerialPort::Data6, QSerialPort::OddParity,
+                                                      QSerialPort::OneStop, QSerialPort::NoFlowControl);
     }
 
     void roundTripsThroughTheDialog()

@@ -41,16 +41,15 @@ private slots:
         QTest::addColumn<QByteArray>("built");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("write sfr 0x10, 8 bits")
-                << commandOf(CmdWriteRegister, 0, hex("800110ab")) << report("06f20004800110ab");
+            << commandOf(CmdWriteRegister, 0, hex("800110ab")) << report("06f20004800110ab");
         QTest::newRow("write ana 0x02, 32 bits, high byte first")
-                << commandOf(CmdWriteRegister, 7, hex("84040212345678")) << report("06f2070784040212345678");
+            << commandOf(CmdWriteRegister, 7, hex("84040212345678")) << report("06f2070784040212345678");
         QTest::newRow("read dig 0x05") << commandOf(CmdReadRegister, 0x41, hex("830105")) << report("06f34103830105");
         QTest::newRow("sequence keeps its low byte")
-                << commandOf(CmdReadRegister, 0x1FF, hex("810104")) << report("06f3ff03810104");
+            << commandOf(CmdReadRegister, 0x1FF, hex("810104")) << report("06f3ff03810104");
         QTest::newRow("no data") << commandOf(CmdStop, 2, QByteArray()) << report("06c30200");
         QTest::newRow("28 data bytes fill the report")
-                << commandOf(CmdBitField, 1, QByteArray(28, char(0x5A)))
-                << hex("06fa011c") + QByteArray(28, char(0x5A));
+            << commandOf(CmdBitField, 1, QByteArray(28, char(0x5A))) << hex("06fa011c") + QByteArray(28, char(0x5A));
     }
 
     void commandReports()
@@ -92,11 +91,11 @@ private slots:
                                    << report("ffff06020104");
         QTest::newRow("empty") << toBytes(rfCommandBlock({})) << report("");
         const QByteArray start = hex("f1ffa00514050a");
-        QTest::newRow("from a byte array") << toBytes(rfCommandBlock(asBytes(start), start.size()))
-                                           << report("f1ffa00514050a");
+        QTest::newRow("from a byte array")
+            << toBytes(rfCommandBlock(asBytes(start), start.size())) << report("f1ffa00514050a");
         const QByteArray tooLong(40, char(0x11));
-        QTest::newRow("longer than a block") << toBytes(rfCommandBlock(asBytes(tooLong), tooLong.size()))
-                                             << QByteArray(32, char(0x11));
+        QTest::newRow("longer than a block")
+            << toBytes(rfCommandBlock(asBytes(tooLong), tooLong.size())) << QByteArray(32, char(0x11));
     }
 
     void rfCommandBlocks()

@@ -151,9 +151,8 @@ private slots:
         QFETCH(int, len);
         const QByteArray payload(32, char(0x11));
         uint8_t answer[33] = {};
-        const bool ok = withRead
-                ? link->sendCommandRead(0xF3, 0, asBytes(payload), len, answer, 32)
-                : link->sendCommand(0xC8, 0, asBytes(payload), len);
+        const bool ok = withRead ? link->sendCommandRead(0xF3, 0, asBytes(payload), len, answer, 32)
+                                 : link->sendCommand(0xC8, 0, asBytes(payload), len);
         QVERIFY(!ok);
         QVERIFY(adapter->traffic().empty());
     }
@@ -210,13 +209,18 @@ private slots:
         for (bool fixed : {true, false}) {
             const char *mode = fixed ? "fixed pauses" : "answer-driven";
             QTest::addRow("sfr byte, %s", mode) << fixed << 1 << false << 0x20u << 0xA5u
-                                                << paddedReport(hex("06f200048001" "20a5"));
+                                                << paddedReport(hex("06f200048001"
+                                                                    "20a5"));
             QTest::addRow("dig byte, %s", mode) << fixed << 2 << false << 0x81u << 0x3Cu
-                                                << paddedReport(hex("06f200048201" "813c"));
-            QTest::addRow("dig byte, address keeps its low byte, %s", mode)
-                    << fixed << 2 << false << 0x1A5u << 0x07u << paddedReport(hex("06f200048201" "a507"));
+                                                << paddedReport(hex("06f200048201"
+                                                                    "813c"));
+            QTest::addRow("dig byte, address keeps its low byte, %s", mode) << fixed << 2 << false << 0x1A5u << 0x07u
+                                                                            << paddedReport(hex("06f200048201"
+                                                                                                "a507"));
             QTest::addRow("ana word, most significant byte first, %s", mode)
-                    << fixed << 3 << true << 0x40u << 0x12345678u << paddedReport(hex("06f200078404" "4012345678"));
+                << fixed << 3 << true << 0x40u << 0x12345678u
+                << paddedReport(hex("06f200078404"
+                                    "4012345678"));
         }
     }
 
@@ -234,11 +238,10 @@ private slots:
         link->setFixedPauses(fixedPauses);
         QElapsedTimer timer;
         timer.start();
-        const bool ok = wide ? link->writeReg32(regType, uint8_t(addr), &word)
-                             : link->writeReg8(regType, addr, &byte);
+        const bool ok = wide ? link->writeReg32(regType, uint8_t(addr), &word) : link->writeReg8(regType, addr, &byte);
         QVERIFY(ok);
         if (fixedPauses)
-            QVERIFY(timer.elapsed() >= 10);  // the adapter gets time to apply the write
+            QVERIFY(timer.elapsed() >= 10); // the adapter gets time to apply the write
         QCOMPARE(sent(), QList<QByteArray>{expected});
         if (wide)
             QCOMPARE(bench->chip().reg32(uint8_t(addr)), word);
@@ -284,13 +287,17 @@ private slots:
         for (bool fixed : {true, false}) {
             const char *mode = fixed ? "fixed pauses" : "answer-driven";
             QTest::addRow("sfr byte, %s", mode) << fixed << 1 << false << 0x10u << 0x5Au
-                                                << paddedReport(hex("06f30003" "810110"));
+                                                << paddedReport(hex("06f30003"
+                                                                    "810110"));
             QTest::addRow("dig byte, %s", mode) << fixed << 2 << false << 0x81u << 0xC3u
-                                                << paddedReport(hex("06f30003" "830181"));
+                                                << paddedReport(hex("06f30003"
+                                                                    "830181"));
             QTest::addRow("ana word, %s", mode) << fixed << 3 << true << 0x40u << 0x11223344u
-                                                << paddedReport(hex("06f30003" "850440"));
+                                                << paddedReport(hex("06f30003"
+                                                                    "850440"));
             QTest::addRow("ana word, top byte set, %s", mode) << fixed << 3 << true << 0x07u << 0xF00000A5u
-                                                              << paddedReport(hex("06f30003" "850407"));
+                                                              << paddedReport(hex("06f30003"
+                                                                                  "850407"));
         }
     }
 
@@ -314,11 +321,10 @@ private slots:
         link->setFixedPauses(fixedPauses);
         QElapsedTimer timer;
         timer.start();
-        const bool ok = wide ? link->readReg32(regType, uint8_t(addr), &value)
-                             : link->readReg8(regType, addr, &byte);
+        const bool ok = wide ? link->readReg32(regType, uint8_t(addr), &value) : link->readReg8(regType, addr, &byte);
         QVERIFY(ok);
         if (fixedPauses)
-            QVERIFY(timer.elapsed() >= 100);  // the answer is only read after the pause
+            QVERIFY(timer.elapsed() >= 100); // the answer is only read after the pause
         QCOMPARE(sent(), QList<QByteArray>{expected});
         if (!wide) {
             QCOMPARE(byte, uint8_t(stored));
@@ -371,10 +377,12 @@ private slots:
     {
         QFETCH(bool, raw);
         bench->chip().setReg8(2, 0x10, 0x42);
-        adapter->injectInputReport(toReport(paddedReport(hex("06f3000001" "99"))));
+        adapter->injectInputReport(toReport(paddedReport(hex("06f3000001"
+                                                             "99"))));
 
         uint8_t byte = 0;
-        QByteArray buf = hex("06f3000383" "0110");
+        QByteArray buf = hex("06f3000383"
+                             "0110");
         const bool ok = raw ? link->transferData(reinterpret_cast<uint8_t *>(buf.data()), buf.size())
                             : link->readReg8(2, 0x10, &byte);
         QVERIFY(ok);
@@ -497,7 +505,7 @@ private slots:
     void receiveLoopKeepsItsTurnDuringCommandBursts()
     {
         SimHidFaults faults;
-        faults.latencyMs = 1;  // each report takes a millisecond on the bus
+        faults.latencyMs = 1; // each report takes a millisecond on the bus
         adapter->setFaults(faults);
         std::atomic<bool> stop{false};
         std::atomic<int> packages{0};
@@ -535,9 +543,11 @@ private slots:
 
     void transferDataReturnsTheAnswer()
     {
-        QByteArray buf = hex("06f3000381" "01fe");
+        QByteArray buf = hex("06f3000381"
+                             "01fe");
         QVERIFY(link->transferData(reinterpret_cast<uint8_t *>(buf.data()), buf.size()));
-        QCOMPARE(sent(), QList<QByteArray>{paddedReport(hex("06f3000381" "01fe"))});
+        QCOMPARE(sent(), QList<QByteArray>{paddedReport(hex("06f3000381"
+                                                            "01fe"))});
         QCOMPARE(buf.size(), 7);
         QCOMPARE(uint8_t(buf.at(0)), uint8_t(6));
         QCOMPARE(uint8_t(buf.at(1)), uint8_t(0xF3));
@@ -577,8 +587,10 @@ private slots:
         QFETCH(bool, accepted);
         bench->chip().setChipId(uint16_t(chipId));
         QCOMPARE(link->checkChipId(), accepted);
-        QCOMPARE(sent(), (QList<QByteArray>{paddedReport(hex("06f30003" "8101fe")),
-                                             paddedReport(hex("06f30103" "8101ff"))}));
+        QCOMPARE(sent(), (QList<QByteArray>{paddedReport(hex("06f30003"
+                                                             "8101fe")),
+                                            paddedReport(hex("06f30103"
+                                                             "8101ff"))}));
     }
 
     void checkChipIdFailsWithoutAnswer()

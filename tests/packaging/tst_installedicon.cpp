@@ -30,8 +30,7 @@ private:
 void TestInstalledIcon::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    QVERIFY2(tree.exists("share/applications/tarnlink.desktop"),
-             "run the install_tree test first (CTest fixture)");
+    QVERIFY2(tree.exists("share/applications/tarnlink.desktop"), "run the install_tree test first (CTest fixture)");
 }
 
 // The value of a key of the [Desktop Entry] group, or an empty string.
@@ -77,8 +76,7 @@ void TestInstalledIcon::desktopEntryIconIsTheWindowIcon()
 
         const QImage installed = QImage(path).convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(installed.size(), QSize(side, side));
-        const QImage shown = windowIcon.pixmap(QSize(side, side)).toImage()
-                                 .convertToFormat(QImage::Format_ARGB32);
+        const QImage shown = windowIcon.pixmap(QSize(side, side)).toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(shown.size(), installed.size());
         QVERIFY2(shown == installed, qPrintable(path + " differs from the window icon"));
     }

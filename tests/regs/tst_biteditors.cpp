@@ -127,7 +127,8 @@ void TestBitEditors::form_data()
     QTest::addColumn<int>("prefixColumn");
     QTest::addColumn<int>("boxColumn");
     QTest::addColumn<int>("spacerColumn");
-    QTest::newRow("QBinLineEdit") << 32 << QSize(721, 36) << QList<int>{31, 28, 24, 20, 16, 12, 8, 4, 0} << 33 << 34 << 32;
+    QTest::newRow("QBinLineEdit") << 32 << QSize(721, 36) << QList<int>{31, 28, 24, 20, 16, 12, 8, 4, 0} << 33 << 34
+                                  << 32;
     QTest::newRow("qbinlineedit8") << 8 << QSize(285, 36) << QList<int>{7, 4, 0} << 8 << 9 << 10;
 }
 
@@ -217,18 +218,30 @@ void TestBitEditors::returnInHexBox_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("boxText");
     QTest::addColumn<quint32>("value");
-    QTest::newRow("32: 0X prefix dropped") << 32 << "0X1F" << "1F" << 0x1Fu;
-    QTest::newRow("32: 0x prefix dropped") << 32 << "0xdeadbeef" << "deadbeef" << 0xDEADBEEFu;
-    QTest::newRow("32: not reformatted") << 32 << "1f" << "1f" << 0x1Fu;
-    QTest::newRow("32: empty box") << 32 << "" << "" << 0u;
-    QTest::newRow("32: prefix only") << 32 << "0x" << "" << 0u;
-    QTest::newRow("32: at most 8 digits") << 32 << "123456789" << "12345678" << 0x12345678u;
-    QTest::newRow("32: non-hex keys refused") << 32 << "xyz1g" << "1" << 1u;
-    QTest::newRow("32: all ones") << 32 << "FFFFFFFF" << "FFFFFFFF" << 0xFFFFFFFFu;
-    QTest::newRow("8: low byte kept") << 8 << "1ff" << "1ff" << 0xFFu;
-    QTest::newRow("8: 0X prefix dropped") << 8 << "0X1F" << "1F" << 0x1Fu;
-    QTest::newRow("8: eight digits") << 8 << "123456a5" << "123456a5" << 0xA5u;
-    QTest::newRow("8: empty box") << 8 << "" << "" << 0u;
+    QTest::newRow("32: 0X prefix dropped") << 32 << "0X1F"
+                                           << "1F" << 0x1Fu;
+    QTest::newRow("32: 0x prefix dropped") << 32 << "0xdeadbeef"
+                                           << "deadbeef" << 0xDEADBEEFu;
+    QTest::newRow("32: not reformatted") << 32 << "1f"
+                                         << "1f" << 0x1Fu;
+    QTest::newRow("32: empty box") << 32 << ""
+                                   << "" << 0u;
+    QTest::newRow("32: prefix only") << 32 << "0x"
+                                     << "" << 0u;
+    QTest::newRow("32: at most 8 digits") << 32 << "123456789"
+                                          << "12345678" << 0x12345678u;
+    QTest::newRow("32: non-hex keys refused") << 32 << "xyz1g"
+                                              << "1" << 1u;
+    QTest::newRow("32: all ones") << 32 << "FFFFFFFF"
+                                  << "FFFFFFFF" << 0xFFFFFFFFu;
+    QTest::newRow("8: low byte kept") << 8 << "1ff"
+                                      << "1ff" << 0xFFu;
+    QTest::newRow("8: 0X prefix dropped") << 8 << "0X1F"
+                                          << "1F" << 0x1Fu;
+    QTest::newRow("8: eight digits") << 8 << "123456a5"
+                                     << "123456a5" << 0xA5u;
+    QTest::newRow("8: empty box") << 8 << ""
+                                  << "" << 0u;
 }
 
 void TestBitEditors::returnInHexBox()

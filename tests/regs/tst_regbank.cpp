@@ -57,7 +57,7 @@ class TestRegBank : public QObject
     {
         adapter = bench->plugBridge();
         link = std::make_unique<QHID_SPI_Class>();
-        link->setNotifyWindow(NativeWindowHandle(0x1234));  // the bridge is opened for a window
+        link->setNotifyWindow(NativeWindowHandle(0x1234)); // the bridge is opened for a window
         QVERIFY(link->open());
     }
 
@@ -69,10 +69,7 @@ class TestRegBank : public QObject
     }
 
 private slots:
-    void init()
-    {
-        bench = std::make_unique<SimBench>();
-    }
+    void init() { bench = std::make_unique<SimBench>(); }
 
     void cleanup()
     {
@@ -277,11 +274,16 @@ private slots:
         QTest::addColumn<RegAccessResult>("result");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("not connected") << RegAccessResult::NotConnected << "LMREG" << "Device not connected.";
-        QTest::newRow("busy") << RegAccessResult::Busy << "warning" << "Device busy,Please wait.";
-        QTest::newRow("work mode") << RegAccessResult::WorkModeFailed << "LMREG" << "Set work mode fail.";
-        QTest::newRow("read") << RegAccessResult::ReadFailed << "LMREG" << "Read failed.";
-        QTest::newRow("write") << RegAccessResult::WriteFailed << "LMREG" << "Write failed.";
+        QTest::newRow("not connected") << RegAccessResult::NotConnected << "LMREG"
+                                       << "Device not connected.";
+        QTest::newRow("busy") << RegAccessResult::Busy << "warning"
+                              << "Device busy,Please wait.";
+        QTest::newRow("work mode") << RegAccessResult::WorkModeFailed << "LMREG"
+                                   << "Set work mode fail.";
+        QTest::newRow("read") << RegAccessResult::ReadFailed << "LMREG"
+                              << "Read failed.";
+        QTest::newRow("write") << RegAccessResult::WriteFailed << "LMREG"
+                               << "Write failed.";
     }
 
     void messages()

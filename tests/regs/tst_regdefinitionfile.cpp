@@ -172,7 +172,8 @@ void TestRegDefinitionFile::registerWidth_data()
     QTest::newRow("32 in Register0") << QByteArray("[Register0]\nBitNumber=32\n") << RegWidth::Bits32;
     QTest::newRow("not a number") << QByteArray("[Register0]\nBitNumber=eight\n") << RegWidth::Bits32;
     QTest::newRow("hex text") << QByteArray("[Register0]\nBitNumber=0x8\n") << RegWidth::Bits32;
-    QTest::newRow("8 in Register1 only") << QByteArray("[Register0]\nName=A\n[Register1]\nBitNumber=8\n") << RegWidth::Bits32;
+    QTest::newRow("8 in Register1 only") << QByteArray("[Register0]\nName=A\n[Register1]\nBitNumber=8\n")
+                                         << RegWidth::Bits32;
     QTest::newRow("absent") << QByteArray("[Register0]\nName=A\n") << RegWidth::Bits32;
     QTest::newRow("empty file") << QByteArray() << RegWidth::Bits32;
 }
@@ -186,10 +187,10 @@ void TestRegDefinitionFile::registerWidth()
 
 void TestRegDefinitionFile::onlyExistingSegKeysUpToSegNumber()
 {
-    const QString path = writeFile(QStringLiteral("bank.ini"),
-        "[Register0]\nSegNumber=3\n"
-        "Seg0=ZERO|0|0|x|\nSeg01=LEADING|1|0|x|\nSeg3=THREE|3|0|x|\n"
-        "Seg1=ONE|1|0|x|\nSeg4=FOUR|4|0|x|\nseg2=LOWER|2|0|x|\n");
+    const QString path =
+        writeFile(QStringLiteral("bank.ini"), "[Register0]\nSegNumber=3\n"
+                                              "Seg0=ZERO|0|0|x|\nSeg01=LEADING|1|0|x|\nSeg3=THREE|3|0|x|\n"
+                                              "Seg1=ONE|1|0|x|\nSeg4=FOUR|4|0|x|\nseg2=LOWER|2|0|x|\n");
     const RegDetails details = RegDefinitionFile(path).registerDetails(QStringLiteral("Register0"));
     QCOMPARE(details.fields.size(), 2);
     QCOMPARE(details.fields.at(0).name, QStringLiteral("ONE"));
@@ -199,8 +200,8 @@ void TestRegDefinitionFile::onlyExistingSegKeysUpToSegNumber()
 void TestRegDefinitionFile::hugeSegNumberStaysFast()
 {
     const QString path = writeFile(QStringLiteral("bank.ini"),
-        "[Register0]\nSegNumber=2147483647\nSeg1=ONE|1|0|x|\nSeg2000000000=FAR|2|0|x|\n"
-        "[Register1]\nSegNumber=-5\nSeg1=ONE|1|0|x|\n");
+                                   "[Register0]\nSegNumber=2147483647\nSeg1=ONE|1|0|x|\nSeg2000000000=FAR|2|0|x|\n"
+                                   "[Register1]\nSegNumber=-5\nSeg1=ONE|1|0|x|\n");
     QElapsedTimer timer;
     timer.start();
     const RegDefinitionFile file(path);
@@ -284,16 +285,18 @@ void TestRegDefinitionFile::problemsOfTheLines_data()
     QTest::newRow("group given twice") << good + "[Register0]\nDir=RW\n" << 4 << "[Register0] again (first at line 1)";
     QTest::newRow("no INI") << good + "garbage\n" << 4 << "neither a [group] nor a key=value line";
     QTest::newRow("NUL byte") << good + QByteArray("Dir=R\0W\n", 8) << 4 << "NUL byte: this is not a text file";
-    QTest::newRow("no Addr") << QByteArray("[Register0]\nName=A\n") << 1 << "[Register0] has no Addr: address 0 is used";
-    QTest::newRow("SegNumber not a number") << good + "SegNumber=x\n" << 4 << "[Register0] SegNumber \"x\" is not a number";
-    QTest::newRow("Seg beyond SegNumber") << good + "SegNumber=1\nSeg1=F|0|0||\nSeg2=G|1|0||\n" << 6
-                                          << "[Register0] Seg2 is beyond SegNumber 1";
-    QTest::newRow("Seg missing") << good + "SegNumber=2\nSeg2=G|1|0||\n" << 4
-                                 << "[Register0] Seg1 is missing (SegNumber 2)";
-    QTest::newRow("bit above 31") << good + "SegNumber=1\nSeg1=F|32:0|0||\n" << 5
-                                  << "[Register0] Seg1 bit range \"32:0\": \"32\" is not a bit number 0..31";
-    QTest::newRow("default not hex") << good + "SegNumber=1\nSeg1=F|7:0|1FH||\n" << 5
-                                     << "[Register0] Seg1 default \"1FH\" is not a hex number: 0 is used";
+    QTest::newRow("no Addr") << QByteArray("[Register0]\nName=A\n") << 1
+                             << "[Register0] has no Addr: address 0 is used";
+    QTest::newRow("SegNumber not a number") << good + "SegNumber=x\n"
+                                            << 4 << "[Register0] SegNumber \"x\" is not a number";
+    QTest::newRow("Seg beyond SegNumber") << good + "SegNumber=1\nSeg1=F|0|0||\nSeg2=G|1|0||\n"
+                                          << 6 << "[Register0] Seg2 is beyond SegNumber 1";
+    QTest::newRow("Seg missing") << good + "SegNumber=2\nSeg2=G|1|0||\n"
+                                 << 4 << "[Register0] Seg1 is missing (SegNumber 2)";
+    QTest::newRow("bit above 31") << good + "SegNumber=1\nSeg1=F|32:0|0||\n"
+                                  << 5 << "[Register0] Seg1 bit range \"32:0\": \"32\" is not a bit number 0..31";
+    QTest::newRow("default not hex") << good + "SegNumber=1\nSeg1=F|7:0|1FH||\n"
+                                     << 5 << "[Register0] Seg1 default \"1FH\" is not a hex number: 0 is used";
     QTest::newRow("width not 8") << QByteArray("[Register0]\nName=A\nAddr=1\nBitNumber=16\n") << 4
                                  << "BitNumber \"16\" is not 8";
 }

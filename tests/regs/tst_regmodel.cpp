@@ -113,15 +113,24 @@ void TestRegModel::cleanDefault_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("text");
     QTest::addColumn<quint32>("value");
-    QTest::newRow("blank before h") << "1F h" << "1F" << 0x1Fu;
-    QTest::newRow("blanks everywhere") << " 1 F\th " << "1F" << 0x1Fu;
-    QTest::newRow("empty") << "" << "0" << 0u;
-    QTest::newRow("blanks only") << "   " << "0" << 0u;
-    QTest::newRow("only h") << "h" << "0" << 0u;
-    QTest::newRow("uppercase H stays") << "1FH" << "1FH" << 0u;
-    QTest::newRow("one h only") << "1hh" << "1h" << 0u;
-    QTest::newRow("0x kept") << "0x3" << "0x3" << 3u;
-    QTest::newRow("plain") << "a5" << "a5" << 0xA5u;
+    QTest::newRow("blank before h") << "1F h"
+                                    << "1F" << 0x1Fu;
+    QTest::newRow("blanks everywhere") << " 1 F\th "
+                                       << "1F" << 0x1Fu;
+    QTest::newRow("empty") << ""
+                           << "0" << 0u;
+    QTest::newRow("blanks only") << "   "
+                                 << "0" << 0u;
+    QTest::newRow("only h") << "h"
+                            << "0" << 0u;
+    QTest::newRow("uppercase H stays") << "1FH"
+                                       << "1FH" << 0u;
+    QTest::newRow("one h only") << "1hh"
+                                << "1h" << 0u;
+    QTest::newRow("0x kept") << "0x3"
+                             << "0x3" << 3u;
+    QTest::newRow("plain") << "a5"
+                           << "a5" << 0xA5u;
 }
 
 void TestRegModel::cleanDefault()
@@ -188,14 +197,30 @@ void TestRegModel::inputPattern_data()
     QTest::addColumn<QString>("range");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("largest");
-    QTest::newRow("w=1") << "7" << "[0-1]{0,1}" << "1";
-    QTest::newRow("w=2") << "1:0" << "[0-3]{0,1}" << "3";
-    QTest::newRow("w=3") << "7:5" << "[0-7]{0,1}" << "7";
-    QTest::newRow("w=4") << "3:0" << "[0-9A-Fa-f]{0,1}" << "f";
-    QTest::newRow("w=5") << "4:0" << "[0-1]{0,1}[0-9A-Fa-f]{0,1}" << "1f";
-    QTest::newRow("w=8") << "7:0" << "[0-9A-Fa-f]{0,2}" << "ff";
-    QTest::newRow("w=31") << "30:0" << "[0-7]{0,1}[0-9A-Fa-f]{0,7}" << "7fffffff";
-    QTest::newRow("w=32") << "31:0" << "[0-9A-Fa-f]{0,8}" << "ffffffff";
+    QTest::newRow("w=1") << "7"
+                         << "[0-1]{0,1}"
+                         << "1";
+    QTest::newRow("w=2") << "1:0"
+                         << "[0-3]{0,1}"
+                         << "3";
+    QTest::newRow("w=3") << "7:5"
+                         << "[0-7]{0,1}"
+                         << "7";
+    QTest::newRow("w=4") << "3:0"
+                         << "[0-9A-Fa-f]{0,1}"
+                         << "f";
+    QTest::newRow("w=5") << "4:0"
+                         << "[0-1]{0,1}[0-9A-Fa-f]{0,1}"
+                         << "1f";
+    QTest::newRow("w=8") << "7:0"
+                         << "[0-9A-Fa-f]{0,2}"
+                         << "ff";
+    QTest::newRow("w=31") << "30:0"
+                          << "[0-7]{0,1}[0-9A-Fa-f]{0,7}"
+                          << "7fffffff";
+    QTest::newRow("w=32") << "31:0"
+                          << "[0-9A-Fa-f]{0,8}"
+                          << "ffffffff";
 }
 
 void TestRegModel::inputPattern()
@@ -222,7 +247,8 @@ void TestRegModel::extractInsert_data()
     QTest::addColumn<quint32>("extracted");
     QTest::addColumn<quint32>("field");
     QTest::addColumn<quint32>("inserted");
-    QTest::newRow("32 bits wide") << "31:0" << RegWidth::Bits32 << 0xDEADBEEFu << 0xDEADBEEFu << 0xFFFFFFFFu << 0xFFFFFFFFu;
+    QTest::newRow("32 bits wide") << "31:0" << RegWidth::Bits32 << 0xDEADBEEFu << 0xDEADBEEFu << 0xFFFFFFFFu
+                                  << 0xFFFFFFFFu;
     QTest::newRow("nibble") << "7:4" << RegWidth::Bits32 << 0xABu << 0xAu << 0x1Fu << 0xFBu;
     QTest::newRow("top bit set") << "31" << RegWidth::Bits32 << 0x80000000u << 1u << 1u << 0x80000000u;
     QTest::newRow("top bit inserted") << "31" << RegWidth::Bits32 << 0x1u << 0u << 1u << 0x80000001u;
@@ -277,16 +303,36 @@ void TestRegModel::fieldDescriptor_data()
     QTest::addColumn<QString>("defaultText");
     QTest::addColumn<quint32>("defaultValue");
     QTest::addColumn<QString>("description");
-    QTest::newRow("full") << "TX_EN|7:0|1F h|RW|enable" << true << "TX_EN" << "7:0" << "1F" << 0x1Fu << "enable";
-    QTest::newRow("commas in items") << "A,B|3|1|x|one, two" << true << "A,B" << "3" << "1" << 1u << "one, two";
-    QTest::newRow("empty items kept") << "|5|||" << true << "" << "5" << "0" << 0u << "";
-    QTest::newRow("uppercase H default") << "F|3:0|1FH|x|d" << true << "F" << "3:0" << "1FH" << 0u << "d";
-    QTest::newRow("four items") << "F|3:0|1|x" << false << "" << "" << "" << 0u << "";
-    QTest::newRow("six items") << "F|3:0|1|x|d|e" << false << "" << "" << "" << 0u << "";
-    QTest::newRow("no separators") << "F" << false << "" << "" << "" << 0u << "";
-    QTest::newRow("empty descriptor") << "" << false << "" << "" << "" << 0u << "";
-    QTest::newRow("reversed range") << "F|0:7|1|x|d" << false << "" << "" << "" << 0u << "";
-    QTest::newRow("empty range") << "F||1|x|d" << false << "" << "" << "" << 0u << "";
+    QTest::newRow("full") << "TX_EN|7:0|1F h|RW|enable" << true << "TX_EN"
+                          << "7:0"
+                          << "1F" << 0x1Fu << "enable";
+    QTest::newRow("commas in items") << "A,B|3|1|x|one, two" << true << "A,B"
+                                     << "3"
+                                     << "1" << 1u << "one, two";
+    QTest::newRow("empty items kept") << "|5|||" << true << ""
+                                      << "5"
+                                      << "0" << 0u << "";
+    QTest::newRow("uppercase H default") << "F|3:0|1FH|x|d" << true << "F"
+                                         << "3:0"
+                                         << "1FH" << 0u << "d";
+    QTest::newRow("four items") << "F|3:0|1|x" << false << ""
+                                << ""
+                                << "" << 0u << "";
+    QTest::newRow("six items") << "F|3:0|1|x|d|e" << false << ""
+                               << ""
+                               << "" << 0u << "";
+    QTest::newRow("no separators") << "F" << false << ""
+                                   << ""
+                                   << "" << 0u << "";
+    QTest::newRow("empty descriptor") << "" << false << ""
+                                      << ""
+                                      << "" << 0u << "";
+    QTest::newRow("reversed range") << "F|0:7|1|x|d" << false << ""
+                                    << ""
+                                    << "" << 0u << "";
+    QTest::newRow("empty range") << "F||1|x|d" << false << ""
+                                 << ""
+                                 << "" << 0u << "";
 }
 
 void TestRegModel::fieldDescriptor()

@@ -33,16 +33,16 @@ constexpr std::chrono::milliseconds lateBridgeAnswerDelay{1500};
 enum class PageKind { Bits32OverUsb, Bits8OverUsb, Bits8OverBridge };
 
 enum class Fault {
-    UsbStalled,         // the register's command stalls: the host's write fails
-    UsbUnanswered,      // the register's read gets no answer
-    UsbWrongAnswer,     // answers garbled from the register on
-    UsbUnplug,          // the adapter is pulled as the register is reached
-    UsbLateAnswer,      // the register's answer comes after the host gave up on it
-    BridgeNoAnswer,     // the bridge's own named faults, at report j of the register's access
+    UsbStalled,     // the register's command stalls: the host's write fails
+    UsbUnanswered,  // the register's read gets no answer
+    UsbWrongAnswer, // answers garbled from the register on
+    UsbUnplug,      // the adapter is pulled as the register is reached
+    UsbLateAnswer,  // the register's answer comes after the host gave up on it
+    BridgeNoAnswer, // the bridge's own named faults, at report j of the register's access
     BridgeWrongAnswer,
     BridgeUnplug,
     BridgeWriteFails,
-    BridgeLateAnswer,   // answers come after the host gave up on them, from the register on
+    BridgeLateAnswer, // answers come after the host gave up on them, from the register on
 };
 
 bool overBridge(PageKind kind)
@@ -78,8 +78,8 @@ QVector<int> registersRead(const std::vector<SimReport> &sent, bool bridge)
 // One report of a register's access over the bridge.
 struct BridgeReport
 {
-    bool workMode;    // to the bridge's work-mode register, not the chip
-    bool answered;    // a read packet, whose answer the host waits for
+    bool workMode; // to the bridge's work-mode register, not the chip
+    bool answered; // a read packet, whose answer the host waits for
 };
 
 struct Bench
@@ -140,7 +140,10 @@ struct Bench
 
     QListWidget *list() const { return page->findChild<QListWidget *>(QStringLiteral("regListWidget")); }
     QString shownName() const { return page->findChild<QLabel *>(QStringLiteral("regNameValLabel"))->text(); }
-    QPushButton *readAllButton() const { return page->findChild<QPushButton *>(QStringLiteral("readAllRegsPushButton")); }
+    QPushButton *readAllButton() const
+    {
+        return page->findChild<QPushButton *>(QStringLiteral("readAllRegsPushButton"));
+    }
 
     // The value the page's bit editor shows for a register once it is picked.
     quint32 shownValue(int row) const
@@ -169,8 +172,8 @@ private:
 
     int usbRegisters32 = 0;
     int usbRegisters8 = 0;
-    QVector<QVector<BridgeReport>> bridgeReports;  // per register of a clean read-all
-    QVector<int> bridgeReadAddresses;              // the packet address of each register's read
+    QVector<QVector<BridgeReport>> bridgeReports; // per register of a clean read-all
+    QVector<int> bridgeReadAddresses;             // the packet address of each register's read
 };
 
 // A clean read of all registers over the bridge: which reports each
@@ -195,11 +198,12 @@ void TestRegPageReadAllFaults::initTestCase()
         QVector<BridgeReport> reports;
         for (size_t i = firstReport.at(row); i < firstReport.at(row + 1); ++i) {
             const SimReport &report = sent.at(i);
-            const bool workMode = report[2] == SimSpiBridge::OpBridgeRegRead || report[2] == SimSpiBridge::OpBridgeRegWrite;
+            const bool workMode =
+                report[2] == SimSpiBridge::OpBridgeRegRead || report[2] == SimSpiBridge::OpBridgeRegWrite;
             reports << BridgeReport{workMode, report[1] == SimSpiBridge::PacketRead};
         }
         QVERIFY(!reports.isEmpty());
-        QVERIFY(!reports.last().workMode);  // the register's own read comes last
+        QVERIFY(!reports.last().workMode); // the register's own read comes last
         bridgeReports << reports;
     }
     bridgeReadAddresses = registersRead(sent, true);
@@ -228,14 +232,23 @@ void TestRegPageReadAllFaults::faultAtEveryRegister_data()
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("report");
-    QTest::addColumn<QString>("message");  // empty: the fault cannot be seen
-    const struct { const char *name; PageKind kind; int registers; } usbPages[] = {
-        {"32-bit over USB", PageKind::Bits32OverUsb, usbRegisters32},
-        {"8-bit over USB", PageKind::Bits8OverUsb, usbRegisters8}};
-    const struct { const char *name; Fault fault; } usbFaults[] = {
-        {"stalled", Fault::UsbStalled}, {"unanswered", Fault::UsbUnanswered},
-        {"wrong answer", Fault::UsbWrongAnswer}, {"unplug", Fault::UsbUnplug},
-        {"late answer", Fault::UsbLateAnswer}};
+    QTest::addColumn<QString>("message"); // empty: the fault cannot be seen
+    const struct
+    {
+        const char *name;
+        PageKind kind;
+        int registers;
+    } usbPages[] = {{"32-bit over USB", PageKind::Bits32OverUsb, usbRegisters32},
+                    {"8-bit over USB", PageKind::Bits8OverUsb, usbRegisters8}};
+    const struct
+    {
+        const char *name;
+        Fault fault;
+    } usbFaults[] = {{"stalled", Fault::UsbStalled},
+                     {"unanswered", Fault::UsbUnanswered},
+                     {"wrong answer", Fault::UsbWrongAnswer},
+                     {"unplug", Fault::UsbUnplug},
+                     {"late answer", Fault::UsbLateAnswer}};
     for (const auto &page : usbPages) {
         for (const auto &fault : usbFaults) {
             for (int row = 0; row < page.registers; ++row) {
@@ -244,9 +257,14 @@ void TestRegPageReadAllFaults::faultAtEveryRegister_data()
             }
         }
     }
-    const struct { const char *name; Fault fault; } bridgeFaults[] = {
-        {"no answer", Fault::BridgeNoAnswer}, {"wrong answer", Fault::BridgeWrongAnswer},
-        {"unplug", Fault::BridgeUnplug}, {"write fails", Fault::BridgeWriteFails}};
+    const struct
+    {
+        const char *name;
+        Fault fault;
+    } bridgeFaults[] = {{"no answer", Fault::BridgeNoAnswer},
+                        {"wrong answer", Fault::BridgeWrongAnswer},
+                        {"unplug", Fault::BridgeUnplug},
+                        {"write fails", Fault::BridgeWriteFails}};
     for (const auto &fault : bridgeFaults) {
         for (int row = 0; row < bridgeReports.size(); ++row) {
             for (int report = 0; report < bridgeReports.at(row).size(); ++report) {
@@ -275,7 +293,7 @@ void TestRegPageReadAllFaults::faultAtEveryRegister()
     DialogAnswerer dialogs;
     bench.fillChip();
     const int lastRow = bench.count() - 1;
-    bench.list()->setCurrentRow(lastRow);  // the engineer looks at a register
+    bench.list()->setCurrentRow(lastRow); // the engineer looks at a register
     const size_t sentBefore = bench.device->sentReports().size();
 
     if (named == Fault::UsbStalled)
@@ -331,7 +349,7 @@ void TestRegPageReadAllFaults::faultAtEveryRegister()
         for (int i = 0; i < read.size(); ++i)
             QCOMPARE(read.at(i), overBridge(bench.kind) ? bridgeReadAddresses.at(i) : int(bench.address(i)));
         for (int after = row + 1; after < bench.count(); ++after) {
-            if (after != lastRow)  // shown before the command: its defaults
+            if (after != lastRow) // shown before the command: its defaults
                 QVERIFY(!bench.bank->record(after));
             else
                 QVERIFY(bench.bank->record(after)->current != bench.chipValue(after));

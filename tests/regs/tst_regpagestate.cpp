@@ -107,7 +107,8 @@ class TestRegPageState : public QObject
     QStringList logTexts() const
     {
         QStringList texts;
-        for (const QString &line : child<QPlainTextEdit>("plainTextEdit_log")->toPlainText().split('\n', Qt::SkipEmptyParts)) {
+        for (const QString &line :
+             child<QPlainTextEdit>("plainTextEdit_log")->toPlainText().split('\n', Qt::SkipEmptyParts)) {
             const QRegularExpressionMatch match = logLine.match(line);
             texts << (match.hasMatch() ? match.captured(1) : QStringLiteral("no time stamp: ") + line);
         }
@@ -206,14 +207,14 @@ private slots:
         QVERIFY(box(0)->toolTip().startsWith("Never read from the chip"));
         QVERIFY(list()->item(0)->font().italic());
         QVERIFY(list()->item(0)->toolTip().contains("Never read from the chip"));
-        QVERIFY(tag(0).isEmpty());  // nothing was given on the page
+        QVERIFY(tag(0).isEmpty()); // nothing was given on the page
 
         doubleClickRegister(0);
         QVERIFY(dialogs->boxTexts.isEmpty());
         QVERIFY(!box(0)->font().italic() && !hexBox()->font().italic());
         QVERIFY(stateLine().startsWith("Chip value 0x"));
         QVERIFY(!list()->item(0)->font().italic());
-        QVERIFY(list()->item(1)->font().italic());  // the others stay unread
+        QVERIFY(list()->item(1)->font().italic()); // the others stay unread
 
         // Another link may reach another chip.
         setDevice(spi.get());
@@ -274,7 +275,7 @@ private slots:
         if (write) {
             box(1)->setText(wide ? "3" : "0");
             QTest::keyClick(box(1), Qt::Key_Return);
-            pending = wide ? 0x12000006u : 0x40u;  // composed from all fields
+            pending = wide ? 0x12000006u : 0x40u; // composed from all fields
         } else {
             doubleClickRegister(0);
         }
@@ -287,7 +288,8 @@ private slots:
             QCOMPARE((QStringList{box(0)->text(), box(1)->text()}), shownBefore);
         QVERIFY(shownAsUnknown());
         QVERIFY(stateLine().contains(message));
-        QVERIFY(stateLine().contains(QStringLiteral("Last known chip value 0x%1").arg(known, wide ? 8 : 2, 16, QChar('0'))));
+        QVERIFY(stateLine().contains(
+            QStringLiteral("Last known chip value 0x%1").arg(known, wide ? 8 : 2, 16, QChar('0'))));
         QVERIFY(list()->item(0)->toolTip().contains(message));
         QCOMPARE(tag(0), write ? QString("not written") : QString());
         QCOMPARE(chipValue(path, addr), known ^ 0x2);
@@ -327,7 +329,7 @@ private slots:
         QCOMPARE(bank().record(0)->current, after);
         QVERIFY(marked(field));
         QCOMPARE(tag(0), QString("not written"));
-        QCOMPARE(chipValue(path, addr), before);  // leaving a field writes nothing
+        QCOMPARE(chipValue(path, addr), before); // leaving a field writes nothing
 
         click("writeRegsPushButton");
         QVERIFY(dialogs->boxTexts.isEmpty());
@@ -417,9 +419,12 @@ private slots:
     {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("text");
-        QTest::newRow("busy") << "busy" << "Device busy,Please wait.";
-        QTest::newRow("work mode") << "work mode" << "Set work mode fail.";
-        QTest::newRow("no device") << "no device" << "Device not connected.";
+        QTest::newRow("busy") << "busy"
+                              << "Device busy,Please wait.";
+        QTest::newRow("work mode") << "work mode"
+                                   << "Set work mode fail.";
+        QTest::newRow("no device") << "no device"
+                                   << "Device not connected.";
     }
 
     void everyFailureBoxIsLogged()
@@ -505,7 +510,9 @@ private slots:
         QVERIFY(dialogs->boxTexts.isEmpty());
 
         // Each page says which space it shows.
-        QVERIFY(child<QLabel>("regStateLabel")->toolTip().startsWith(QString("Target chip register, register type %1").arg(regType)));
+        QVERIFY(child<QLabel>("regStateLabel")
+                    ->toolTip()
+                    .startsWith(QString("Target chip register, register type %1").arg(regType)));
         QVERIFY(list()->item(2)->toolTip().contains("not the SPI bridge's own registers"));
         QHID_Download download(spi.get(), nullptr);
         auto *regLabel = download.findChild<QLabel *>("label_debug_reg");
@@ -538,7 +545,7 @@ private slots:
         QCOMPARE(dialogs->boxTexts, (QStringList{"Write failed.", "Read failed."}));
         const std::vector<SimReport> sent = bridge->sentReports();
         for (size_t i = sentBefore; i < sent.size(); ++i)
-            QVERIFY(sent.at(i).at(2) != 0x00);  // no register packet with operation byte 0
+            QVERIFY(sent.at(i).at(2) != 0x00); // no register packet with operation byte 0
         for (int type = 1; type <= 3; ++type)
             QCOMPARE(bench->chip().reg8(type, 0x22), uint8_t(type == 2 ? 0x11 : 0));
         QVERIFY(shownAsUnknown());

@@ -82,9 +82,14 @@ void TestRegReadAllFaults::faultAtEveryReport_data()
 {
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("position");
-    const struct { const char *name; Fault fault; } faults[] = {
-        {"no answer", Fault::NoAnswer}, {"wrong answer", Fault::WrongAnswer},
-        {"unplug", Fault::Unplug}, {"write fails", Fault::WriteFails}};
+    const struct
+    {
+        const char *name;
+        Fault fault;
+    } faults[] = {{"no answer", Fault::NoAnswer},
+                  {"wrong answer", Fault::WrongAnswer},
+                  {"unplug", Fault::Unplug},
+                  {"write fails", Fault::WriteFails}};
     for (const auto &fault : faults) {
         for (int k = 0; k < totalReports; ++k)
             QTest::addRow("%s at %d", fault.name, k) << int(fault.fault) << k;

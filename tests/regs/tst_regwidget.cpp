@@ -118,9 +118,18 @@ class TestRegWidget : public QObject
     QTableWidget *table() const { return child<QTableWidget>("regTableWidget"); }
     QListWidget *list() const { return child<QListWidget>("regListWidget"); }
     QLineEdit *box(int row) const { return qobject_cast<QLineEdit *>(table()->cellWidget(row, 2)); }
-    QString cellText(int row, int column) const { return qobject_cast<QLabel *>(table()->cellWidget(row, column))->text(); }
-    bool marked(int row) const { return box(row)->styleSheet().startsWith("color: red;") && box(row)->font().weight() == 75; }
-    bool plain(int row) const { return box(row)->styleSheet().startsWith("color: black;") && box(row)->font().weight() == 50; }
+    QString cellText(int row, int column) const
+    {
+        return qobject_cast<QLabel *>(table()->cellWidget(row, column))->text();
+    }
+    bool marked(int row) const
+    {
+        return box(row)->styleSheet().startsWith("color: red;") && box(row)->font().weight() == 75;
+    }
+    bool plain(int row) const
+    {
+        return box(row)->styleSheet().startsWith("color: black;") && box(row)->font().weight() == 50;
+    }
 
     void pressReturnInBitEditor(const QString &text)
     {
@@ -183,7 +192,8 @@ private slots:
         QVERIFY(child<QLabel>("regAddrLabel")->font().bold());
         QCOMPARE(child<QLabel>("regTypeValLabel")->text(), QStringLiteral("TODO"));
         QVERIFY(child<QLabel>("regTypeValLabel")->font().italic());
-        QCOMPARE(child<QPushButton>("writeAllRegsPushButton")->toolTip(), QStringLiteral("write all regs value into target chip"));
+        QCOMPARE(child<QPushButton>("writeAllRegsPushButton")->toolTip(),
+                 QStringLiteral("write all regs value into target chip"));
         QCOMPARE(child<QPushButton>("readRegsPushButton")->text(), QStringLiteral("Rs"));
         QStringList headers;
         for (int c = 0; c < table()->columnCount(); ++c)
@@ -191,7 +201,7 @@ private slots:
         QCOMPARE(headers, (QStringList{"NAME", "FIELD", "VALUE(HEX)", "DESCRIPTION"}));
         QVERIFY(table()->horizontalHeader()->stretchLastSection());
         QCOMPARE(child("border2")->geometry(), QRect(10, 460, 845, 2));
-        QVERIFY(page->autoFillBackground());  // pages of other tabs lie underneath
+        QVERIFY(page->autoFillBackground()); // pages of other tabs lie underneath
         QVERIFY(eightBit ? bool(page->findChild<qbinlineedit8 *>("binHexLineEdit"))
                          : bool(page->findChild<QBinLineEdit *>("binHexLineEdit")));
         const int slot = page->metaObject()->indexOfSlot(eightBit ? "onBinLineEditValueChanged(uint8_t)"
@@ -209,7 +219,7 @@ private slots:
         QCOMPARE(table()->rowCount(), 3);
         QCOMPARE(cellText(2, 0), QStringLiteral("信道"));
         QCOMPARE(cellText(1, 1), QStringLiteral("5:1"));
-        QCOMPARE(box(2)->text(), QStringLiteral("A0"));  // the default text as written
+        QCOMPARE(box(2)->text(), QStringLiteral("A0")); // the default text as written
         QCOMPARE(box(1)->styleSheet(), QStringLiteral("border:1px solid gray;\n"));
         auto *validator = qobject_cast<const QRegularExpressionValidator *>(box(1)->validator());
         QCOMPARE(validator->regularExpression().pattern(), QStringLiteral("[0-1]{0,1}[0-9A-Fa-f]{0,1}"));
@@ -225,7 +235,8 @@ private slots:
         const QString path = dir.filePath("defaults.txt");
         dialogs->fileAnswers << path;
         click("dumpRegsPushBtn");
-        QCOMPARE(readText(path), QStringLiteral("TX_CFG,a000003f\n增益寄存器,00003012\nRX_CFG,abcd0000\nNO_FIELDS,00000000\n"));
+        QCOMPARE(readText(path),
+                 QStringLiteral("TX_CFG,a000003f\n增益寄存器,00003012\nRX_CFG,abcd0000\nNO_FIELDS,00000000\n"));
         QCOMPARE(list()->currentRow(), -1);
     }
 
@@ -267,11 +278,11 @@ private slots:
         QRegWidget *regs = openPage();
         list()->setCurrentRow(0);
         pressReturnInBitEditor("ffffffff");
-        QCOMPARE(bench->chip().reg32(0x10), 0xFFFFFFFFu);  // the whole value goes out as typed
+        QCOMPARE(bench->chip().reg32(0x10), 0xFFFFFFFFu); // the whole value goes out as typed
         QVERIFY(plain(0) && plain(1) && marked(2));
         box(2)->setText("5");
         QTest::keyClick(box(2), Qt::Key_Return);
-        QCOMPARE(bench->chip().reg32(0x10), 0x0500003Fu);  // bits outside the fields are 0
+        QCOMPARE(bench->chip().reg32(0x10), 0x0500003Fu); // bits outside the fields are 0
         QCOMPARE(child<QBinLineEdit>("binHexLineEdit")->value(), 0x0500003Fu);
         QVERIFY(plain(0) && plain(1) && marked(2));
         QVERIFY(!regs->errorFlag());
@@ -296,12 +307,12 @@ private slots:
     {
         openPage();
         list()->setCurrentRow(0);
-        bench->chip().setReg32(0x10, 0xA000003F ^ 0x0000000E);  // only PWR (5:1) differs
+        bench->chip().setReg32(0x10, 0xA000003F ^ 0x0000000E); // only PWR (5:1) differs
         doubleClickRegister(0);
         QCOMPARE(box(1)->text(), QStringLiteral("18"));
         QVERIFY(plain(0) && marked(1) && plain(2));
         QCOMPARE(child<QBinLineEdit>("binHexLineEdit")->value(), 0xA0000031u);
-        QCOMPARE(bench->chip().reg32(0x10), 0xA0000031u);  // nothing written back
+        QCOMPARE(bench->chip().reg32(0x10), 0xA0000031u); // nothing written back
         doubleClickRegister(0);
         QVERIFY(plain(0) && plain(1) && plain(2));
         QVERIFY(dialogs->boxTexts.isEmpty());
@@ -358,7 +369,7 @@ private slots:
         QCOMPARE(child<QLabel>("regNameValLabel")->text(), regs->bank().entry(1).name);
         for (int row = k + 1; row < 4; ++row) {
             QCOMPARE(bench->chip().reg32(addr[row]), 0x11110000u + row);
-            if (row != 1)  // shown before the command
+            if (row != 1) // shown before the command
                 QVERIFY(!regs->bank().record(row));
         }
     }
@@ -400,7 +411,7 @@ private slots:
         list()->setCurrentRow(2);
         QCOMPARE(box(0)->text(), QStringLiteral("1234"));
 
-        dialogs->fileAnswers << QString();  // cancelled: nothing happens
+        dialogs->fileAnswers << QString(); // cancelled: nothing happens
         click("loadRegsPushBtn");
         QCOMPARE(regs->bank().record(2)->current, 0x12340000u);
     }
@@ -410,9 +421,15 @@ private slots:
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("busy") << "busy" << "warning" << "Device busy,Please wait.";
-        QTest::newRow("type 0") << "type 0" << "LMREG" << "Write failed.";
-        QTest::newRow("no device") << "no device" << "LMREG" << "Device not connected.";
+        QTest::newRow("busy") << "busy"
+                              << "warning"
+                              << "Device busy,Please wait.";
+        QTest::newRow("type 0") << "type 0"
+                                << "LMREG"
+                                << "Write failed.";
+        QTest::newRow("no device") << "no device"
+                                   << "LMREG"
+                                   << "Device not connected.";
     }
 
     void refusals()
@@ -436,7 +453,7 @@ private slots:
         QCOMPARE(dialogs->boxTitles, QStringList{title});
         QCOMPARE(dialogs->boxTexts, QStringList{text});
         QCOMPARE(link->isBusy(), situation == "busy");
-        QCOMPARE(regs->bank().record(0)->current, 0xA000003Fu);  // the page keeps the value
+        QCOMPARE(regs->bank().record(0)->current, 0xA000003Fu); // the page keeps the value
     }
 
     void spiLinkHasNo32BitRead()
@@ -487,7 +504,7 @@ private slots:
         QCOMPARE(list()->currentRow(), 0);
         uint8_t value = 0;
         bench->usbAdapterModel().setStalledRegister(0, 0);
-        QVERIFY(regs->readReg(0x121, &value));  // only the low address byte travels
+        QVERIFY(regs->readReg(0x121, &value)); // only the low address byte travels
         QCOMPARE(value, uint8_t(0x3C));
     }
 

@@ -188,8 +188,10 @@ private slots:
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("new name") << "TX bank" << "TX bank";
-        QTest::newRow("empty keeps the name") << "" << "rf_ana_bank";
+        QTest::newRow("new name") << "TX bank"
+                                  << "TX bank";
+        QTest::newRow("empty keeps the name") << ""
+                                              << "rf_ana_bank";
         QTest::newRow("cancel keeps the name") << QString() << "rf_ana_bank";
     }
 
@@ -235,7 +237,7 @@ private slots:
 
     void loadSkipsEmptyFilesAndIgnoresAnActiveOutOfRange()
     {
-        bar()->addPushButtonClicked(digFile);  // closed by the load
+        bar()->addPushButtonClicked(digFile); // closed by the load
         writeArray({{"one", anaFile, "1"}, {"skipped", "", "0"}, {"three", dig8File, "2"}}, 5);
         workspace->loadSettings(*store);
         QCOMPARE(bar()->count(), 2);
@@ -244,7 +246,7 @@ private slots:
         QCOMPARE(bar()->tabToolTip(1), dig8File);
         QCOMPARE(regPage(0)->currentRow(), 1);
         QCOMPARE(regPage(1)->currentRow(), 2);
-        QCOMPARE(bar()->currentIndex(), 1);  // the last opened
+        QCOMPARE(bar()->currentIndex(), 1); // the last opened
         QCOMPARE(workspace->mdiArea()->subWindowList().size(), 2);
 
         writeArray({{"one", anaFile, "1"}, {"two", dig8File, "0"}}, 0);
@@ -274,22 +276,24 @@ private slots:
     void mouseSignals()
     {
         bar()->addPushButtonClicked(anaFile);
-        QList<QPoint> moved;  // a spy cannot record a reference argument
+        QList<QPoint> moved; // a spy cannot record a reference argument
         connect(bar(), &QTabBarPlus::mouseMovedWithLeftButtonPressed, this, [&](QPoint &offset) { moved << offset; });
         QSignalSpy rightClicked(bar(), &QTabBarPlus::mouseRightClicked);
         QSignalSpy emptyDoubleClicked(bar(), qOverload<>(&QTabBarPlus::mouseLeftButtonDoubleClicked));
-        const QPoint empty(QTabBarPlus::tabWidth + 60, 16);  // right of the add button
+        const QPoint empty(QTabBarPlus::tabWidth + 60, 16); // right of the add button
         QVERIFY(bar()->tabAt(empty) < 0);
 
         QTest::mousePress(bar(), Qt::LeftButton, {}, empty);
-        QMouseEvent move(QEvent::MouseMove, empty + QPoint(7, 3), bar()->mapToGlobal(empty + QPoint(7, 3)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, empty + QPoint(7, 3), bar()->mapToGlobal(empty + QPoint(7, 3)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(bar(), &move);
         QTest::mouseRelease(bar(), Qt::LeftButton, {}, empty + QPoint(7, 3));
         QCOMPARE(moved.count(), 1);
         QCOMPARE(moved.at(0), QPoint(7, 3));
-        QMouseEvent later(QEvent::MouseMove, empty, bar()->mapToGlobal(empty), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent later(QEvent::MouseMove, empty, bar()->mapToGlobal(empty), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(bar(), &later);
-        QCOMPARE(moved.count(), 1);  // the release ended the drag
+        QCOMPARE(moved.count(), 1); // the release ended the drag
 
         QTest::mouseClick(bar(), Qt::RightButton, {}, empty);
         QCOMPARE(rightClicked.count(), 1);

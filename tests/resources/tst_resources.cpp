@@ -29,8 +29,8 @@ void TestResources::imageLoads_data()
     QTest::addColumn<QSize>("size");
 
     const QSize icon(48, 48);
-    for (const char *name : {"exit_2", "connect", "disconnect", "help1", "config",
-                             "upload", "download2", "erase", "stop"})
+    for (const char *name :
+         {"exit_2", "connect", "disconnect", "help1", "config", "upload", "download2", "erase", "stop"})
         QTest::newRow(name) << QStringLiteral(":/image/%1.png").arg(name) << icon;
 
     QTest::newRow("lumio") << ":/image/lumio.png" << QSize(128, 128);
@@ -46,8 +46,8 @@ void TestResources::imageLoads_data()
     QTest::newRow("tabbar-closed") << ":/image/tabbar-closed.png" << QSize(16, 16);
     QTest::newRow("tabbar-closed-hover") << ":/image/tabbar-closed-hover.png" << QSize(16, 16);
     QTest::newRow("reg page icon") << ":/res/icon/reg.png" << QSize(64, 64);
-    for (const char *name : {"save2", "clear2", "reg_load4", "reg_dump4", "reg_readsel4",
-                             "reg_writesel4", "reg_readall4", "reg_writeall4"})
+    for (const char *name : {"save2", "clear2", "reg_load4", "reg_dump4", "reg_readsel4", "reg_writesel4",
+                             "reg_readall4", "reg_writeall4"})
         QTest::newRow(name) << QStringLiteral(":/image/%1.png").arg(name) << QSize(128, 32);
 }
 
@@ -73,8 +73,8 @@ void TestResources::imageLoads()
 void TestResources::addSpriteRows()
 {
     QTest::addColumn<QString>("path");
-    for (const char *name : {"save2", "clear2", "reg_load4", "reg_dump4", "reg_readsel4",
-                             "reg_writesel4", "reg_readall4", "reg_writeall4"})
+    for (const char *name : {"save2", "clear2", "reg_load4", "reg_dump4", "reg_readsel4", "reg_writesel4",
+                             "reg_readall4", "reg_writeall4"})
         QTest::newRow(name) << QStringLiteral(":/image/%1.png").arg(name);
 }
 

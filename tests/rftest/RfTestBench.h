@@ -41,10 +41,7 @@ struct RfTestBench
     }
 
     // Data bytes of a command report: [6, cmd, sequence, len, data...].
-    static QByteArray commandData(const QByteArray &report)
-    {
-        return report.mid(4, uint8_t(report.at(3)));
-    }
+    static QByteArray commandData(const QByteArray &report) { return report.mid(4, uint8_t(report.at(3))); }
 };
 
 #endif // RFTESTBENCH_H

@@ -46,7 +46,8 @@ void TestBerTest::resultLines_data()
     QTest::newRow("1000/5") << 1000u << 5u << "Read BER--Total count=1000,Error count=5,BER=0.500%.";
     QTest::newRow("no errors") << 1000u << 0u << "Read BER--Total count=1000,Error count=0,BER=0.000%.";
     QTest::newRow("all errors") << 77u << 77u << "Read BER--Total count=77,Error count=77,BER=100.000%.";
-    QTest::newRow("unsigned 32-bit") << 4000000000u << 3u << "Read BER--Total count=4000000000,Error count=3,BER=0.000%.";
+    QTest::newRow("unsigned 32-bit") << 4000000000u << 3u
+                                     << "Read BER--Total count=4000000000,Error count=3,BER=0.000%.";
 }
 
 void TestBerTest::resultLines()
@@ -74,7 +75,7 @@ void TestBerTest::readsChipCounters()
 
 void TestBerTest::failures_data()
 {
-    QTest::addColumn<QString>("fault");  // read, write or none (total 0)
+    QTest::addColumn<QString>("fault"); // read, write or none (total 0)
     QTest::addColumn<int>("addr");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("reg22");

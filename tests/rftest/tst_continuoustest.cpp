@@ -42,8 +42,7 @@ struct RunningWorker
     QObject receiver;
     QStringList messages;
 
-    explicit RunningWorker(QHID_Basic_Class *device)
-        : worker(new QWorkThread(device))
+    explicit RunningWorker(QHID_Basic_Class *device) : worker(new QWorkThread(device))
     {
         QObject::connect(worker, &QWorkThread::printMessage, &receiver,
                          [this](const QString &msg) { messages << msg; });
@@ -87,8 +86,7 @@ void TestContinuousTest::startCommand_data()
     receive.ackPayload = true;
     receive.dynamicLen = true;
     receive.writePipe = 0;
-    QTest::newRow("no ACK, receive, ACK payload, dynamic length, pipe 0") << receive << 0xC2
-                                                                          << hex("f1ffb005140505");
+    QTest::newRow("no ACK, receive, ACK payload, dynamic length, pipe 0") << receive << 0xC2 << hex("f1ffb005140505");
     ContinuousTestConfig options;
     options.multiPipe = true;
     options.support256 = true;
@@ -197,11 +195,9 @@ void TestContinuousTest::loopLogsNumbersInSequence_data()
     QTest::addColumn<SimPackageStream>("stream");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("1 1 2 4 3") << SimPackageStream{1000, 1, 0, {1, 1, 2, 4, 3}}
-                               << QStringList{"0x1", "0x2", "0x3"};
-    QTest::newRow("counting to 0A") << SimPackageStream{1000, 1, 0, {}}
-                                    << QStringList{"0x1", "0x2", "0x3", "0x4", "0x5", "0x6", "0x7", "0x8", "0x9",
-                                                   "0xa"};
+    QTest::newRow("1 1 2 4 3") << SimPackageStream{1000, 1, 0, {1, 1, 2, 4, 3}} << QStringList{"0x1", "0x2", "0x3"};
+    QTest::newRow("counting to 0A") << SimPackageStream{
+        1000, 1, 0, {}} << QStringList{"0x1", "0x2", "0x3", "0x4", "0x5", "0x6", "0x7", "0x8", "0x9", "0xa"};
     QTest::newRow("every number twice") << SimPackageStream{500, 2, 0, {}} << QStringList{"0x1", "0x2", "0x3"};
     QTest::newRow("gap after 2 stops the count") << SimPackageStream{500, 1, 3, {}} << QStringList{"0x1", "0x2"};
     QStringList upToFF;

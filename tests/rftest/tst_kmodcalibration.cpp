@@ -70,25 +70,25 @@ void TestKmodCalibration::codeFromCount()
 void TestKmodCalibration::calibratesChip_data()
 {
     QTest::addColumn<Rate>("rate");
-    QTest::addColumn<int>("high");  // what the chip measures into 0x3E / 0x3F
+    QTest::addColumn<int>("high"); // what the chip measures into 0x3E / 0x3F
     QTest::addColumn<int>("low");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("bit0Of5A");
     QTest::addColumn<int>("reg5B");
 
     // Bits the mask drops are set in 0x3E to show they are ignored.
-    QTest::newRow("2M count 512") << Rate::Rate2M << 0xFE << 0x00
-                                  << QStringList{"512", "KMOD calibration 2M OK."} << 1 << 0x2C;
-    QTest::newRow("1M count 512") << Rate::Rate1M << 0x02 << 0x00
-                                  << QStringList{"512", "KMOD calibration 1M OK."} << 0 << 0x96;
-    QTest::newRow("250K count 4096") << Rate::Rate250K << 0xF0 << 0x00
-                                     << QStringList{"KMOD calibration 250K OK."} << 0 << 0x0A;
-    QTest::newRow("2M count 700") << Rate::Rate2M << 0x02 << 0xBC
-                                  << QStringList{"700", "KMOD calibration 2M OK."} << 0 << 0xDB;
-    QTest::newRow("2M count 300") << Rate::Rate2M << 0x01 << 0x2C
-                                  << QStringList{"300", "KMOD calibration 2M OK."} << 0 << 0x00;
-    QTest::newRow("2M count 0") << Rate::Rate2M << 0x00 << 0x00
-                                << QStringList{"0", "KMOD calibration 2M OK."} << 0 << 0x00;
+    QTest::newRow("2M count 512") << Rate::Rate2M << 0xFE << 0x00 << QStringList{"512", "KMOD calibration 2M OK."} << 1
+                                  << 0x2C;
+    QTest::newRow("1M count 512") << Rate::Rate1M << 0x02 << 0x00 << QStringList{"512", "KMOD calibration 1M OK."} << 0
+                                  << 0x96;
+    QTest::newRow("250K count 4096") << Rate::Rate250K << 0xF0 << 0x00 << QStringList{"KMOD calibration 250K OK."} << 0
+                                     << 0x0A;
+    QTest::newRow("2M count 700") << Rate::Rate2M << 0x02 << 0xBC << QStringList{"700", "KMOD calibration 2M OK."} << 0
+                                  << 0xDB;
+    QTest::newRow("2M count 300") << Rate::Rate2M << 0x01 << 0x2C << QStringList{"300", "KMOD calibration 2M OK."} << 0
+                                  << 0x00;
+    QTest::newRow("2M count 0") << Rate::Rate2M << 0x00 << 0x00 << QStringList{"0", "KMOD calibration 2M OK."} << 0
+                                << 0x00;
 }
 
 void TestKmodCalibration::calibratesChip()
@@ -102,8 +102,8 @@ void TestKmodCalibration::calibratesChip()
 
     RfTestBench rig;
     rig.chip().setKmodMeasurement(uint8_t(high), uint8_t(low));
-    rig.chip().setReg8(2, 0x59, 0x01);   // bit 0 already set: the run must drop it first
-    rig.chip().setReg8(2, 0x5A, 0xA4);   // bits 7..1 survive
+    rig.chip().setReg8(2, 0x59, 0x01); // bit 0 already set: the run must drop it first
+    rig.chip().setReg8(2, 0x5A, 0xA4); // bits 7..1 survive
     rig.chip().setReg8(2, 0x3E, 0x00);
     rig.chip().setReg32(0x05, 0xFFFFFFFF);
 
@@ -145,22 +145,23 @@ void TestKmodCalibration::pausesOfEachRate()
 void TestKmodCalibration::failureLogs_data()
 {
     QTest::addColumn<Rate>("rate");
-    QTest::addColumn<QString>("fault");  // write or read
+    QTest::addColumn<QString>("fault"); // write or read
     QTest::addColumn<int>("regType");
     QTest::addColumn<int>("addr");
     QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<int>("reg5B");  // the code register, 0x77 before the run
+    QTest::addColumn<int>("reg5B"); // the code register, 0x77 before the run
 
     QTest::newRow("2M write of 0x22") << Rate::Rate2M << "write" << 2 << 0x22
-                                      << QStringList{"set dig reg 0x22 for 0x90 fail.", "KMOD calibration 2M fail."} << 0x77;
+                                      << QStringList{"set dig reg 0x22 for 0x90 fail.", "KMOD calibration 2M fail."}
+                                      << 0x77;
     QTest::newRow("1M 32-bit read of 0x05") << Rate::Rate1M << "read" << 3 << 0x05
                                             << QStringList{"read dig reg 0x05 fail.", "KMOD calibration 1M fail."} << 0;
-    QTest::newRow("2M 32-bit write of 0x02") << Rate::Rate2M << "write" << 3 << 0x02
-                                             << QStringList{"set ana reg 0x02 for 0x2f42a000 fail.",
-                                                            "KMOD calibration 2M fail."} << 0;
-    QTest::newRow("2M read of 0x3f, before the count") << Rate::Rate2M << "read" << 2 << 0x3F
-                                                       << QStringList{"read dig reg 0x3f fail.",
-                                                                      "KMOD calibration 2M fail."} << 0;
+    QTest::newRow("2M 32-bit write of 0x02")
+        << Rate::Rate2M << "write" << 3 << 0x02
+        << QStringList{"set ana reg 0x02 for 0x2f42a000 fail.", "KMOD calibration 2M fail."} << 0;
+    QTest::newRow("2M read of 0x3f, before the count")
+        << Rate::Rate2M << "read" << 2 << 0x3F << QStringList{"read dig reg 0x3f fail.", "KMOD calibration 2M fail."}
+        << 0;
     QTest::newRow("250K names no step") << Rate::Rate250K << "write" << 2 << 0x5B
                                         << QStringList{"KMOD calibration 250K fail."} << 0x77;
 }

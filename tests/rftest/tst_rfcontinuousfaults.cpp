@@ -36,7 +36,16 @@ const QString stoppedLine = "Stop continuous transmission test.";
 const QString startFailLine = "Start test fail.";
 const QString stopFailLine = "Stop test fail.";
 
-enum class Fault { StartRefused, StartUnanswered, StartIgnored, StopRefused, StopUnanswered, StopIgnored, Unplug, Garble };
+enum class Fault {
+    StartRefused,
+    StartUnanswered,
+    StartIgnored,
+    StopRefused,
+    StopUnanswered,
+    StopIgnored,
+    Unplug,
+    Garble
+};
 
 const SimPackageStream steady{1000, 1, 0, {}};
 // Each number three times in quick succession.
@@ -75,7 +84,8 @@ private slots:
     void faults();
 
 private:
-    template <typename T> T *child(const char *name) const
+    template<typename T>
+    T *child(const char *name) const
     {
         T *widget = page->findChild<T *>(name);
         if (!widget)
@@ -100,7 +110,8 @@ private:
 QStringList TestRfContinuousFaults::logLines() const
 {
     QStringList lines;
-    for (const QString &line : child<QPlainTextEdit>("plainTextEdit_log")->toPlainText().split('\n', Qt::SkipEmptyParts))
+    for (const QString &line :
+         child<QPlainTextEdit>("plainTextEdit_log")->toPlainText().split('\n', Qt::SkipEmptyParts))
         lines << line.mid(line.indexOf(']') + 1);
     return lines;
 }
@@ -113,14 +124,14 @@ bool TestRfContinuousFaults::isIdle() const
             return false;
     }
     return !child<QPushButton>("pushButton_continuous_stop")->isEnabled() && !rig->link->isBusy()
-            && !testThread()->isRunning();
+           && !testThread()->isRunning();
 }
 
 bool TestRfContinuousFaults::isRunning() const
 {
     return !child<QPushButton>("pushButton_continuous_test")->isEnabled()
-            && child<QPushButton>("pushButton_continuous_stop")->isEnabled() && rig->link->isBusy()
-            && testThread()->isRunning();
+           && child<QPushButton>("pushButton_continuous_stop")->isEnabled() && rig->link->isBusy()
+           && testThread()->isRunning();
 }
 
 // Stop has returned: the page is idle, and its stop line is the last line
@@ -178,32 +189,35 @@ void TestRfContinuousFaults::faults_data()
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("position");
     QTest::addColumn<SimPackageStream>("stream");
-    QTest::addColumn<bool>("closePage");  // the page goes while the fault holds the test
+    QTest::addColumn<bool>("closePage"); // the page goes while the fault holds the test
 
     for (bool receive : {false, true}) {
         const char *direction = receive ? "recv" : "send";
-        const struct { const char *name; Fault fault; } commandFaults[] = {
-            {"start refused", Fault::StartRefused}, {"start unanswered", Fault::StartUnanswered},
-            {"start ignored", Fault::StartIgnored}, {"stop refused", Fault::StopRefused},
-            {"stop unanswered", Fault::StopUnanswered}, {"stop ignored", Fault::StopIgnored}};
+        const struct
+        {
+            const char *name;
+            Fault fault;
+        } commandFaults[] = {{"start refused", Fault::StartRefused},     {"start unanswered", Fault::StartUnanswered},
+                             {"start ignored", Fault::StartIgnored},     {"stop refused", Fault::StopRefused},
+                             {"stop unanswered", Fault::StopUnanswered}, {"stop ignored", Fault::StopIgnored}};
         for (const auto &entry : commandFaults)
             QTest::addRow("%s, %s", direction, entry.name) << receive << int(entry.fault) << 0 << steady << false;
         for (int k : {0, 1, 2, 5})
             QTest::addRow("%s, unplug after package %d", direction, k)
-                    << receive << int(Fault::Unplug) << k << steady << false;
+                << receive << int(Fault::Unplug) << k << steady << false;
         // Inside a burst of three reports of one number.
         for (int k : {1, 4, 8})
             QTest::addRow("%s, unplug after package %d of bursts", direction, k)
-                    << receive << int(Fault::Unplug) << k << bursts << false;
+                << receive << int(Fault::Unplug) << k << bursts << false;
         for (int k : {1, 4, 8})
             QTest::addRow("%s, package %d garbled", direction, k)
-                    << receive << int(Fault::Garble) << k << eight << false;
+                << receive << int(Fault::Garble) << k << eight << false;
         QTest::addRow("%s, stop refused, page closed", direction)
-                << receive << int(Fault::StopRefused) << 0 << steady << true;
+            << receive << int(Fault::StopRefused) << 0 << steady << true;
         QTest::addRow("%s, stop unanswered, page closed", direction)
-                << receive << int(Fault::StopUnanswered) << 0 << steady << true;
+            << receive << int(Fault::StopUnanswered) << 0 << steady << true;
         QTest::addRow("%s, unplug after package 2, page closed", direction)
-                << receive << int(Fault::Unplug) << 2 << steady << true;
+            << receive << int(Fault::Unplug) << 2 << steady << true;
     }
 }
 
@@ -328,8 +342,7 @@ void TestRfContinuousFaults::faults()
         QCOMPARE(logLines(), expected);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     QVERIFY2(boxes->texts.isEmpty(), qPrintable(boxes->texts.join('|')));
     if (closePage) {

@@ -46,30 +46,30 @@ void TestRfParameterCommands::commandBytes_data()
     QTest::addColumn<Setter>("setter");
     QTest::addColumn<uint>("value");
     QTest::addColumn<int>("cmd");
-    QTest::addColumn<QList<QByteArray>>("data");  // per command report
+    QTest::addColumn<QList<QByteArray>>("data"); // per command report
     QTest::addColumn<QString>("logLine");
-    QTest::addColumn<int>("reg");          // dig register it lands in
+    QTest::addColumn<int>("reg"); // dig register it lands in
     QTest::addColumn<int>("regBefore");
     QTest::addColumn<int>("regAfter");
 
     QTest::newRow("channel 100") << Setter::Channel << 100u << 0xF2 << QList<QByteArray>{hex("250164")}
                                  << "Set channel:100 OK." << 0x05 << 0x00 << 100;
     QTest::newRow("power 5") << Setter::Power << 5u << 0xFA
-                             << QList<QByteArray>{hex("ffff06020102"), hex("ffff06040410")}
-                             << "Set output power:5 OK." << 0x06 << 0xE9 << 0xFB;
+                             << QList<QByteArray>{hex("ffff06020102"), hex("ffff06040410")} << "Set output power:5 OK."
+                             << 0x06 << 0xE9 << 0xFB;
     QTest::newRow("power 3") << Setter::Power << 3u << 0xFA
-                             << QList<QByteArray>{hex("ffff06020106"), hex("ffff06040400")}
-                             << "Set output power:3 OK." << 0x06 << 0x10 << 0x06;
-    QTest::newRow("ARC 10") << Setter::Arc << 10u << 0xFA << QList<QByteArray>{hex("ffff0403000a")}
-                            << "Set ARC:10 OK." << 0x04 << 0xF3 << 0xFA;
-    QTest::newRow("ARD 10") << Setter::Ard << 10u << 0xFA << QList<QByteArray>{hex("ffff040704a0")}
-                            << "Set ARD:10 OK." << 0x04 << 0x3F << 0xAF;
-    QTest::newRow("1M") << Setter::DataRate << 0u << 0xC8 << QList<QByteArray>{hex("00")}
-                        << "Set 1M OK." << 0x06 << 0x0F << 0x07;
-    QTest::newRow("2M") << Setter::DataRate << 1u << 0xC8 << QList<QByteArray>{hex("01")}
-                        << "Set 2M OK." << 0x06 << 0x07 << 0x0F;
-    QTest::newRow("index 2 is 2M") << Setter::DataRate << 2u << 0xC8 << QList<QByteArray>{hex("01")}
-                                   << "Set 2M OK." << 0x06 << 0x00 << 0x08;
+                             << QList<QByteArray>{hex("ffff06020106"), hex("ffff06040400")} << "Set output power:3 OK."
+                             << 0x06 << 0x10 << 0x06;
+    QTest::newRow("ARC 10") << Setter::Arc << 10u << 0xFA << QList<QByteArray>{hex("ffff0403000a")} << "Set ARC:10 OK."
+                            << 0x04 << 0xF3 << 0xFA;
+    QTest::newRow("ARD 10") << Setter::Ard << 10u << 0xFA << QList<QByteArray>{hex("ffff040704a0")} << "Set ARD:10 OK."
+                            << 0x04 << 0x3F << 0xAF;
+    QTest::newRow("1M") << Setter::DataRate << 0u << 0xC8 << QList<QByteArray>{hex("00")} << "Set 1M OK." << 0x06
+                        << 0x0F << 0x07;
+    QTest::newRow("2M") << Setter::DataRate << 1u << 0xC8 << QList<QByteArray>{hex("01")} << "Set 2M OK." << 0x06
+                        << 0x07 << 0x0F;
+    QTest::newRow("index 2 is 2M") << Setter::DataRate << 2u << 0xC8 << QList<QByteArray>{hex("01")} << "Set 2M OK."
+                                   << 0x06 << 0x00 << 0x08;
 }
 
 void TestRfParameterCommands::commandBytes()
@@ -109,14 +109,16 @@ void TestRfParameterCommands::sendAllStopsAtFirstFailure_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("reportsSent");
 
-    QTest::newRow("all pass") << 0 << QStringList{"Set channel:0 OK.", "Set output power:7 OK.",
-                                                  "Set ARC:15 OK.", "Set ARD:15 OK.", "Set 2M OK."}
+    QTest::newRow("all pass") << 0
+                              << QStringList{"Set channel:0 OK.", "Set output power:7 OK.", "Set ARC:15 OK.",
+                                             "Set ARD:15 OK.", "Set 2M OK."}
                               << 6;
     QTest::newRow("channel refused") << 0xF2 << QStringList{"Set channel fail."} << 0;
-    QTest::newRow("bit-field writes refused") << 0xFA << QStringList{"Set channel:0 OK.", "Set output power fail."}
-                                              << 1;
-    QTest::newRow("data rate refused") << 0xC8 << QStringList{"Set channel:0 OK.", "Set output power:7 OK.",
-                                                              "Set ARC:15 OK.", "Set ARD:15 OK.", "Set 2M fail."}
+    QTest::newRow("bit-field writes refused")
+        << 0xFA << QStringList{"Set channel:0 OK.", "Set output power fail."} << 1;
+    QTest::newRow("data rate refused") << 0xC8
+                                       << QStringList{"Set channel:0 OK.", "Set output power:7 OK.", "Set ARC:15 OK.",
+                                                      "Set ARD:15 OK.", "Set 2M fail."}
                                        << 5;
 }
 
@@ -155,7 +157,7 @@ void TestRfParameterCommands::powerWaitsBetweenItsTwoCommands()
     QList<int> pauses;
     commands.setPause([&](int ms) {
         pauses << ms;
-        QCOMPARE(rig.sentCommands(0xFA).size(), 1);  // between the two
+        QCOMPARE(rig.sentCommands(0xFA).size(), 1); // between the two
     });
     QVERIFY(commands.setOutputPower(4));
     QCOMPARE(pauses, QList<int>{100});

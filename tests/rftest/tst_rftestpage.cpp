@@ -65,7 +65,7 @@ private slots:
     void berButton();
 
 private:
-    template <typename T>
+    template<typename T>
     T *child(const char *name) const
     {
         T *widget = page->findChild<T *>(name);
@@ -141,10 +141,14 @@ void TestRfTestPage::formDefaults()
     QCOMPARE(child<QGroupBox>("groupBox_3")->title(), QString("Continuous Transmission"));
     QCOMPARE(child<QGroupBox>("groupBox")->title(), QString("Other Test"));
 
-    const QList<QPair<const char *, QString>> edits = {
-        {"lineEdit_channel", "23"}, {"lineEdit_power", "5"}, {"lineEdit_arc", "10"}, {"lineEdit_ard", "10"},
-        {"lineEdit_continuous_delay", "5"}, {"lineEdit_continuous_writepipe", "3"},
-        {"lineEdit_continuous_times", "5"}, {"lineEdit_continuous_length", "20"}};
+    const QList<QPair<const char *, QString>> edits = {{"lineEdit_channel", "23"},
+                                                       {"lineEdit_power", "5"},
+                                                       {"lineEdit_arc", "10"},
+                                                       {"lineEdit_ard", "10"},
+                                                       {"lineEdit_continuous_delay", "5"},
+                                                       {"lineEdit_continuous_writepipe", "3"},
+                                                       {"lineEdit_continuous_times", "5"},
+                                                       {"lineEdit_continuous_length", "20"}};
     for (const auto &edit : edits)
         QCOMPARE(child<QLineEdit>(edit.first)->text(), edit.second);
     auto *rate = child<QComboBox>("comboBox_dataRate");
@@ -153,11 +157,14 @@ void TestRfTestPage::formDefaults()
     QCOMPARE(rate->itemText(1), QString("2M"));
     QCOMPARE(rate->currentText(), QString("1M"));
 
-    const QList<QPair<const char *, QString>> checks = {
-        {"radioButton_continuous_txpayload", "W_Tx_Payload"}, {"radioButton_continuous_txnoack", "W_Tx_No_ACK"},
-        {"radioButton_continuous_send", "Send"}, {"radioButton_continuous_recv", "Recv"},
-        {"checkBox_continuous_multipipe", "MultiPipe"}, {"checkBox_continuous_dynamiclen", "DynamicLen"},
-        {"checkBox_continuous_ackpayload", "W_ACK_Payload"}, {"checkBox_continuous_support256", "Support256"}};
+    const QList<QPair<const char *, QString>> checks = {{"radioButton_continuous_txpayload", "W_Tx_Payload"},
+                                                        {"radioButton_continuous_txnoack", "W_Tx_No_ACK"},
+                                                        {"radioButton_continuous_send", "Send"},
+                                                        {"radioButton_continuous_recv", "Recv"},
+                                                        {"checkBox_continuous_multipipe", "MultiPipe"},
+                                                        {"checkBox_continuous_dynamiclen", "DynamicLen"},
+                                                        {"checkBox_continuous_ackpayload", "W_ACK_Payload"},
+                                                        {"checkBox_continuous_support256", "Support256"}};
     for (const auto &check : checks) {
         auto *button = child<QAbstractButton>(check.first);
         QCOMPARE(button->text(), check.second);
@@ -166,9 +173,10 @@ void TestRfTestPage::formDefaults()
     }
 
     const QList<QPair<const char *, QString>> buttons = {
-        {"pushButton_updatePara", "Update"}, {"pushButton_continuous_test", "Test"},
+        {"pushButton_updatePara", "Update"},    {"pushButton_continuous_test", "Test"},
         {"pushButton_continuous_stop", "Stop"}, {"pushButton_kmod_250k", "KMOD 250K"},
-        {"pushButton_kmod_2m", "KMOD 2M"}, {"pushButton_kmod_1m", "KMOD 1M"}, {"pushButton_berTest", "BerTest"}};
+        {"pushButton_kmod_2m", "KMOD 2M"},      {"pushButton_kmod_1m", "KMOD 1M"},
+        {"pushButton_berTest", "BerTest"}};
     for (const auto &button : buttons)
         QCOMPARE(child<QPushButton>(button.first)->text(), button.second);
     QVERIFY(actionButtonsEnabled(true));
@@ -194,11 +202,14 @@ void TestRfTestPage::formDefaults()
 
 void TestRfTestPage::validatorsAndWidths()
 {
-    const QList<QPair<const char *, QString>> patterns = {
-        {"lineEdit_channel", "[0-9]{3}"}, {"lineEdit_power", "[0-9]{2}"}, {"lineEdit_arc", "[0-9]{2}"},
-        {"lineEdit_ard", "[0-9]{2}"}, {"lineEdit_continuous_delay", "[0-9]{3}"},
-        {"lineEdit_continuous_writepipe", "[0-5]{1}"}, {"lineEdit_continuous_times", "[0-9]{3}"},
-        {"lineEdit_continuous_length", "[0-9]{3}"}};
+    const QList<QPair<const char *, QString>> patterns = {{"lineEdit_channel", "[0-9]{3}"},
+                                                          {"lineEdit_power", "[0-9]{2}"},
+                                                          {"lineEdit_arc", "[0-9]{2}"},
+                                                          {"lineEdit_ard", "[0-9]{2}"},
+                                                          {"lineEdit_continuous_delay", "[0-9]{3}"},
+                                                          {"lineEdit_continuous_writepipe", "[0-5]{1}"},
+                                                          {"lineEdit_continuous_times", "[0-9]{3}"},
+                                                          {"lineEdit_continuous_length", "[0-9]{3}"}};
     for (const auto &entry : patterns) {
         auto *edit = child<QLineEdit>(entry.first);
         auto *validator = qobject_cast<const QRegularExpressionValidator *>(edit->validator());
@@ -244,13 +255,13 @@ void TestRfTestPage::exclusivePairs()
     QCOMPARE(payload->group()->buttons().size(), 2);
     noAck->click();
     QVERIFY(!payload->isChecked());
-    QVERIFY(send->isChecked());  // the other pair is not touched
+    QVERIFY(send->isChecked()); // the other pair is not touched
 }
 
 void TestRfTestPage::update_data()
 {
     QTest::addColumn<bool>("open");
-    QTest::addColumn<QStringList>("fields");  // channel, power, ARC, ARD
+    QTest::addColumn<QStringList>("fields"); // channel, power, ARC, ARD
     QTest::addColumn<int>("rateIndex");
     QTest::addColumn<int>("refusedCommand");
     QTest::addColumn<QStringList>("boxes");
@@ -261,10 +272,10 @@ void TestRfTestPage::update_data()
                               << QStringList{"Set channel:23 OK.", "Set output power:5 OK.", "Set ARC:10 OK.",
                                              "Set ARD:10 OK.", "Set 1M OK."}
                               << 6;
-    QTest::newRow("empty fields are 0, 2M") << true << QStringList{"", "", "", ""} << 1 << 0 << QStringList()
-                                            << QStringList{"Set channel:0 OK.", "Set output power:0 OK.",
-                                                           "Set ARC:0 OK.", "Set ARD:0 OK.", "Set 2M OK."}
-                                            << 6;
+    QTest::newRow("empty fields are 0, 2M")
+        << true << QStringList{"", "", "", ""} << 1 << 0 << QStringList()
+        << QStringList{"Set channel:0 OK.", "Set output power:0 OK.", "Set ARC:0 OK.", "Set ARD:0 OK.", "Set 2M OK."}
+        << 6;
     QTest::newRow("limits pass") << true << QStringList{"127", "7", "15", "15"} << 0 << 0 << QStringList()
                                  << QStringList{"Set channel:127 OK.", "Set output power:7 OK.", "Set ARC:15 OK.",
                                                 "Set ARD:15 OK.", "Set 1M OK."}
@@ -273,13 +284,13 @@ void TestRfTestPage::update_data()
                                  << QStringList{"Channel must be 0-127."} << QStringList() << 0;
     QTest::newRow("power 8") << true << QStringList{"1", "8", "10", "10"} << 0 << 0
                              << QStringList{"Output power must be 0-7."} << QStringList() << 0;
-    QTest::newRow("ARC 16") << true << QStringList{"1", "1", "16", "10"} << 0 << 0
-                            << QStringList{"ARC must be 0-15."} << QStringList() << 0;
-    QTest::newRow("ARD 16") << true << QStringList{"1", "1", "1", "16"} << 0 << 0
-                            << QStringList{"ARD must be 0-15."} << QStringList() << 0;
-    QTest::newRow("not connected comes before range") << false << QStringList{"999", "99", "99", "99"} << 0 << 0
-                                                      << QStringList{"Device not connected,Please check."}
-                                                      << QStringList() << 0;
+    QTest::newRow("ARC 16") << true << QStringList{"1", "1", "16", "10"} << 0 << 0 << QStringList{"ARC must be 0-15."}
+                            << QStringList() << 0;
+    QTest::newRow("ARD 16") << true << QStringList{"1", "1", "1", "16"} << 0 << 0 << QStringList{"ARD must be 0-15."}
+                            << QStringList() << 0;
+    QTest::newRow("not connected comes before range")
+        << false << QStringList{"999", "99", "99", "99"} << 0 << 0 << QStringList{"Device not connected,Please check."}
+        << QStringList() << 0;
     QTest::newRow("ARC refused") << true << QStringList{"23", "5", "10", "10"} << 0 << 0xFA << QStringList()
                                  << QStringList{"Set channel:23 OK.", "Set output power fail."} << 1;
 }
@@ -322,7 +333,7 @@ void TestRfTestPage::updateRefusedWhenBusy()
     QCOMPARE(boxes->texts, QStringList{"Device busy,Please wait."});
     QCOMPARE(boxes->titles, QStringList{"warning"});
     QVERIFY(rig->adapterDevice->sentReports().empty());
-    QVERIFY(rig->link->isBusy());  // someone else's busy flag stays
+    QVERIFY(rig->link->isBusy()); // someone else's busy flag stays
 }
 
 void TestRfTestPage::settingsMissingGroupKeepsDefaults()
@@ -343,8 +354,8 @@ void TestRfTestPage::settingsLoadAndSave()
         settings.beginGroup("RF_SETTINGS");
         settings.setValue("channel", "120");
         settings.setValue("data rate", "2M");
-        settings.setValue("continuous tx payload", false);  // cannot uncheck the checked one
-        settings.setValue("continuous recv", true);         // moves the check
+        settings.setValue("continuous tx payload", false); // cannot uncheck the checked one
+        settings.setValue("continuous recv", true);        // moves the check
         settings.setValue("continuous support 256", true);
         settings.setValue("continuous length", "250");
         settings.endGroup();
@@ -383,14 +394,14 @@ void TestRfTestPage::logLineFormat()
     page->printUiLog("first");
     page->printUiLog("second");
     const QString text = child<QPlainTextEdit>("plainTextEdit_log")->toPlainText();
-    QVERIFY2(QRegularExpression("^\\[\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\]first\\n\\[\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\]second\\n$")
-                     .match(text)
-                     .hasMatch(),
-             qPrintable(text));
+    QVERIFY2(
+        QRegularExpression("^\\[\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\]first\\n\\[\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\]second\\n$")
+            .match(text)
+            .hasMatch(),
+        qPrintable(text));
     click("pushButton_clearlog");
     QVERIFY(child<QPlainTextEdit>("plainTextEdit_log")->toPlainText().isEmpty());
 }
-
 
 void TestRfTestPage::saveLog()
 {
@@ -440,18 +451,21 @@ void TestRfTestPage::saveLogOnAFullDiskKeepsTheOldFile()
 
 void TestRfTestPage::continuousStartBytes_data()
 {
-    QTest::addColumn<QStringList>("checked");  // object names to click before the start
+    QTest::addColumn<QStringList>("checked"); // object names to click before the start
     QTest::addColumn<QString>("writePipe");
     QTest::addColumn<QString>("delay");
     QTest::addColumn<int>("cmd");
     QTest::addColumn<QByteArray>("bytes");
 
-    QTest::newRow("defaults") << QStringList() << "3" << "5" << 0xC1 << hex("f1ffa060140505");
+    QTest::newRow("defaults") << QStringList() << "3"
+                              << "5" << 0xC1 << hex("f1ffa060140505");
     QTest::newRow("no ACK, receive, ACK payload, dynamic length")
-            << QStringList{"radioButton_continuous_txnoack", "radioButton_continuous_recv",
-                           "checkBox_continuous_ackpayload", "checkBox_continuous_dynamiclen"}
-            << "0" << "5" << 0xC2 << hex("f1ffb005140505");
-    QTest::newRow("delay 300") << QStringList() << "3" << "300" << 0xC1 << hex("f1ffa060142c05");
+        << QStringList{"radioButton_continuous_txnoack", "radioButton_continuous_recv",
+                       "checkBox_continuous_ackpayload", "checkBox_continuous_dynamiclen"}
+        << "0"
+        << "5" << 0xC2 << hex("f1ffb005140505");
+    QTest::newRow("delay 300") << QStringList() << "3"
+                               << "300" << 0xC1 << hex("f1ffa060142c05");
 }
 
 void TestRfTestPage::continuousStartBytes()
@@ -488,13 +502,17 @@ void TestRfTestPage::continuousLengthAndConnectionChecks_data()
     QTest::addColumn<bool>("starts");
 
     QTest::newRow("32") << true << false << false << "32" << QString() << true;
-    QTest::newRow("33") << true << false << false << "33" << "Max length is 32" << false;
+    QTest::newRow("33") << true << false << false << "33"
+                        << "Max length is 32" << false;
     QTest::newRow("256 with support, sent as 0") << true << false << true << "256" << QString() << true;
-    QTest::newRow("257 with support") << true << false << true << "257" << "Max length is 256" << false;
-    QTest::newRow("not connected first") << false << false << false << "999" << "Device not connected,Please check."
-                                         << false;
-    QTest::newRow("length before busy") << true << true << false << "99" << "Max length is 32" << false;
-    QTest::newRow("busy") << true << true << false << "20" << "Device busy,Please wait." << false;
+    QTest::newRow("257 with support") << true << false << true << "257"
+                                      << "Max length is 256" << false;
+    QTest::newRow("not connected first") << false << false << false << "999"
+                                         << "Device not connected,Please check." << false;
+    QTest::newRow("length before busy") << true << true << false << "99"
+                                        << "Max length is 32" << false;
+    QTest::newRow("busy") << true << true << false << "20"
+                          << "Device busy,Please wait." << false;
 }
 
 void TestRfTestPage::continuousLengthAndConnectionChecks()

@@ -115,7 +115,7 @@ void TestSimHidLayer::reportLengthsAndDescriptors()
     QCOMPARE(int(lengths.feature), 0);
 
     const std::vector<uint8_t> descriptor = device->model().reportDescriptor();
-    QCOMPARE(toBytes(descriptor).left(3), QByteArray("\x06\x00\xFF", 3));  // vendor page 0xFF00
+    QCOMPARE(toBytes(descriptor).left(3), QByteArray("\x06\x00\xFF", 3)); // vendor page 0xFF00
     const HidReportDescriptor parsed(descriptor);
     QVERIFY(parsed.isValid());
     QCOMPARE(int(parsed.reportLengths().input), length);
@@ -185,8 +185,8 @@ void TestSimHidLayer::readTimeoutLeavesNothingPending()
 // resized): whatever it says, 63 reports wait and later ones are lost.
 void TestSimHidLayer::fullInputQueueDropsNewest_data()
 {
-    QTest::addColumn<int>("initial");    // -1: the device's own
-    QTest::addColumn<int>("requested");  // -1: nothing asked for
+    QTest::addColumn<int>("initial");   // -1: the device's own
+    QTest::addColumn<int>("requested"); // -1: nothing asked for
     QTest::addColumn<int>("reported");
     QTest::newRow("hidraw's size") << -1 << -1 << 64;
     QTest::newRow("smaller asked for") << -1 << 2 << 2;
@@ -231,7 +231,7 @@ void TestSimHidLayer::everyOpenHandleGetsTheReports()
 {
     SimBench bench;
     SimHidDevice *device = bench.plugUsbAdapter();
-    device->injectInputReport(SimReport{6, 0x60, 1});  // nobody listening: lost
+    device->injectInputReport(SimReport{6, 0x60, 1}); // nobody listening: lost
     QCOMPARE(device->queuedInputReports(), size_t(0));
 
     std::unique_ptr<HidOsDevice> first = bench.layer().open(device->path());
@@ -243,7 +243,7 @@ void TestSimHidLayer::everyOpenHandleGetsTheReports()
 
     QCOMPARE(readReport(*first, 0).left(6), QByteArray("\x06\xF3\x07\x00\x01\x24", 6));
     QCOMPARE(readReport(*first, 0), QByteArray("\x06\x60\x02", 3));
-    QCOMPARE(readReport(*second, 0), QByteArray("\x06\x60\x02", 3));  // the earlier answer was before its time
+    QCOMPARE(readReport(*second, 0), QByteArray("\x06\x60\x02", 3)); // the earlier answer was before its time
     QCOMPARE(readReport(*second, 0), QByteArray());
 
     QCOMPARE(writeReport(*second, toReport(ChipIdHighRead)), HidIoResult::Ok);
@@ -281,7 +281,7 @@ void TestSimHidLayer::flushEmptiesOnlyItsHandle()
     QCOMPARE(size, SimHidDevice::DefaultInputQueueSize);
     QVERIFY(flushed->getInputQueueSize(&size));
     QCOMPARE(int(size), 100);
-    QVERIFY(device->inputQueueSize(device->session(), &size));  // the newest handle's
+    QVERIFY(device->inputQueueSize(device->session(), &size)); // the newest handle's
     QCOMPARE(size, SimHidDevice::DefaultInputQueueSize);
 }
 
@@ -297,7 +297,7 @@ void TestSimHidLayer::noAnswerMakesReadsTimeOut()
     uint8_t buffer[32];
     size_t received = 0;
     QCOMPARE(handle->readReport(buffer, sizeof buffer, 30, &received), HidIoResult::TimedOut);
-    QCOMPARE(device->sentReports().size(), size_t(1));  // the command itself got through
+    QCOMPARE(device->sentReports().size(), size_t(1)); // the command itself got through
 
     device->setFaults(SimHidFaults());
     QCOMPARE(writeReport(*handle, toReport(ChipIdHighRead)), HidIoResult::Ok);
@@ -344,7 +344,7 @@ void TestSimHidLayer::wrongFirmwareText()
     writeReport(*bridge, bridgePacket(QByteArray("\x01", 1)));
     QCOMPARE(readReport(*bridge), QByteArray(1, 0) + QByteArray("LM SPI Bridge V2.5.7") + QByteArray(44, 0));
 
-    bench.bridgeModel().setFirmwareText(std::string(80, 'x'));  // clipped, still NUL-terminated
+    bench.bridgeModel().setFirmwareText(std::string(80, 'x')); // clipped, still NUL-terminated
     writeReport(*bridge, bridgePacket(QByteArray("\x01", 1)));
     QCOMPARE(readReport(*bridge), QByteArray(1, 0) + QByteArray(63, 'x') + QByteArray(1, 0));
 }
@@ -398,14 +398,14 @@ void TestSimHidLayer::unplugFailsOpenHandlesAndReplugRestores()
     size_t received = 0;
     QCOMPARE(handle->readReport(buffer, sizeof buffer, 30, &received), HidIoResult::Failed);
     QVERIFY(!handle->flushInputQueue());
-    device->injectInputReport(SimReport{6, 0x60, 2});  // nobody there to send it
+    device->injectInputReport(SimReport{6, 0x60, 2}); // nobody there to send it
 
     bench.layer().replug(device);
     QCOMPARE(bench.layer().enumerate().size(), size_t(1));
     QCOMPARE(bench.layer().enumerate()[0].path, path);
     QCOMPARE(device->queuedInputReports(), size_t(0));
     QCOMPARE(device->openHandles(), size_t(0));
-    QCOMPARE(writeReport(*handle, toReport(ChipIdHighRead)), HidIoResult::Failed);  // stale handle
+    QCOMPARE(writeReport(*handle, toReport(ChipIdHighRead)), HidIoResult::Failed); // stale handle
 
     std::unique_ptr<HidOsDevice> reopened = bench.layer().open(path);
     QVERIFY(reopened);
@@ -460,8 +460,10 @@ void TestSimHidLayer::adaptersServeThreadsAtOnce()
             HidOsDevice &bridge = *handles[t];
             for (int n = 0; n < 200; ++n) {
                 const char value = char(n + t);
-                writeReport(bridge, bridgePacket(QByteArray("\x08\x31", 2) + char(0x10 + t) + QByteArray("\x00\x00\x02\x01", 4) + value));
-                writeReport(bridge, bridgePacket(QByteArray("\x07\x32", 2) + char(0x10 + t) + QByteArray("\x00\x00\x02\x01", 4)));
+                writeReport(bridge, bridgePacket(QByteArray("\x08\x31", 2) + char(0x10 + t)
+                                                 + QByteArray("\x00\x00\x02\x01", 4) + value));
+                writeReport(bridge, bridgePacket(QByteArray("\x07\x32", 2) + char(0x10 + t)
+                                                 + QByteArray("\x00\x00\x02\x01", 4)));
                 if (readReport(bridge, 1000).mid(1, 1) != QByteArray(1, value))
                     ++mismatches;
             }
@@ -488,11 +490,11 @@ void TestSimHidLayer::monitorEmitsOncePerChange()
     QSignalSpy spy(monitor, &HidHotplugMonitor::devicesChanged);
 
     SimHidDevice *device = bench.plugBridge();
-    QCOMPARE(spy.count(), 0);  // delivered through the event loop
+    QCOMPARE(spy.count(), 0); // delivered through the event loop
     QTRY_COMPARE(spy.count(), 1);
     bench.layer().unplug(device);
     QTRY_COMPARE(spy.count(), 2);
-    bench.layer().unplug(device);  // already gone: no notice
+    bench.layer().unplug(device); // already gone: no notice
     bench.layer().replug(device);
     QTRY_COMPARE(spy.count(), 3);
     bench.plugUsbAdapter();
@@ -509,10 +511,13 @@ void TestSimHidLayer::monitorReceivesInItsOwnThread()
     monitor->moveToThread(&thread);
     QThread *deliveredIn = nullptr;
     QAtomicInt notices = 0;
-    connect(monitor, &HidHotplugMonitor::devicesChanged, monitor, [&] {
-        deliveredIn = QThread::currentThread();
-        notices.fetchAndAddOrdered(1);
-    }, Qt::DirectConnection);
+    connect(
+        monitor, &HidHotplugMonitor::devicesChanged, monitor,
+        [&] {
+            deliveredIn = QThread::currentThread();
+            notices.fetchAndAddOrdered(1);
+        },
+        Qt::DirectConnection);
     connect(&thread, &QThread::finished, monitor, &QObject::deleteLater);
     thread.start();
 
@@ -533,10 +538,10 @@ void TestSimHidLayer::monitorAndLayerMayDieInEitherOrder()
 
     SimChip chip;
     layer->plug(std::make_shared<SimSpiBridge>(chip));
-    delete early;  // a notice was already posted to it
+    delete early; // a notice was already posted to it
     QTRY_COMPARE(spy.count(), 1);
     layer->plug(std::make_shared<SimUsbAdapter>(chip));
-    layer.reset();  // the notice for the second plug is still queued
+    layer.reset(); // the notice for the second plug is still queued
     QTRY_COMPARE(spy.count(), 2);
     delete late;
 }

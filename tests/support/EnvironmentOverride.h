@@ -14,10 +14,7 @@ public:
     {
         value.isNull() ? qunsetenv(name) : qputenv(name, value);
     }
-    ~EnvironmentOverride()
-    {
-        hadValue ? qputenv(name, previous) : qunsetenv(name);
-    }
+    ~EnvironmentOverride() { hadValue ? qputenv(name, previous) : qunsetenv(name); }
     EnvironmentOverride(const EnvironmentOverride &) = delete;
     EnvironmentOverride &operator=(const EnvironmentOverride &) = delete;
 

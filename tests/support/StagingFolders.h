@@ -20,8 +20,7 @@
 class StagingFolders
 {
 public:
-    explicit StagingFolders(const QString &root)
-        : runtime(root + "/runtime"), cacheHome(root + "/cache")
+    explicit StagingFolders(const QString &root) : runtime(root + "/runtime"), cacheHome(root + "/cache")
     {
         QDir().mkpath(runtime);
         // As a session's runtime folder is.

@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include <vector>
 
-template <typename ByteContainer>
+template<typename ByteContainer>
 QByteArray toBytes(const ByteContainer &bytes)
 {
     return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));

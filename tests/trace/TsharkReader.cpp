@@ -65,7 +65,7 @@ bool TsharkReader::usbPackets(const QString &file, QVector<UsbPacketRow> *packet
         if (row.size() < 6)
             continue;
         UsbPacketRow packet;
-        const QString type = QString(row[0]).remove('\'');  // shown as 'S' or 'C'
+        const QString type = QString(row[0]).remove('\''); // shown as 'S' or 'C'
         packet.urbType = type.isEmpty() ? 0 : type.at(0).toLatin1();
         packet.in = number(row[1]) == 1;
         packet.device = number(row[2]);

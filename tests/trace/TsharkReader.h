@@ -10,15 +10,15 @@
 // Reads a capture file back with tshark, the way a user would look at it.
 struct TsharkResult
 {
-    bool ran = false;        // tshark started and finished
+    bool ran = false; // tshark started and finished
     int exitCode = -1;
-    QString errors;          // tshark's stderr
-    QVector<QStringList> rows;  // one row of field texts per packet
+    QString errors;            // tshark's stderr
+    QVector<QStringList> rows; // one row of field texts per packet
 };
 
 struct UsbPacketRow
 {
-    char urbType = 0;  // 'S' or 'C'
+    char urbType = 0; // 'S' or 'C'
     bool in = false;
     int device = 0;
     int transferType = 0;
@@ -28,8 +28,8 @@ struct UsbPacketRow
 
 struct SerialPacketRow
 {
-    int event = 0;     // 1 sent, 2 received
-    int footer = 0;    // 0 done, 1 timed out, 2 failed
+    int event = 0;  // 1 sent, 2 received
+    int footer = 0; // 0 done, 1 timed out, 2 failed
     QByteArray data;
 };
 

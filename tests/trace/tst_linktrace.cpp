@@ -59,7 +59,8 @@ QVector<Transfer> completedTransfers(const QVector<UsbPacketRow> &rows)
 
 int rowsWithStatus(const QVector<UsbPacketRow> &rows, int status)
 {
-    return int(std::count_if(rows.begin(), rows.end(), [status](const UsbPacketRow &row) { return row.status == status; }));
+    return int(
+        std::count_if(rows.begin(), rows.end(), [status](const UsbPacketRow &row) { return row.status == status; }));
 }
 
 // A download-like block: data packet 0x0B followed by 63 image bytes.
@@ -140,13 +141,13 @@ void TestLinkTrace::usbRegisterAccesses()
 
     const QVector<UsbPacketRow> rows = usbRows(path);
     const QVector<Transfer> seen = deviceTraffic(*adapter);
-    QCOMPARE(seen.size(), 5);  // write; read command and answer; read command and answer
+    QCOMPARE(seen.size(), 5); // write; read command and answer; read command and answer
     QCOMPARE(completedTransfers(rows), seen);
     QCOMPARE(rows.size(), seen.size());
     for (const UsbPacketRow &row : rows) {
         QCOMPARE(row.device, 1);
         QCOMPARE(row.data.size(), 32);
-        QCOMPARE(uint8_t(row.data.at(0)), uint8_t(6));  // the report ID travels with the data
+        QCOMPARE(uint8_t(row.data.at(0)), uint8_t(6)); // the report ID travels with the data
     }
 }
 
@@ -228,7 +229,10 @@ void TestLinkTrace::flashJob()
     QHID_Worker worker(&link, DownloadJobConfig::snapshot());
     int ends = 0;
     bool ok = false;
-    connect(&worker, &QHID_Worker::testEnd, [&](bool result, const QString &) { ++ends; ok = result; });
+    connect(&worker, &QHID_Worker::testEnd, [&](bool result, const QString &) {
+        ++ends;
+        ok = result;
+    });
     worker.doDownloadWork();
     recorder->stop();
     QDir::setCurrent(previousDir);
@@ -290,7 +294,7 @@ void TestLinkTrace::uartExchange()
     QCOMPARE(sent, frames);
     QCOMPARE(received, QVector<QByteArray>({hex("3c"), hex("d4c3b2a1"), QByteArray()}));
     QCOMPARE(rows.last().event, 2);
-    QCOMPARE(rows.last().footer, 1);  // timed out
+    QCOMPARE(rows.last().footer, 1); // timed out
     QCOMPARE(int(target.bytesSent()), 5);
 }
 
@@ -313,9 +317,9 @@ void TestLinkTrace::unplugMidCapture()
     QCOMPARE(rows.size(), 4);
     const QVector<Transfer> failedWrite{{false, rows[2].data}};
     QCOMPARE(completedTransfers(rows), deviceTraffic(*adapter) + failedWrite);
-    QCOMPARE(rows[2].urbType, 'S');  // the write that went nowhere...
+    QCOMPARE(rows[2].urbType, 'S'); // the write that went nowhere...
     QCOMPARE(rows[3].urbType, 'C');
-    QCOMPARE(rows[3].status, -5);    // ...and how it ended
+    QCOMPARE(rows[3].status, -5); // ...and how it ended
 }
 
 void TestLinkTrace::killedRecorderLeavesReadableFile()
@@ -329,13 +333,12 @@ void TestLinkTrace::killedRecorderLeavesReadableFile()
     int written = 0;
     QByteArray output;
     // The child prints how many blocks it has recorded so far.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (output += child.readAllStandardOutput(),
-         written = output.trimmed().split('\n').last().toInt(),
-         written >= Wanted || child.state() != QProcess::Running),
-        60000);
+    QTRY_VERIFY_WITH_TIMEOUT((output += child.readAllStandardOutput(),
+                              written = output.trimmed().split('\n').last().toInt(),
+                              written >= Wanted || child.state() != QProcess::Running),
+                             60000);
     QCOMPARE(child.state(), QProcess::Running);
-    child.kill();  // SIGKILL: no chance to close the file
+    child.kill(); // SIGKILL: no chance to close the file
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 

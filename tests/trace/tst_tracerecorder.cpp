@@ -36,7 +36,6 @@ void serial(TraceDirection direction, const QByteArray &bytes, TraceOutcome outc
         TraceTap::serial(port, direction, asBytes(bytes), size_t(bytes.size()), outcome);
 }
 
-
 } // namespace
 
 class TestTraceRecorder : public QObject
@@ -80,14 +79,21 @@ void TestTraceRecorder::hidTransfersAsUsbmon()
     QString problem;
     QVERIFY2(TsharkReader::usbPackets(path, &rows, &problem), qPrintable(problem));
     QCOMPARE(rows.size(), 6);
-    struct Expected { char type; bool in; int device; int status; QByteArray data; };
+    struct Expected
+    {
+        char type;
+        bool in;
+        int device;
+        int status;
+        QByteArray data;
+    };
     const QVector<Expected> expected = {
-        {'S', false, 1, -115, command},                // numbered report: the ID byte is data
+        {'S', false, 1, -115, command}, // numbered report: the ID byte is data
         {'C', true, 1, 0, answer},
-        {'S', false, 2, -115, bridgePacket.mid(1)},    // report ID 0 does not go on the bus
-        {'C', true, 2, -110, {}},                      // a read that timed out
+        {'S', false, 2, -115, bridgePacket.mid(1)}, // report ID 0 does not go on the bus
+        {'C', true, 2, -110, {}},                   // a read that timed out
         {'S', false, 2, -115, bridgePacket.mid(1)},
-        {'C', false, 2, -5, {}},                       // the write failed
+        {'C', false, 2, -5, {}}, // the write failed
     };
     for (int i = 0; i < rows.size(); ++i) {
         QCOMPARE(rows[i].urbType, expected[i].type);
@@ -109,11 +115,11 @@ void TestTraceRecorder::featureReportsAsControlTransfers()
     TraceTap::hidFeature(usbAdapter, TraceDirection::In, asBytes(report), 4, TraceOutcome::Ok);
     recorder.stop();
 
-    const TsharkResult result = TsharkReader::fields(
-        path, {"usb.urb_type", "usb.transfer_type", "usb.bmRequestType", "usb.setup.bRequest", "usb.setup.wValue",
-               "usb.urb_status"});
+    const TsharkResult result =
+        TsharkReader::fields(path, {"usb.urb_type", "usb.transfer_type", "usb.bmRequestType", "usb.setup.bRequest",
+                                    "usb.setup.wValue", "usb.urb_status"});
     QVERIFY2(result.ran && result.exitCode == 0, qPrintable(result.errors));
-    QCOMPARE(result.rows.size(), 3);  // SET_REPORT; GET_REPORT request and answer
+    QCOMPARE(result.rows.size(), 3); // SET_REPORT; GET_REPORT request and answer
     QCOMPARE(result.rows[0].mid(0, 5), QStringList({"'S'", "0x02", "0x21", "9", "0x0305"}));
     QCOMPARE(result.rows[1].mid(0, 5), QStringList({"'S'", "0x02", "0xa1", "1", "0x0305"}));
     QCOMPARE(result.rows[2].value(0), QStringLiteral("'C'"));
@@ -137,8 +143,8 @@ void TestTraceRecorder::serialBytesWithDirectionAndOutcome()
     QVERIFY2(TsharkReader::serialPackets(path, &rows, &problem), qPrintable(problem));
     QCOMPARE(rows.size(), 5);
     const QVector<SerialPacketRow> expected = {
-        {1, 0, hex("5581fe0000000000")}, {2, 0, hex("24")}, {1, 0, hex("5585100000000000")},
-        {2, 1, hex("0102")}, {1, 2, hex("5580100100000000")},
+        {1, 0, hex("5581fe0000000000")}, {2, 0, hex("24")}, {1, 0, hex("5585100000000000")}, {2, 1, hex("0102")},
+        {1, 2, hex("5580100100000000")},
     };
     for (int i = 0; i < rows.size(); ++i) {
         QCOMPARE(rows[i].event, expected[i].event);
@@ -164,7 +170,7 @@ void TestTraceRecorder::refusesWhatItCannotRecord()
     QVERIFY(!QFile::exists(file("again.pcap")));
     QVERIFY(first.isRecording());
     first.stop();
-    first.stop();  // twice is harmless
+    first.stop(); // twice is harmless
     QVERIFY(!TraceTap::enabled());
     QVERIFY(second.start(file("second.pcap"), TraceMedium::Hid));
     second.stop();
@@ -232,7 +238,8 @@ void TestTraceRecorder::existingCaptureIsReplacedOnlyWhole()
     recorder.stop();
     QVERIFY(recorder.lastError().isEmpty());
     const QByteArray complete = contentOf();
-    QVERIFY(complete.startsWith(QByteArray::fromHex("d4c3b2a1")) || complete.startsWith(QByteArray::fromHex("4d3cb2a1")));
+    QVERIFY(complete.startsWith(QByteArray::fromHex("d4c3b2a1"))
+            || complete.startsWith(QByteArray::fromHex("4d3cb2a1")));
 
     QSignalSpy failed(&recorder, &TraceRecorder::failed);
     {

@@ -20,14 +20,15 @@ QString UhidTestEnvironment::missingReason()
     return QString();
 }
 
-bool UhidTestEnvironment::waitForAnswersCounted(std::initializer_list<const UhidDevice *> devices,
-                                                int timeoutMs)
+bool UhidTestEnvironment::waitForAnswersCounted(std::initializer_list<const UhidDevice *> devices, int timeoutMs)
 {
-    return QTest::qWaitFor([&] {
-        for (const UhidDevice *device : devices) {
-            if (!device->allOutputReportsAnswered())
-                return false;
-        }
-        return true;
-    }, timeoutMs);
+    return QTest::qWaitFor(
+        [&] {
+            for (const UhidDevice *device : devices) {
+                if (!device->allOutputReportsAnswered())
+                    return false;
+            }
+            return true;
+        },
+        timeoutMs);
 }

@@ -19,15 +19,14 @@ public:
     // Waits until each device has counted the answer to every output report
     // it took (answers are counted after they are sent, so a host can read
     // one before it is counted). Sample the answer counters only after this.
-    static bool waitForAnswersCounted(std::initializer_list<const UhidDevice *> devices,
-                                      int timeoutMs = 10000);
+    static bool waitForAnswersCounted(std::initializer_list<const UhidDevice *> devices, int timeoutMs = 10000);
 };
 
-#define SKIP_WITHOUT_UHID()                                              \
-    do {                                                                 \
-        const QString reason = UhidTestEnvironment::missingReason();     \
-        if (!reason.isEmpty())                                           \
-            QSKIP(qPrintable(reason));                                   \
+#define SKIP_WITHOUT_UHID()                                                                                            \
+    do {                                                                                                               \
+        const QString reason = UhidTestEnvironment::missingReason();                                                   \
+        if (!reason.isEmpty())                                                                                         \
+            QSKIP(qPrintable(reason));                                                                                 \
     } while (false)
 
 #endif // UHIDTESTENVIRONMENT_H

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int ReadReportOk = 65;  // CHid counts the report ID byte
+constexpr int ReadReportOk = 65; // CHid counts the report ID byte
 
 // Version query packet of the bridge: its answer carries the firmware text.
 std::array<uint8_t, 64> versionQuery()
@@ -34,8 +34,7 @@ void usbReadCommand(uint8_t *report, uint8_t sequence)
     uint8_t readCode = 0;
     RegisterAccessCode::readCode(1, &readCode);
     std::memset(report, 0xFF, 33);
-    const uint8_t command[] = {SimUsbAdapter::ReportId, SimUsbAdapter::CmdReadRegister, sequence,
-                               3, readCode, 1, 0xFE};
+    const uint8_t command[] = {SimUsbAdapter::ReportId, SimUsbAdapter::CmdReadRegister, sequence, 3, readCode, 1, 0xFE};
     std::memcpy(report, command, sizeof command);
 }
 
@@ -206,7 +205,7 @@ void TestVmHid::tableOpensSlotZeroAndOne()
         QCOMPARE(int(answer[0]), int(SimUsbAdapter::ReportId));
         QCOMPARE(int(answer[1]), int(SimUsbAdapter::CmdReadRegister));
         QCOMPARE(int(answer[2]), 0x40 + slot);
-        QCOMPARE(int(answer[5]), 0x24);  // chip id high byte at 0xFE
+        QCOMPARE(int(answer[5]), 0x24); // chip id high byte at 0xFE
     }
     // hidraw numbering decides which adapter is slot 0; each got one command.
     QVERIFY(usbAnswersSettled());
@@ -342,8 +341,8 @@ void TestVmHid::roundTripTimePerReport()
         }
     }
     const double microseconds = timer.nsecsElapsed() / 1000.0 / Rounds;
-    qInfo("round trip through the kernel (%s, write + answer): %.0f us per report, %d rounds",
-          qPrintable(kind), microseconds, Rounds);
+    qInfo("round trip through the kernel (%s, write + answer): %.0f us per report, %d rounds", qPrintable(kind),
+          microseconds, Rounds);
 }
 
 QTEST_GUILESS_MAIN(TestVmHid)

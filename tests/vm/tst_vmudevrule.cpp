@@ -40,9 +40,8 @@ public:
     bool numberedReports() const override { return false; }
     std::vector<uint8_t> reportDescriptor() const override
     {
-        return {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00,
-                0x75, 0x08, 0x95, 0x08, 0x09, 0x02, 0x81, 0x02, 0x95, 0x08, 0x09, 0x03,
-                0x91, 0x02, 0xC0};
+        return {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08,
+                0x95, 0x08, 0x09, 0x02, 0x81, 0x02, 0x95, 0x08, 0x09, 0x03, 0x91, 0x02, 0xC0};
     }
     std::vector<SimReport> onOutputReport(const SimReport &) override { return {}; }
 
@@ -94,8 +93,8 @@ void TestVmUdevRule::initTestCase()
     add("other vendor, adapter's product", std::make_shared<OtherHidDevice>(0x1234, 0x82CD));
     add("unrelated", std::make_shared<OtherHidDevice>(0x046D, 0xC077));
     for (auto &entry : devices)
-        QVERIFY2(entry.second->plug(), qPrintable(entry.first + ": " +
-                                                  QString::fromStdString(entry.second->lastError())));
+        QVERIFY2(entry.second->plug(),
+                 qPrintable(entry.first + ": " + QString::fromStdString(entry.second->lastError())));
 }
 
 void TestVmUdevRule::cleanupTestCase()
@@ -114,8 +113,7 @@ UhidDevice &TestVmUdevRule::plugged(const QString &name)
 bool TestVmUdevRule::installRule(const QByteArray &content)
 {
     QFile file(runtimeRules + '/' + ruleName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-           && file.write(content) == content.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
 // The tags udev gives each named device's hidraw node, as `udevadm test`

@@ -103,8 +103,8 @@ void TestIconHelper::cleanup()
 void TestIconHelper::styleNavigation(const QString &type, const QList<int> &chars)
 {
     panel->setProperty("flag", type);
-    IconHelper::instance()->setStyle(panel, buttons, chars, 25, 45, 30, type, 5, "#00BB9E",
-                                     "#DEF0FE", "#EAF7FF", "#386487", "#FF0000");
+    IconHelper::instance()->setStyle(panel, buttons, chars, 25, 45, 30, type, 5, "#00BB9E", "#DEF0FE", "#EAF7FF",
+                                     "#386487", "#FF0000");
 }
 
 void TestIconHelper::oneInstanceOwnedByApplication()
@@ -150,35 +150,33 @@ void TestIconHelper::styleSheetForLeft()
 {
     styleNavigation("left", {iconServer, iconRss, iconDownload});
     QCOMPARE(panel->styleSheet(),
-             QStringLiteral(
-                 "QWidget[flag=\"left\"] QAbstractButton{border-style:none;border-radius:0px;"
-                 "padding:5px;color:#386487;background:#DEF0FE;}"
-                 "QWidget[flag=\"left\"] QAbstractButton:hover,QWidget[flag=\"left\"] "
-                 "QAbstractButton:pressed,QWidget[flag=\"left\"] QAbstractButton:checked{"
-                 "border-style:solid;border-width:0px 0px 0px 5px;padding:10px 10px 10px 5px;"
-                 "border-color:#00BB9E;color:#FF0000;background:#EAF7FF;}"
-                 "QWidget#widget_left{background:#DEF0FE;}"
-                 "QWidget>QToolButton{border-width:0px;}"
-                 "QWidget>QToolButton{background-color:#DEF0FE;color:#386487;}"
-                 "QWidget>QToolButton:hover,QWidget>QToolButton:pressed,"
-                 "QWidget>QToolButton:checked{background-color:#EAF7FF;color:#FF0000;}"));
+             QStringLiteral("QWidget[flag=\"left\"] QAbstractButton{border-style:none;border-radius:0px;"
+                            "padding:5px;color:#386487;background:#DEF0FE;}"
+                            "QWidget[flag=\"left\"] QAbstractButton:hover,QWidget[flag=\"left\"] "
+                            "QAbstractButton:pressed,QWidget[flag=\"left\"] QAbstractButton:checked{"
+                            "border-style:solid;border-width:0px 0px 0px 5px;padding:10px 10px 10px 5px;"
+                            "border-color:#00BB9E;color:#FF0000;background:#EAF7FF;}"
+                            "QWidget#widget_left{background:#DEF0FE;}"
+                            "QWidget>QToolButton{border-width:0px;}"
+                            "QWidget>QToolButton{background-color:#DEF0FE;color:#386487;}"
+                            "QWidget>QToolButton:hover,QWidget>QToolButton:pressed,"
+                            "QWidget>QToolButton:checked{background-color:#EAF7FF;color:#FF0000;}"));
 }
 
 void TestIconHelper::styleSheetForUnknownType()
 {
     styleNavigation("Left", {iconServer, iconRss, iconDownload});
     QCOMPARE(panel->styleSheet(),
-             QStringLiteral(
-                 "QWidget[flag=\"Left\"] QAbstractButton{border-style:none;border-radius:0px;"
-                 "padding:5px;color:#386487;background:#DEF0FE;}"
-                 "QWidget[flag=\"Left\"] QAbstractButton:hover,QWidget[flag=\"Left\"] "
-                 "QAbstractButton:pressed,QWidget[flag=\"Left\"] QAbstractButton:checked{"
-                 "border-style:solid;border-color:#00BB9E;color:#FF0000;background:#EAF7FF;}"
-                 "QWidget#widget_left{background:#DEF0FE;}"
-                 "QWidget>QToolButton{border-width:0px;}"
-                 "QWidget>QToolButton{background-color:#DEF0FE;color:#386487;}"
-                 "QWidget>QToolButton:hover,QWidget>QToolButton:pressed,"
-                 "QWidget>QToolButton:checked{background-color:#EAF7FF;color:#FF0000;}"));
+             QStringLiteral("QWidget[flag=\"Left\"] QAbstractButton{border-style:none;border-radius:0px;"
+                            "padding:5px;color:#386487;background:#DEF0FE;}"
+                            "QWidget[flag=\"Left\"] QAbstractButton:hover,QWidget[flag=\"Left\"] "
+                            "QAbstractButton:pressed,QWidget[flag=\"Left\"] QAbstractButton:checked{"
+                            "border-style:solid;border-color:#00BB9E;color:#FF0000;background:#EAF7FF;}"
+                            "QWidget#widget_left{background:#DEF0FE;}"
+                            "QWidget>QToolButton{border-width:0px;}"
+                            "QWidget>QToolButton{background-color:#DEF0FE;color:#386487;}"
+                            "QWidget>QToolButton:hover,QWidget>QToolButton:pressed,"
+                            "QWidget>QToolButton:checked{background-color:#EAF7FF;color:#FF0000;}"));
 }
 
 void TestIconHelper::borderPartByType_data()
@@ -187,13 +185,17 @@ void TestIconHelper::borderPartByType_data()
     QTest::addColumn<int>("borderWidth");
     QTest::addColumn<QString>("hoverRuleBody");
 
-    QTest::newRow("top") << "top" << 3
+    QTest::newRow("top")
+        << "top" << 3
         << "border-style:solid;border-width:3px 0px 0px 0px;padding:3px 6px 6px 6px;border-color:#00BB9E;";
-    QTest::newRow("right") << "right" << 3
+    QTest::newRow("right")
+        << "right" << 3
         << "border-style:solid;border-width:0px 3px 0px 0px;padding:6px 3px 6px 6px;border-color:#00BB9E;";
-    QTest::newRow("bottom") << "bottom" << 3
+    QTest::newRow("bottom")
+        << "bottom" << 3
         << "border-style:solid;border-width:0px 0px 3px 0px;padding:6px 6px 3px 6px;border-color:#00BB9E;";
-    QTest::newRow("left") << "left" << 4
+    QTest::newRow("left")
+        << "left" << 4
         << "border-style:solid;border-width:0px 0px 0px 4px;padding:8px 8px 8px 4px;border-color:#00BB9E;";
     QTest::newRow("empty") << "" << 4 << "border-style:solid;border-color:#00BB9E;";
 }
@@ -204,11 +206,10 @@ void TestIconHelper::borderPartByType()
     QFETCH(int, borderWidth);
     QFETCH(QString, hoverRuleBody);
 
-    IconHelper::instance()->setStyle(panel, buttons, {iconServer, iconRss, iconDownload}, 25, 45,
-                                     30, type, borderWidth, "#00BB9E", "#DEF0FE", "#EAF7FF",
-                                     "#386487", "#FF0000");
-    const QString expected = QStringLiteral("QAbstractButton:checked{%1color:#FF0000;background:#EAF7FF;}")
-                                 .arg(hoverRuleBody);
+    IconHelper::instance()->setStyle(panel, buttons, {iconServer, iconRss, iconDownload}, 25, 45, 30, type, borderWidth,
+                                     "#00BB9E", "#DEF0FE", "#EAF7FF", "#386487", "#FF0000");
+    const QString expected =
+        QStringLiteral("QAbstractButton:checked{%1color:#FF0000;background:#EAF7FF;}").arg(hoverRuleBody);
     QVERIFY2(panel->styleSheet().contains(expected), qPrintable(panel->styleSheet()));
 }
 

@@ -129,7 +129,7 @@ void TestImgPushButton::missingSpriteGivesZeroSize()
     QCOMPARE(button->spriteFrameWidth(), 0);
     QCOMPARE(button->spriteFrameHeight(), 0);
     QCOMPARE(button->size(), QSize(0, 0));
-    button->repaint();   // painting an empty sprite must be harmless
+    button->repaint(); // painting an empty sprite must be harmless
 }
 
 void TestImgPushButton::enterAndLeaveSwitchHoverFrame()

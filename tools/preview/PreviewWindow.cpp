@@ -29,12 +29,12 @@ const char *const tabBarStyle =
     "QTabBar::close-button {image:url(\":/image/tabbar-closed.png\"); subcontrol-position: right;}"
     "QTabBar::close-button:hover {image:url(\":/image/tabbar-closed-hover.png\");}";
 
-const char *const checkBoxStyle =
-    "QCheckBox::indicator{width:25px;height:25px;}"
-    "QCheckBox::indicator:unchecked{image:url(\":/image/unchecked.png\");}"
-    "QCheckBox::indicator:checked{image:url(\":/image/checked.png\");}";
+const char *const checkBoxStyle = "QCheckBox::indicator{width:25px;height:25px;}"
+                                  "QCheckBox::indicator:unchecked{image:url(\":/image/unchecked.png\");}"
+                                  "QCheckBox::indicator:checked{image:url(\":/image/checked.png\");}";
 
-struct SpriteButton {
+struct SpriteButton
+{
     const char *text;
     const char *sprite;
     const char *toolTip;
@@ -50,9 +50,8 @@ const SpriteButton registerButtons[] = {
 };
 
 const char *const allSprites[] = {
-    ":/image/reg_load4.png", ":/image/reg_dump4.png", ":/image/reg_readsel4.png",
-    ":/image/reg_writesel4.png", ":/image/reg_readall4.png", ":/image/reg_writeall4.png",
-    ":/image/save2.png", ":/image/clear2.png",
+    ":/image/reg_load4.png",    ":/image/reg_dump4.png",     ":/image/reg_readsel4.png", ":/image/reg_writesel4.png",
+    ":/image/reg_readall4.png", ":/image/reg_writeall4.png", ":/image/save2.png",        ":/image/clear2.png",
 };
 
 QLabel *captionLabel(const QString &text, bool bold)
@@ -75,8 +74,7 @@ QLabel *pixmapLabel(const QString &path)
 
 } // namespace
 
-PreviewWindow::PreviewWindow(QWidget *parent)
-    : QMainWindow(parent)
+PreviewWindow::PreviewWindow(QWidget *parent) : QMainWindow(parent)
 {
     setWindowTitle("Tarnlink look preview");
     setWindowIcon(QIcon(":/image/lumio.png"));
@@ -138,9 +136,8 @@ QWidget *PreviewWindow::buildNavigation()
     }
     layout->addStretch(1);
 
-    IconHelper::instance()->setStyle(panel, navButtons, {0xF233, 0xF143, 0xF019}, 25, 45, 30,
-                                     "left", 5, "#00BB9E", "#DEF0FE", "#EAF7FF",
-                                     "#386487", "#386487");
+    IconHelper::instance()->setStyle(panel, navButtons, {0xF233, 0xF143, 0xF019}, 25, 45, 30, "left", 5, "#00BB9E",
+                                     "#DEF0FE", "#EAF7FF", "#386487", "#386487");
     navButtons.last()->click();
     return panel;
 }
@@ -202,8 +199,7 @@ QWidget *PreviewWindow::buildRegisterRow()
     auto *box = new QGroupBox("REG_ASST: register row");
     auto *layout = new QHBoxLayout(box);
     // Caption and a sample value, as a register of a "dig" file shows them.
-    const char *const captions[][2] = {
-        {"NAME：", "RF_CTRL"}, {"TYPE：", "dig"}, {"ADDR：", "0x38"}, {"ATTR：", "RW"}};
+    const char *const captions[][2] = {{"NAME：", "RF_CTRL"}, {"TYPE：", "dig"}, {"ADDR：", "0x38"}, {"ATTR：", "RW"}};
     for (const auto &caption : captions) {
         layout->addWidget(captionLabel(QString::fromUtf8(caption[0]), true));
         layout->addWidget(captionLabel(caption[1], false));
@@ -231,8 +227,8 @@ QWidget *PreviewWindow::buildDownloadRow()
     plain->setStyleSheet(checkBoxStyle);
     layout->addWidget(plain);
     layout->addStretch(1);
-    const char *const icons[] = {":/image/upload.png", ":/image/download2.png",
-                                 ":/image/erase.png", ":/image/stop.png"};
+    const char *const icons[] = {":/image/upload.png", ":/image/download2.png", ":/image/erase.png",
+                                 ":/image/stop.png"};
     for (const char *icon : icons) {
         auto *button = new QPushButton;
         button->setIcon(QIcon(icon));
@@ -278,8 +274,7 @@ QWidget *PreviewWindow::buildSpriteSheets()
     layout->addWidget(pixmapLabel(":/image/tabbar-closed.png"), 0, 5);
     layout->addWidget(pixmapLabel(":/image/tabbar-closed-hover.png"), 1, 5);
     auto *logo = new QLabel;
-    logo->setPixmap(QPixmap(":/image/lumio.png").scaled(64, 64, Qt::KeepAspectRatio,
-                                                        Qt::SmoothTransformation));
+    logo->setPixmap(QPixmap(":/image/lumio.png").scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     logo->setToolTip(":/image/lumio.png");
     layout->addWidget(logo, 0, 6, 2, 1);
     layout->addWidget(pixmapLabel(":/res/icon/reg.png"), 0, 7, 2, 1);
