@@ -22,14 +22,22 @@ mkdir -p "$work"
 # stay as they are, the tools are simply not there.
 whiteouts=$work/whiteouts
 mkdir -p "$whiteouts"
-for tool in tshark qemu-system-x86_64 Xvfb xvfb-run lintian debootstrap busybox \
-            dpkg-shlibdeps desktop-file-validate udevadm xwininfo xdotool import; do
+# Every program a test requires at configure (the tarnlink_require_tool calls),
+# and the ones only separate scripts run.
+mapfile -t required < <(grep -rhoE --include=CMakeLists.txt --include='*.cmake' --exclude-dir='build*' \
+                          'tarnlink_require_tool\([A-Z_]+ [^ )]+' "$source" \
+                        | grep -v '^tarnlink_require_tool(var ' | awk '{print $2}' | sort -u)
+if [ "${#required[@]}" -eq 0 ]; then
+  echo "configure-without-test-tools: found no tarnlink_require_tool call" >&2
+  exit 1
+fi
+for tool in "${required[@]}" Xvfb xvfb-run debootstrap xwininfo xdotool import; do
   mknod "$whiteouts/$tool" c 0 0
 done
 for dir in /usr/bin /usr/sbin; do
   mount -t overlay overlay -o "lowerdir=$whiteouts:$dir" "$dir"
 done
-for tool in tshark qemu-system-x86_64 lintian; do
+for tool in "${required[@]}"; do
   if command -v "$tool" >/dev/null; then
     echo "configure-without-test-tools: could not hide $tool" >&2
     exit 1
