@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef BITEDITORCORE_H
+#define BITEDITORCORE_H
 
 #include "regs/RegWidth.h"
 
@@ -44,3 +45,5 @@ private:
     RegWidth m_width;
     quint32 m_value = 0;
 };
+
+#endif // BITEDITORCORE_H

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef QBINLINEEDIT_H
+#define QBINLINEEDIT_H
 
 #include <QWidget>
 #include <cstdint>
@@ -75,3 +76,5 @@ private:
     std::unique_ptr<Ui::QBinLineEdit> ui;
     std::unique_ptr<BitEditorCore> core;
 };
+
+#endif // QBINLINEEDIT_H

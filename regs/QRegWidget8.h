@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef QREGWIDGET8_H
+#define QREGWIDGET8_H
 
 #include "regs/RegPage.h"
 
@@ -64,3 +65,5 @@ private:
     std::unique_ptr<Ui::QRegWidget8> ui;
     RegPageCore *core;
 };
+
+#endif // QREGWIDGET8_H

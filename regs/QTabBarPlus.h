@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef QTABBARPLUS_H
+#define QTABBARPLUS_H
 
 #include <QList>
 #include <QPoint>
@@ -68,3 +69,5 @@ private:
     bool m_pressedOnEmpty = false;
     QPoint m_lastGlobalPos;
 };
+
+#endif // QTABBARPLUS_H

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef QTABWIDGETPLUS_H
+#define QTABWIDGETPLUS_H
 
 #include <QWidget>
 #include <memory>
@@ -50,3 +51,5 @@ private:
     std::unique_ptr<Ui::QTabWidgetPlus> ui;
     QHID_Basic_Class *m_device;
 };
+
+#endif // QTABWIDGETPLUS_H

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef REGACCESS_H
+#define REGACCESS_H
 
 #include "regs/RegWidth.h"
 
@@ -50,3 +51,5 @@ private:
     RegWidth m_width;
     int m_regType;
 };
+
+#endif // REGACCESS_H

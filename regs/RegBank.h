@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef REGBANK_H
+#define REGBANK_H
 
 #include "regs/RegAccess.h"
 #include "regs/RegChipState.h"
@@ -115,3 +116,5 @@ private:
     QVector<RegChipState> m_chip;
     RegAccessResult m_lastFailure = RegAccessResult::Ok;
 };
+
+#endif // REGBANK_H

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef REGBITRANGE_H
+#define REGBITRANGE_H
 
 #include "regs/RegWidth.h"
 
@@ -41,3 +42,5 @@ private:
     int m_lo = 0;
     int m_hi = 0;
 };
+
+#endif // REGBITRANGE_H

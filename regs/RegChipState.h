@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef REGCHIPSTATE_H
+#define REGCHIPSTATE_H
 
 #include <QString>
 #include <optional>
@@ -31,3 +32,5 @@ public:
     // Why the value is unknown, one sentence; empty when it is known.
     QString unknownReason() const;
 };
+
+#endif // REGCHIPSTATE_H

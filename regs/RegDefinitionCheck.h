@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef REGDEFINITIONCHECK_H
+#define REGDEFINITIONCHECK_H
 
 #include "regs/RegDefinitionLines.h"
 #include "regs/RegDetails.h"
@@ -42,3 +43,5 @@ private:
     QHash<quint32, QString> m_groupOfAddress;
     QHash<QString, QString> m_groupOfName; // case-folded name
 };
+
+#endif // REGDEFINITIONCHECK_H

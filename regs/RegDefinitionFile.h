@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef REGDEFINITIONFILE_H
+#define REGDEFINITIONFILE_H
 
 #include "regs/RegDetails.h"
 #include "regs/RegEntry.h"
@@ -57,3 +58,5 @@ private:
     QString m_path;
     std::unique_ptr<QSettings> m_settings; // null when the file is refused
 };
+
+#endif // REGDEFINITIONFILE_H

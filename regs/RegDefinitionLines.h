@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef REGDEFINITIONLINES_H
+#define REGDEFINITIONLINES_H
 
 #include "regs/RegFileProblem.h"
 
@@ -34,3 +35,5 @@ private:
     QHash<QString, int> m_keyLines; // "group/key"
     QVector<RegFileProblem> m_problems;
 };
+
+#endif // REGDEFINITIONLINES_H

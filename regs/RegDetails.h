@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef REGDETAILS_H
+#define REGDETAILS_H
 
 #include "regs/RegField.h"
 #include "regs/RegWidth.h"
@@ -22,3 +23,5 @@ public:
     // All field defaults inserted into 0, in field order.
     quint32 defaultValue(RegWidth width) const;
 };
+
+#endif // REGDETAILS_H

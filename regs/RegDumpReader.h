@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef REGDUMPREADER_H
+#define REGDUMPREADER_H
 
 #include "regs/RegFileProblem.h"
 #include "regs/RegWidth.h"
@@ -54,3 +55,5 @@ private:
     QHash<QString, int> m_rowOfFoldedName;
     RegWidth m_width;
 };
+
+#endif // REGDUMPREADER_H

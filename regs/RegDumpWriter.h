@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef REGDUMPWRITER_H
+#define REGDUMPWRITER_H
 
 #include "regs/RegWidth.h"
 
@@ -18,3 +19,5 @@ public:
     // so that the line end is the platform's. False when the write failed.
     static bool writeLine(QIODevice &out, const QString &name, quint32 value, RegWidth width);
 };
+
+#endif // REGDUMPWRITER_H

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef REGENTRY_H
+#define REGENTRY_H
 
 #include "regs/RegValueRecord.h"
 
@@ -16,3 +17,5 @@ public:
     std::optional<RegValueRecord> record(RegWidth width) const;
     void setRecord(const RegValueRecord &record, RegWidth width);
 };
+
+#endif // REGENTRY_H

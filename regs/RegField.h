@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef REGFIELD_H
+#define REGFIELD_H
 
 #include "regs/RegBitRange.h"
 
@@ -23,3 +24,5 @@ public:
 
     quint32 defaultValue() const;
 };
+
+#endif // REGFIELD_H

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef REGFILEPROBLEM_H
+#define REGFILEPROBLEM_H
 
 #include <QString>
 
@@ -14,3 +15,5 @@ struct RegFileProblem
     // "<file>:<line>: <text>", without the line when there is none.
     QString toText(const QString &file) const;
 };
+
+#endif // REGFILEPROBLEM_H

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef REGHEX_H
+#define REGHEX_H
 
 #include <QString>
 #include <optional>
@@ -29,3 +30,5 @@ QString padded(quint32 value, int digits);
 QString unpadded(quint32 value);
 
 } // namespace RegHex
+
+#endif // REGHEX_H

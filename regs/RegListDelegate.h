@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef REGLISTDELEGATE_H
+#define REGLISTDELEGATE_H
 
 #include <QStyledItemDelegate>
 
@@ -20,3 +21,5 @@ public:
 private:
     static int tagWidth(const QStyleOptionViewItem &option, const QString &tag);
 };
+
+#endif // REGLISTDELEGATE_H

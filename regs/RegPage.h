@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef REGPAGE_H
+#define REGPAGE_H
 
 class QHID_Basic_Class;
 
@@ -15,3 +16,5 @@ public:
     virtual int currentRow() const = 0;
     virtual void setCurrentRow(int row) = 0;
 };
+
+#endif // REGPAGE_H

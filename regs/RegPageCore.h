@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef REGPAGECORE_H
+#define REGPAGECORE_H
 
 #include "regs/RegAccess.h"
 #include "regs/RegBank.h"
@@ -164,3 +165,5 @@ private:
     bool m_autoWrite = true;
     bool m_errorFlag = false;
 };
+
+#endif // REGPAGECORE_H

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef REGVALUERECORD_H
+#define REGVALUERECORD_H
 
 #include "regs/RegWidth.h"
 
@@ -19,3 +20,5 @@ public:
     // Empty for the empty text (a register never shown, read, loaded or written).
     static std::optional<RegValueRecord> fromText(const QString &text, RegWidth width);
 };
+
+#endif // REGVALUERECORD_H

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef REGWIDTH_H
+#define REGWIDTH_H
 
 #include <QtGlobal>
 
@@ -11,3 +12,5 @@ int regWidthBits(RegWidth width);
 int regWidthHexDigits(RegWidth width);
 // Keeps the bits that fit into a register of the given width.
 quint32 cutToRegWidth(quint64 value, RegWidth width);
+
+#endif // REGWIDTH_H

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef QBINLINEEDIT8_H
+#define QBINLINEEDIT8_H
 
 #include <QWidget>
 #include <cstdint>
@@ -51,3 +52,5 @@ private:
     std::unique_ptr<Ui::qbinlineedit8> ui;
     std::unique_ptr<BitEditorCore> core;
 };
+
+#endif // QBINLINEEDIT8_H

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef DIALOGANSWERER_H
+#define DIALOGANSWERER_H
 
 #include <QObject>
 #include <QStringList>
@@ -32,3 +33,5 @@ private:
 
     QTimer m_timer;
 };
+
+#endif // DIALOGANSWERER_H

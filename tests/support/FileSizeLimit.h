@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-#pragma once
+#ifndef FILESIZELIMIT_H
+#define FILESIZELIMIT_H
 
 #include <csignal>
 #include <sys/resource.h>
@@ -29,3 +30,5 @@ private:
     rlimit saved{};
     void (*previousHandler)(int) = nullptr;
 };
+
+#endif // FILESIZELIMIT_H
