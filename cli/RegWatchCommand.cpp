@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "RegWatchCommand.h"
+
+#include "CliConnection.h"
+#include "CliContext.h"
+#include "CliInterrupt.h"
+#include "CliNumber.h"
+#include "CliOutput.h"
+#include "CliRequest.h"
+#include "CliResult.h"
+#include "RegCommand.h"
+
+#include "regs/RegWatch.h"
+
+#include <QEventLoop>
+#include <QJsonObject>
+#include <QTimer>
+
+namespace {
+const QString Command = QStringLiteral("reg watch");
+
+CliExit finish(const CliContext &context, const CliResult &result)
+{
+    context.output.result(result);
+    return result.exit;
+}
+
+QString timeText(const QDateTime &time)
+{
+    return time.toString("hh:mm:ss.zzz");
+}
+} // namespace
+
+bool RegWatchCommand::parseSettings(const CliContext &context, Settings *settings, QString *error)
+{
+    const CliRequest &request = context.request;
+    QString problem;
+    settings->intervalMs = RegWatch::DefaultIntervalMs;
+    if (request.isSet("interval")) {
+        const auto interval = CliNumber::parse(request.value("interval"), MaximumIntervalMs, &problem);
+        if (!interval || *interval == 0) {
+            *error = QString("--interval takes milliseconds from 1 to %1, not \"%2\"%3")
+                         .arg(MaximumIntervalMs)
+                         .arg(request.value("interval"), problem.isEmpty() ? QString() : ": " + problem);
+            return false;
+        }
+        settings->intervalMs = int(*interval);
+    }
+    if (request.isSet("count")) {
+        settings->count = CliNumber::parse(request.value("count"), UINT32_MAX, &problem);
+        if (!settings->count || *settings->count == 0) {
+            *error = QString("--count takes a number of changes from 1, not \"%1\"%2")
+                         .arg(request.value("count"), problem.isEmpty() ? QString() : ": " + problem);
+            return false;
+        }
+    }
+    if (request.isSet("timeout")) {
+        const auto seconds = CliNumber::parse(request.value("timeout"), 24 * 3600, &problem);
+        if (!seconds || *seconds == 0) {
+            *error = QString("--timeout takes a number of seconds, not \"%1\"%2")
+                         .arg(request.value("timeout"), problem.isEmpty() ? QString() : ": " + problem);
+            return false;
+        }
+        settings->timeoutSeconds = int(*seconds);
+    }
+    return true;
+}
+
+// Without --timeout the watch runs until --count changes were seen, or
+// until a signal; --timeout ends it, which is a time-out only when --count
+// was not reached.
+CliExit RegWatchCommand::run(const CliContext &context)
+{
+    RegCommand::Target target;
+    Settings settings;
+    QString error;
+    if (!RegCommand::parseTarget(context, &target, &error) || !parseSettings(context, &settings, &error))
+        return finish(context, CliResult::failure(Command, CliExit::Usage, error));
+    if (target.width == 32 && !context.connection.choice().refusesReads32().isEmpty())
+        return finish(context,
+                      CliResult::failure(Command, CliExit::Usage, context.connection.choice().refusesReads32()));
+    const QString where = QString("%1 %2").arg(RegCommand::typeName(target.regType), CliNumber::hex(target.address, 8));
+    const QJsonObject base{
+        {"type", RegCommand::typeName(target.regType)}, {"address", qint64(target.address)}, {"width", target.width}};
+    QString reason;
+    const CliExit opened = context.connection.open(&reason);
+    if (opened != CliExit::Success)
+        return finish(context, CliResult::failure(Command, opened, reason, base));
+
+    RegWatch watch(target.width == 32 ? RegWidth::Bits32 : RegWidth::Bits8, target.regType);
+    watch.setDevice(context.connection.device());
+    watch.setTargets({RegWatch::Target{target.address, where, {}}});
+    watch.setInterval(settings.intervalMs);
+
+    QEventLoop loop;
+    quint32 changes = 0;
+    bool timedOut = false;
+    RegWatch::StopReason stopReason = RegWatch::StopReason::Requested;
+    QString stopMessage;
+    QObject::connect(&watch, &RegWatch::started, &loop, [&](int, quint32 value, const QDateTime &time) {
+        const QString line = QString("%1 %2: %3 (every %4 ms)")
+                                 .arg(timeText(time), where, CliNumber::hex(value, target.width))
+                                 .arg(settings.intervalMs);
+        QJsonObject fields = base;
+        fields.insert("event", "start");
+        fields.insert("time", time.toString(Qt::ISODateWithMs));
+        fields.insert("value", qint64(value));
+        if (context.output.isJson())
+            context.output.result(CliResult::success(Command, line, fields));
+        else
+            context.output.info(line);
+    });
+    QObject::connect(&watch, &RegWatch::changed, &loop,
+                     [&](int, quint32 previous, quint32 value, const QVector<int> &, const QDateTime &time) {
+                         QJsonObject fields = base;
+                         fields.insert("event", "change");
+                         fields.insert("time", time.toString(Qt::ISODateWithMs));
+                         fields.insert("previous", qint64(previous));
+                         fields.insert("value", qint64(value));
+                         context.output.result(
+                             CliResult::success(Command,
+                                                QString("%1 %2: %3 -> %4")
+                                                    .arg(timeText(time), where, CliNumber::hex(previous, target.width),
+                                                         CliNumber::hex(value, target.width)),
+                                                fields));
+                         ++changes;
+                         if (settings.count && changes >= *settings.count)
+                             watch.stop();
+                     });
+    QObject::connect(&watch, &RegWatch::stopped, &loop, [&](RegWatch::StopReason why, const QString &message) {
+        stopReason = why;
+        stopMessage = message;
+        loop.quit();
+    });
+    if (CliInterrupt *interrupt = CliInterrupt::current())
+        QObject::connect(interrupt, &CliInterrupt::interrupted, &watch, &RegWatch::stop);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &watch, [&] {
+        timedOut = true;
+        watch.stop();
+    });
+    if (settings.timeoutSeconds)
+        deadline.start(*settings.timeoutSeconds * 1000);
+    if (CliInterrupt::caughtSignal() == 0) {
+        watch.start();
+        loop.exec();
+    }
+
+    QJsonObject fields = base;
+    fields.insert("changes", qint64(changes));
+    fields.insert("polls", watch.polls());
+    if (stopReason != RegWatch::StopReason::Requested) {
+        QString detail = QString("watching %1 failed after %2 changes: %3").arg(where).arg(changes).arg(stopMessage);
+        const CliExit exit = context.connection.failureExit(&detail);
+        return finish(context, CliResult::failure(Command, exit, detail, fields));
+    }
+    if (const int signalNumber = CliInterrupt::caughtSignal())
+        return finish(
+            context,
+            CliResult::failure(
+                Command, CliInterrupt::exitFor(signalNumber),
+                QString("interrupted by %1 after %2 changes").arg(CliInterrupt::signalName(signalNumber)).arg(changes),
+                fields));
+    if (timedOut && settings.count)
+        return finish(
+            context,
+            CliResult::failure(
+                Command, CliExit::Lost,
+                QString("%1 of %2 changes within %3 s").arg(changes).arg(*settings.count).arg(*settings.timeoutSeconds),
+                fields));
+    if (timedOut)
+        return finish(context,
+                      CliResult::success(
+                          Command, QString("%1 changes in %2 s").arg(changes).arg(*settings.timeoutSeconds), fields));
+    return finish(context, CliResult::success(Command, QString(), fields));
+}
