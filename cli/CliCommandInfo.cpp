@@ -146,11 +146,11 @@ QVector<CliCommandInfo> makeCommands()
                      "or nothing), or with --from-dump those of a dump file (defaults for the\n"
                      "registers it does not name). --format c: one #define per register with its\n"
                      "address and value and per field its shift and mask in place, names made\n"
-                     "C identifiers (unique; a name without any, such as a Chinese one, becomes\n"
-                     "REGn or FIELDn), the file name and the chip identifier in a comment.\n"
-                     "--format json or csv: the same with field values and descriptions. Output\n"
-                     "in UTF-8 to OUT (replaced only when complete), or to standard output\n"
-                     "without OUT or with \"-\". --strict as for reg dump."});
+                     "C identifiers (unique; a name without ASCII letters or digits, such as a\n"
+                     "Chinese one, becomes REGn or FIELDn), the file name and the chip\n"
+                     "identifier in a comment. --format json or csv: the same with field values\n"
+                     "and descriptions. Output in UTF-8 to OUT (replaced only when complete), or\n"
+                     "to standard output without OUT or with \"-\". --strict as for reg dump."});
     commands.append({"reg watch",
                      2,
                      2,
