@@ -66,9 +66,6 @@ bool RegWatchCommand::parseSettings(const CliContext &context, Settings *setting
     return true;
 }
 
-// Without --timeout the watch runs until --count changes were seen, or
-// until a signal; --timeout ends it, which is a time-out only when --count
-// was not reached.
 CliExit RegWatchCommand::run(const CliContext &context)
 {
     RegCommand::Target target;
@@ -79,57 +76,38 @@ CliExit RegWatchCommand::run(const CliContext &context)
     if (target.width == 32 && !context.connection.choice().refusesReads32().isEmpty())
         return finish(context,
                       CliResult::failure(Command, CliExit::Usage, context.connection.choice().refusesReads32()));
-    const QString where = QString("%1 %2").arg(RegCommand::typeName(target.regType), CliNumber::hex(target.address, 8));
-    const QJsonObject base{
-        {"type", RegCommand::typeName(target.regType)}, {"address", qint64(target.address)}, {"width", target.width}};
+    const Printer printer{context, target, settings.intervalMs};
     QString reason;
     const CliExit opened = context.connection.open(&reason);
     if (opened != CliExit::Success)
-        return finish(context, CliResult::failure(Command, opened, reason, base));
+        return finish(context, CliResult::failure(Command, opened, reason, printer.baseFields()));
+    const Outcome outcome = runWatch(context, printer, settings);
+    return finish(context, endResult(context, printer, settings, outcome));
+}
 
+RegWatchCommand::Outcome RegWatchCommand::runWatch(const CliContext &context, const Printer &printer,
+                                                   const Settings &settings)
+{
+    const RegCommand::Target &target = printer.target;
     RegWatch watch(target.width == 32 ? RegWidth::Bits32 : RegWidth::Bits8, target.regType);
     watch.setDevice(context.connection.device());
-    watch.setTargets({RegWatch::Target{target.address, where, {}}});
+    watch.setTargets({RegWatch::Target{target.address, printer.where(), {}}});
     watch.setInterval(settings.intervalMs);
 
     QEventLoop loop;
-    quint32 changes = 0;
-    bool timedOut = false;
-    RegWatch::StopReason stopReason = RegWatch::StopReason::Requested;
-    QString stopMessage;
-    QObject::connect(&watch, &RegWatch::started, &loop, [&](int, quint32 value, const QDateTime &time) {
-        const QString line = QString("%1 %2: %3 (every %4 ms)")
-                                 .arg(timeText(time), where, CliNumber::hex(value, target.width))
-                                 .arg(settings.intervalMs);
-        QJsonObject fields = base;
-        fields.insert("event", "start");
-        fields.insert("time", time.toString(Qt::ISODateWithMs));
-        fields.insert("value", qint64(value));
-        if (context.output.isJson())
-            context.output.result(CliResult::success(Command, line, fields));
-        else
-            context.output.info(line);
-    });
+    Outcome outcome;
+    QObject::connect(&watch, &RegWatch::started, &loop,
+                     [&](int, quint32 value, const QDateTime &time) { printer.start(value, time); });
     QObject::connect(&watch, &RegWatch::changed, &loop,
                      [&](int, quint32 previous, quint32 value, const QVector<int> &, const QDateTime &time) {
-                         QJsonObject fields = base;
-                         fields.insert("event", "change");
-                         fields.insert("time", time.toString(Qt::ISODateWithMs));
-                         fields.insert("previous", qint64(previous));
-                         fields.insert("value", qint64(value));
-                         context.output.result(
-                             CliResult::success(Command,
-                                                QString("%1 %2: %3 -> %4")
-                                                    .arg(timeText(time), where, CliNumber::hex(previous, target.width),
-                                                         CliNumber::hex(value, target.width)),
-                                                fields));
-                         ++changes;
-                         if (settings.count && changes >= *settings.count)
+                         printer.change(previous, value, time);
+                         ++outcome.changes;
+                         if (settings.count && outcome.changes >= *settings.count)
                              watch.stop();
                      });
     QObject::connect(&watch, &RegWatch::stopped, &loop, [&](RegWatch::StopReason why, const QString &message) {
-        stopReason = why;
-        stopMessage = message;
+        outcome.reason = why;
+        outcome.message = message;
         loop.quit();
     });
     if (CliInterrupt *interrupt = CliInterrupt::current())
@@ -137,7 +115,7 @@ CliExit RegWatchCommand::run(const CliContext &context)
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &watch, [&] {
-        timedOut = true;
+        outcome.timedOut = true;
         watch.stop();
     });
     if (settings.timeoutSeconds)
@@ -146,32 +124,83 @@ CliExit RegWatchCommand::run(const CliContext &context)
         watch.start();
         loop.exec();
     }
+    outcome.polls = watch.polls();
+    return outcome;
+}
 
-    QJsonObject fields = base;
-    fields.insert("changes", qint64(changes));
-    fields.insert("polls", watch.polls());
-    if (stopReason != RegWatch::StopReason::Requested) {
-        QString detail = QString("watching %1 failed after %2 changes: %3").arg(where).arg(changes).arg(stopMessage);
+// Without --timeout the watch runs until --count changes were seen, or
+// until a signal; --timeout ends it, which is a time-out only when --count
+// was not reached.
+CliResult RegWatchCommand::endResult(const CliContext &context, const Printer &printer, const Settings &settings,
+                                     const Outcome &outcome)
+{
+    QJsonObject fields = printer.baseFields();
+    fields.insert("changes", qint64(outcome.changes));
+    fields.insert("polls", outcome.polls);
+    if (outcome.reason != RegWatch::StopReason::Requested) {
+        QString detail = QString("watching %1 failed after %2 changes: %3")
+                             .arg(printer.where())
+                             .arg(outcome.changes)
+                             .arg(outcome.message);
         const CliExit exit = context.connection.failureExit(&detail);
-        return finish(context, CliResult::failure(Command, exit, detail, fields));
+        return CliResult::failure(Command, exit, detail, fields);
     }
     if (const int signalNumber = CliInterrupt::caughtSignal())
-        return finish(
-            context,
-            CliResult::failure(
-                Command, CliInterrupt::exitFor(signalNumber),
-                QString("interrupted by %1 after %2 changes").arg(CliInterrupt::signalName(signalNumber)).arg(changes),
-                fields));
-    if (timedOut && settings.count)
-        return finish(
-            context,
-            CliResult::failure(
-                Command, CliExit::Lost,
-                QString("%1 of %2 changes within %3 s").arg(changes).arg(*settings.count).arg(*settings.timeoutSeconds),
-                fields));
-    if (timedOut)
-        return finish(context,
-                      CliResult::success(
-                          Command, QString("%1 changes in %2 s").arg(changes).arg(*settings.timeoutSeconds), fields));
-    return finish(context, CliResult::success(Command, QString(), fields));
+        return CliResult::failure(Command, CliInterrupt::exitFor(signalNumber),
+                                  QString("interrupted by %1 after %2 changes")
+                                      .arg(CliInterrupt::signalName(signalNumber))
+                                      .arg(outcome.changes),
+                                  fields);
+    if (outcome.timedOut && settings.count)
+        return CliResult::failure(Command, CliExit::Lost,
+                                  QString("%1 of %2 changes within %3 s")
+                                      .arg(outcome.changes)
+                                      .arg(*settings.count)
+                                      .arg(*settings.timeoutSeconds),
+                                  fields);
+    if (outcome.timedOut)
+        return CliResult::success(
+            Command, QString("%1 changes in %2 s").arg(outcome.changes).arg(*settings.timeoutSeconds), fields);
+    return CliResult::success(Command, QString(), fields);
+}
+
+QString RegWatchCommand::Printer::where() const
+{
+    return QString("%1 %2").arg(RegCommand::typeName(target.regType), CliNumber::hex(target.address, 8));
+}
+
+QJsonObject RegWatchCommand::Printer::baseFields() const
+{
+    return {
+        {"type", RegCommand::typeName(target.regType)}, {"address", qint64(target.address)}, {"width", target.width}};
+}
+
+// The first value tells what is going on; with --json it is an object like
+// every other line.
+void RegWatchCommand::Printer::start(quint32 value, const QDateTime &time) const
+{
+    const QString line = QString("%1 %2: %3 (every %4 ms)")
+                             .arg(timeText(time), where(), CliNumber::hex(value, target.width))
+                             .arg(intervalMs);
+    QJsonObject fields = baseFields();
+    fields.insert("event", "start");
+    fields.insert("time", time.toString(Qt::ISODateWithMs));
+    fields.insert("value", qint64(value));
+    if (context.output.isJson())
+        context.output.result(CliResult::success(Command, line, fields));
+    else
+        context.output.info(line);
+}
+
+void RegWatchCommand::Printer::change(quint32 previous, quint32 value, const QDateTime &time) const
+{
+    QJsonObject fields = baseFields();
+    fields.insert("event", "change");
+    fields.insert("time", time.toString(Qt::ISODateWithMs));
+    fields.insert("previous", qint64(previous));
+    fields.insert("value", qint64(value));
+    const QString line =
+        QString("%1 %2: %3 -> %4")
+            .arg(timeText(time), where(), CliNumber::hex(previous, target.width), CliNumber::hex(value, target.width));
+    context.output.result(CliResult::success(Command, line, fields));
 }

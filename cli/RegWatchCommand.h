@@ -3,7 +3,13 @@
 #define REGWATCHCOMMAND_H
 
 #include "CliExit.h"
+#include "CliResult.h"
+#include "RegCommand.h"
 
+#include "regs/RegWatch.h"
+
+#include <QDateTime>
+#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -27,7 +33,31 @@ private:
         std::optional<quint32> count;
         std::optional<int> timeoutSeconds;
     };
+    struct Outcome
+    {
+        quint32 changes = 0;
+        int polls = 0;
+        bool timedOut = false;
+        RegWatch::StopReason reason = RegWatch::StopReason::Requested;
+        QString message;
+    };
+    // The lines of one watch.
+    struct Printer
+    {
+        const CliContext &context;
+        RegCommand::Target target;
+        int intervalMs = 0;
+
+        QString where() const;
+        QJsonObject baseFields() const;
+        void start(quint32 value, const QDateTime &time) const;
+        void change(quint32 previous, quint32 value, const QDateTime &time) const;
+    };
+
     static bool parseSettings(const CliContext &context, Settings *settings, QString *error);
+    static Outcome runWatch(const CliContext &context, const Printer &printer, const Settings &settings);
+    static CliResult endResult(const CliContext &context, const Printer &printer, const Settings &settings,
+                               const Outcome &outcome);
 };
 
 #endif // REGWATCHCOMMAND_H
