@@ -81,7 +81,6 @@ QByteArray RegExport::cHeader(const RegBank &bank, const Origin &origin)
     if (prefix.isEmpty() || !prefix.at(0).isLetter())
         prefix.prepend("REGS_");
     const QString guard = names.claim(prefix, {"_H"}) + "_H";
-    const int digits = regWidthHexDigits(bank.width());
     QStringList lines{
         QString("/* Register values of %1, exported by Tarnlink. */").arg(commentText(fileName(bank))),
         QString("/* Chip identifier: %1. Values: %2. */").arg(chipIdText(origin), commentText(origin.values)),
@@ -89,29 +88,35 @@ QByteArray RegExport::cHeader(const RegBank &bank, const Origin &origin)
         QString("/* NAME_FIELD_SHIFT: lowest bit of a field, NAME_FIELD_MASK: its bits in place. */"),
         QString("#ifndef %1").arg(guard),
         QString("#define %1").arg(guard)};
-    for (int row = 0; row < bank.count(); ++row) {
-        const RegDetails details = bank.details(row);
-        const quint32 value = RegCurrentValues::of(bank, row, details);
-        QString base = RegCIdentifiers::fromText(bank.entry(row).name);
-        base = names.claim(QString("%1_%2").arg(prefix, base.isEmpty() ? QString("REG%1").arg(row) : base),
-                           RegisterSuffixes);
-        lines << QString() << QString("/* %1 */").arg(commentText(bank.entry(row).name))
-              << QString("#define %1_ADDR %2U").arg(base, hex(details.address(), 2))
-              << QString("#define %1_VALUE %2U").arg(base, hex(value, digits));
-        for (int i = 0; i < details.fields.size(); ++i) {
-            const RegField &field = details.fields.at(i);
-            QString fieldBase = RegCIdentifiers::fromText(field.name);
-            if (fieldBase.isEmpty())
-                fieldBase = QString("FIELD%1").arg(i + 1);
-            fieldBase = names.claim(base + '_' + fieldBase, FieldSuffixes);
-            lines << QString("/* %1 [%2]: %3 */")
-                         .arg(commentText(field.name), commentText(field.bitRangeText), commentText(field.description))
-                  << QString("#define %1_SHIFT %2U").arg(fieldBase).arg(field.range.lo())
-                  << QString("#define %1_MASK %2U").arg(fieldBase, hex(fieldMask(field), digits));
-        }
-    }
+    for (int row = 0; row < bank.count(); ++row)
+        lines << cRegisterLines(bank, row, prefix, names);
     lines << QString() << QString("#endif /* %1 */").arg(guard) << QString();
     return lines.join('\n').toUtf8();
+}
+
+QStringList RegExport::cRegisterLines(const RegBank &bank, int row, const QString &prefix, RegCIdentifiers &names)
+{
+    const int digits = regWidthHexDigits(bank.width());
+    const RegDetails details = bank.details(row);
+    const quint32 value = RegCurrentValues::of(bank, row, details);
+    QString base = RegCIdentifiers::fromText(bank.entry(row).name);
+    base =
+        names.claim(QString("%1_%2").arg(prefix, base.isEmpty() ? QString("REG%1").arg(row) : base), RegisterSuffixes);
+    QStringList lines{QString(), QString("/* %1 */").arg(commentText(bank.entry(row).name)),
+                      QString("#define %1_ADDR %2U").arg(base, hex(details.address(), 2)),
+                      QString("#define %1_VALUE %2U").arg(base, hex(value, digits))};
+    for (int i = 0; i < details.fields.size(); ++i) {
+        const RegField &field = details.fields.at(i);
+        QString fieldBase = RegCIdentifiers::fromText(field.name);
+        if (fieldBase.isEmpty())
+            fieldBase = QString("FIELD%1").arg(i + 1);
+        fieldBase = names.claim(base + '_' + fieldBase, FieldSuffixes);
+        lines << QString("/* %1 [%2]: %3 */")
+                     .arg(commentText(field.name), commentText(field.bitRangeText), commentText(field.description))
+              << QString("#define %1_SHIFT %2U").arg(fieldBase).arg(field.range.lo())
+              << QString("#define %1_MASK %2U").arg(fieldBase, hex(fieldMask(field), digits));
+    }
+    return lines;
 }
 
 QByteArray RegExport::json(const RegBank &bank, const Origin &origin)

@@ -6,9 +6,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class RegBank;
+class RegCIdentifiers;
 class RegDetails;
 
 // The current values of a definition file's registers for firmware (a C
@@ -38,6 +40,8 @@ public:
     static QString commentText(const QString &text);
 
 private:
+    // One register's #defines, its name claimed among `names`.
+    static QStringList cRegisterLines(const RegBank &bank, int row, const QString &prefix, RegCIdentifiers &names);
     static QString fileName(const RegBank &bank);
     static QString chipIdText(const Origin &origin);
     static QString hex(quint32 value, int digits);
