@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -149,7 +150,19 @@ private slots:
         RegToolsMenu *tools = makeMenu();
         QVERIFY(bank->readRow(2));
         QVERIFY(bank->writeValue(2, 0x33));
+        QVERIFY(bank->writeValue(2, 0x44));
+        tools->historyAction()->trigger();
+        const QTableWidget *table = page->findChild<QTableWidget *>();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 2);
+        // Newest first.
+        QCOMPARE(table->item(0, 1)->text(), QString("TX_PWR (0x22)"));
+        QCOMPARE(table->item(0, 2)->text(), QString("33"));
+        QCOMPARE(table->item(0, 3)->text(), QString("44"));
+        QCOMPARE(table->item(1, 2)->text(), QString("10"));
         QVERIFY(tools->undoAction()->isEnabled());
+        tools->undoAction()->trigger();
+        QCOMPARE(bench->chip().reg8(DigType, 0x22), uint8_t(0x33));
         QCOMPARE(tools->undoAction()->toolTip(), QString("Write 0x10 back to TX_PWR"));
         tools->undoAction()->trigger();
         QCOMPARE(bench->chip().reg8(DigType, 0x22), uint8_t(0x10));
