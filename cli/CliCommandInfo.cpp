@@ -121,6 +121,50 @@ QVector<CliCommandInfo> makeCommands()
                      "that are no hex number or above 0xff, addresses and names used twice,\n"
                      "fields left out and why, overlapping fields, defaults that do not fit.\n"
                      "Exit 1 when there is any problem, 0 when there is none."});
+    commands.append({"reg diff",
+                     2,
+                     3,
+                     {"strict"},
+                     true,
+                     "reg diff DEFINITION-FILE DUMP [DUMP2] [--strict]",
+                     "Compare the chip with a dump file, or two dump files.",
+                     "With one dump file, reads from the chip each register the dump names and\n"
+                     "compares; with two, compares the files (\"-\": standard input). Prints one\n"
+                     "line per register that differs or that only one dump names, then a line per\n"
+                     "field that differs, and bits in no field. Dump files are read as \"reg load\"\n"
+                     "reads them; --strict as there. Exit 1 when anything differs, 0 when nothing\n"
+                     "does."});
+    commands.append({"reg export",
+                     1,
+                     2,
+                     {"format", "from-chip", "from-dump", "strict"},
+                     true,
+                     "reg export DEFINITION-FILE [OUT] --format c|json|csv [--from-chip|--from-dump FILE] [--strict]",
+                     "Export register values as a C header, JSON or CSV.",
+                     "Writes the value of every register of the definition file: the file's\n"
+                     "defaults, or with --from-chip the values read from the chip (all of them\n"
+                     "or nothing), or with --from-dump those of a dump file (defaults for the\n"
+                     "registers it does not name). --format c: one #define per register with its\n"
+                     "address and value and per field its shift and mask in place, names made\n"
+                     "C identifiers (unique; a name without ASCII letters or digits, such as a\n"
+                     "Chinese one, becomes REGn or FIELDn), the file name and the chip\n"
+                     "identifier in a comment. --format json or csv: the same with field values\n"
+                     "and descriptions. Output in UTF-8 to OUT (replaced only when complete), or\n"
+                     "to standard output without OUT or with \"-\". --strict as for reg dump."});
+    commands.append({"reg watch",
+                     2,
+                     2,
+                     {"width", "interval", "count"},
+                     true,
+                     "reg watch TYPE ADDR [--width 8|32] [--interval MS] [--count N]",
+                     "Poll a chip register and print each change with a time stamp.",
+                     "TYPE, ADDR and --width as for reg read. Reads the register every --interval\n"
+                     "milliseconds (default 200; never closer than one read takes over the\n"
+                     "link), prints its first value and then one line per change:\n"
+                     "\"hh:mm:ss.zzz TYPE ADDR: OLD -> NEW\". The device is not held between\n"
+                     "reads. Ends after --count changes, after --timeout seconds (exit 4 when\n"
+                     "--count changes were not seen by then) or on Ctrl-C (exit 130); a failed\n"
+                     "read ends it as reg read fails."});
     commands.append({"rf ber",
                      0,
                      0,

@@ -40,6 +40,11 @@ const OptionDef optionDefs[] = {
     {"dry-run", nullptr},
     {"keep-going", nullptr},
     {"strict", nullptr},
+    {"format", "c|json|csv"},
+    {"from-chip", nullptr},
+    {"from-dump", "FILE"},
+    {"interval", "MS"},
+    {"count", "N"},
 };
 
 QCommandLineParser &prepare(QCommandLineParser &parser)

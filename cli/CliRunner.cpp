@@ -8,7 +8,10 @@
 #include "DownloadCommand.h"
 #include "ListCommand.h"
 #include "RegCommand.h"
+#include "RegDiffCommand.h"
+#include "RegExportCommand.h"
 #include "RegFileCommand.h"
+#include "RegWatchCommand.h"
 #include "RfCommand.h"
 
 CliExit CliRunner::run(const CliContext &context)
@@ -18,6 +21,12 @@ CliExit CliRunner::run(const CliContext &context)
         return ListCommand::run(context);
     if (name == "reg dump" || name == "reg load" || name == "reg check")
         return RegFileCommand::run(context);
+    if (name == "reg diff")
+        return RegDiffCommand::run(context);
+    if (name == "reg export")
+        return RegExportCommand::run(context);
+    if (name == "reg watch")
+        return RegWatchCommand::run(context);
     if (name.startsWith("reg "))
         return RegCommand::run(context);
     if (name == "flash" || name == "otp")

@@ -22,7 +22,7 @@ public:
     static std::optional<int> registerType(const QString &text);
     static QString typeName(int regType);
 
-private:
+    // TYPE and ADDR of the command's arguments, and --width.
     struct Target
     {
         int regType = 0;
@@ -30,6 +30,8 @@ private:
         int width = 8;
     };
     static bool parseTarget(const CliContext &context, Target *target, QString *error);
+
+private:
     static CliExit report(const CliContext &context, const CliResult &result);
     static CliExit access(const CliContext &context, const Target &target, bool write, uint32_t *value);
 };

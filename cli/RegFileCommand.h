@@ -21,19 +21,20 @@ class RegFileCommand
 public:
     static CliExit run(const CliContext &context);
 
-private:
     // A bank that can be used: a readable file with registers and a
     // register type in its name. Otherwise the reason.
     static QString checkDefinition(const QString &path, const RegBank &bank);
-    static CliExit check(const CliContext &context, const RegBank &bank);
-    static CliExit dump(const CliContext &context, RegBank &bank);
-    static CliExit load(const CliContext &context, RegBank &bank);
-    static CliExit openDevice(const CliContext &context, RegBank &bank);
     // Warnings on standard error, or with --strict the failure text.
     static QString warnOrRefuse(const CliContext &context, const QVector<RegFileProblem> &problems,
                                 const QString &file);
     static bool readDump(const QString &path, RegBank &bank, QVector<int> *rows, QVector<RegFileProblem> *problems,
                          QString *failure);
+
+private:
+    static CliExit check(const CliContext &context, const RegBank &bank);
+    static CliExit dump(const CliContext &context, RegBank &bank);
+    static CliExit load(const CliContext &context, RegBank &bank);
+    static CliExit openDevice(const CliContext &context, RegBank &bank);
 };
 
 #endif // REGFILECOMMAND_H

@@ -21,6 +21,7 @@ void RegBank::setDevice(QHID_Basic_Class *device)
         return;
     m_access.setDevice(device);
     forgetChipValues();
+    emit deviceChanged();
 }
 
 QStringList RegBank::names() const
@@ -98,9 +99,15 @@ bool RegBank::writeRow(int row)
 
 bool RegBank::writeValue(int row, quint32 value)
 {
+    const std::optional<quint32> chipBefore = chipState(row).chipValue;
+    const std::optional<RegValueRecord> before = record(row);
+    const quint32 replaced = chipBefore ? *chipBefore : before ? before->current : details(row).defaultValue(width());
     setValue(row, value);
     value = cutToRegWidth(value, m_width);
-    return noteAccess(Direction::Write, row, m_access.write(details(row).address(), value), value);
+    const bool ok = noteAccess(Direction::Write, row, m_access.write(details(row).address(), value), value);
+    if (ok)
+        emit written(row, replaced, value);
+    return ok;
 }
 
 bool RegBank::readValue(int row)

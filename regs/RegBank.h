@@ -99,6 +99,11 @@ signals:
     void accessing(int row);
     // The record or what is known of the chip's copy changed.
     void recordChanged(int row);
+    // A write succeeded; `replaced` is what the chip was known to hold
+    // before (the page's value when the chip was never read).
+    void written(int row, quint32 replaced, quint32 value);
+    // setDevice() took another device: what was known of the chip is gone.
+    void deviceChanged();
 
 private:
     enum class Direction { Read, Write };
