@@ -36,7 +36,7 @@ public:
     // empty for a valid file.
     QVector<RegFileProblem> problems() const;
 
-    QString path() const { return m_path; }
+    QString path() const { return filePath; }
     // The file as the settings reader holds it: top-level groups, the keys
     // of a group, and a value as text; empty for a refused file.
     QStringList groups() const;
@@ -55,8 +55,8 @@ private:
     QString text(const QString &key) const;
     QVector<int> fieldIndexes(const QString &group, int segNumber) const;
 
-    QString m_path;
-    std::unique_ptr<QSettings> m_settings; // null when the file is refused
+    QString filePath;
+    std::unique_ptr<QSettings> settings; // null when the file is refused
 };
 
 #endif // REGDEFINITIONFILE_H

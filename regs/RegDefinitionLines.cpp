@@ -20,12 +20,12 @@ RegDefinitionLines::RegDefinitionLines(const QByteArray &bytes)
 
 int RegDefinitionLines::groupLine(const QString &group) const
 {
-    return m_groupLines.value(group);
+    return groupLines.value(group);
 }
 
 int RegDefinitionLines::keyLine(const QString &group, const QString &key) const
 {
-    return m_keyLines.value(group + QLatin1Char('/') + key);
+    return keyLines.value(group + QLatin1Char('/') + key);
 }
 
 void RegDefinitionLines::scan(const QString &text)
@@ -55,12 +55,12 @@ void RegDefinitionLines::scanHeader(const QString &line, int number, QString *gr
     } else {
         *group = line.mid(1, close - 1).trimmed();
     }
-    const int earlier = m_groupLines.value(*group);
+    const int earlier = groupLines.value(*group);
     if (earlier > 0)
         add(number,
             QStringLiteral("[%1] again (first at line %2); the keys of both are merged").arg(*group).arg(earlier));
     else
-        m_groupLines.insert(*group, number);
+        groupLines.insert(*group, number);
 }
 
 void RegDefinitionLines::scanKey(const QString &line, int number, const QString &group)
@@ -71,13 +71,13 @@ void RegDefinitionLines::scanKey(const QString &line, int number, const QString 
         return;
     }
     const QString where = group + QLatin1Char('/') + key;
-    const int earlier = m_keyLines.value(where);
+    const int earlier = keyLines.value(where);
     if (earlier > 0)
         add(earlier, QStringLiteral("%1 of [%2] is given again at line %3, which is used").arg(key, group).arg(number));
-    m_keyLines.insert(where, number);
+    keyLines.insert(where, number);
 }
 
 void RegDefinitionLines::add(int line, const QString &text)
 {
-    m_problems.append(RegFileProblem{line, text, false});
+    foundProblems.append(RegFileProblem{line, text, false});
 }

@@ -84,13 +84,13 @@ public:
     RegPageCore(QWidget *page, const RegPageWidgets &widgets, const QString &iniFile);
     ~RegPageCore() override;
 
-    RegBank &bank() { return m_bank; }
-    QHID_Basic_Class *device() const { return m_bank.access().device(); }
-    void setDevice(QHID_Basic_Class *device) { m_bank.setDevice(device); }
-    bool autoWrite() const { return m_autoWrite; }
-    void setAutoWrite(bool on) { m_autoWrite = on; }
-    bool errorFlag() const { return m_errorFlag; }
-    QMenu *contextMenu() const { return m_menu; }
+    RegBank &bank() { return registerBank; }
+    QHID_Basic_Class *device() const { return registerBank.access().device(); }
+    void setDevice(QHID_Basic_Class *device) { registerBank.setDevice(device); }
+    bool autoWrite() const { return autoWriteOn; }
+    void setAutoWrite(bool on) { autoWriteOn = on; }
+    bool errorFlag() const { return lastAccessFailed; }
+    QMenu *contextMenu() const { return menu; }
 
     int currentRow() const;
     void setCurrentRow(int row);
@@ -155,15 +155,15 @@ private:
     void showFailure(RegAccessResult result, quint32 address);
     void markBox(QLineEdit *box, Mark mark) const;
 
-    QWidget *m_page;
-    RegPageWidgets m_w;
-    RegBank m_bank;
-    QMenu *m_menu = nullptr;
-    QVector<FieldRow> m_fieldRows;
-    int m_shownRow = -1;        // the register whose values the widgets show
-    bool m_unknownLook = false; // the shown values did not come from the chip
-    bool m_autoWrite = true;
-    bool m_errorFlag = false;
+    QWidget *page;
+    RegPageWidgets widgets;
+    RegBank registerBank;
+    QMenu *menu = nullptr;
+    QVector<FieldRow> fieldRows;
+    int shownRow = -1;        // the register whose values the widgets show
+    bool unknownLook = false; // the shown values did not come from the chip
+    bool autoWriteOn = true;
+    bool lastAccessFailed = false;
 };
 
 #endif // REGPAGECORE_H
