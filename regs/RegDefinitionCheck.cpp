@@ -47,6 +47,8 @@ QString fieldBits(const RegField &field)
 RegDefinitionCheck::RegDefinitionCheck(const RegDefinitionFile &file) : file(file), lines(contentOf(file.path()))
 {
     foundProblems = lines.problems();
+    const QStringList groups = file.groups();
+    groupNames = QSet<QString>(groups.cbegin(), groups.cend());
     const int count = file.registerList().size();
     checkGroups(count);
     checkWidthKeys();
@@ -94,7 +96,7 @@ void RegDefinitionCheck::checkWidthKeys()
 void RegDefinitionCheck::checkRegister(int index)
 {
     const QString group = registerGroup(index);
-    if (!file.groups().contains(group)) {
+    if (!groupNames.contains(group)) {
         add(0,
             QStringLiteral("[%1] is missing: the register list shows an entry without a name at address 0").arg(group));
         return;

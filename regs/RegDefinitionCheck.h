@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QVector>
 
 class RegDefinitionFile;
@@ -40,6 +41,7 @@ private:
     const RegDefinitionFile &file;
     RegDefinitionLines lines;
     QVector<RegFileProblem> foundProblems;
+    QSet<QString> groupNames; // asked once: the reader lists them anew on each call
     QHash<quint32, QString> groupOfAddress;
     QHash<QString, QString> groupOfName; // case-folded name
 };

@@ -2,7 +2,9 @@
 #include "regs/RegDefinitionFile.h"
 
 #include "regs/RegDefinitionCheck.h"
+#include "regs/RegDefinitionEncoding.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
@@ -43,8 +45,10 @@ RegDefinitionFile::RegDefinitionFile(const QString &path) : filePath(path)
 {
     if (!isReadableDefinitionFile(path))
         return;
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(maxFileSize) : QByteArray();
     settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    settings->setIniCodec("GBK");
+    settings->setIniCodec(RegDefinitionEncoding::codecName(bytes));
 }
 
 RegDefinitionFile::~RegDefinitionFile() = default;

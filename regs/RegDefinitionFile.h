@@ -15,8 +15,8 @@
 class QSettings;
 
 // A register definition file, read through an INI settings reader with the
-// "GBK" codec and kept open for the life of the object. Only read, never
-// written.
+// "GBK" codec (UTF-8 when the file is valid UTF-8, see RegDefinitionEncoding)
+// and kept open for the life of the object. Only read, never written.
 class RegDefinitionFile
 {
 public:

@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "regs/RegDefinitionLines.h"
 
+#include "regs/RegDefinitionEncoding.h"
+
 #include <QStringList>
-#include <QTextCodec>
 
 RegDefinitionLines::RegDefinitionLines(const QByteArray &bytes)
 {
     const int nul = bytes.indexOf('\0');
     if (nul >= 0)
         add(bytes.left(nul).count('\n') + 1, QStringLiteral("NUL byte: this is not a text file"));
-    QTextCodec *gbk = QTextCodec::codecForName("GBK");
-    QTextCodec::ConverterState state;
-    const QString text = gbk->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0)
-        add(0,
-            QStringLiteral("%1 bytes are not GBK text; they read as replacement characters").arg(state.invalidChars));
+    int invalidChars = 0;
+    const QString text = RegDefinitionEncoding::decode(bytes, &invalidChars);
+    if (invalidChars > 0)
+        add(0, QStringLiteral("%1 bytes are not GBK text; they read as replacement characters").arg(invalidChars));
     scan(text);
 }
 

@@ -14,7 +14,7 @@
 class RegDefinitionLines
 {
 public:
-    // The file's bytes, decoded as GBK.
+    // The file's bytes, decoded as the settings reader decodes them.
     explicit RegDefinitionLines(const QByteArray &bytes);
 
     // Line of the group's header (its first one); 0 when absent.

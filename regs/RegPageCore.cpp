@@ -4,6 +4,9 @@
 #include "files/SafeFileWriter.h"
 #include "regs/RegHex.h"
 #include "regs/RegListDelegate.h"
+#include "regs/RegNumberParser.h"
+#include "regs/RegSearchBar.h"
+#include "regs/RegValueValidator.h"
 #include "regs/RegsLog.h"
 #include "widgets/QImgPushButton.h"
 
@@ -12,6 +15,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +29,7 @@
 
 namespace {
 const QString borderRule = QStringLiteral("border:1px solid gray;\n");
+const QString refusedBorderRule = QStringLiteral("border:2px solid red;\n");
 const QString dumpFilter = QStringLiteral("txt file(*.txt);;All File(*.*)");
 constexpr int groupRole = Qt::StatusTipRole;  // 4
 constexpr int recordRole = Qt::WhatsThisRole; // 5
@@ -63,6 +68,7 @@ RegPageCore::RegPageCore(QWidget *page, const RegPageWidgets &widgets, const QSt
 {
     setUpWidgets();
     fillRegisterList();
+    searchBar->showProblems(registerBank.definitionProblems(), QFileInfo(iniFile).fileName());
     buildMenu();
     connect(&registerBank.access(), &RegAccess::failed, this, &RegPageCore::showFailure);
     connect(&registerBank, &RegBank::accessing, this, &RegPageCore::followAccess);
@@ -169,13 +175,15 @@ void RegPageCore::composeValueFromFields()
         return;
     const std::optional<RegValueRecord> known = currentRecord();
     const quint32 previous = known ? known->current : 0;
+    if (!allFieldBoxesTaken())
+        return;
     quint32 value = 0;
     for (int i = 0; i < widgets.regTableWidget->rowCount(); ++i) {
         const FieldRow cells = fieldRow(i);
         const std::optional<RegBitRange> range = RegBitRange::parse(cells.range->text());
         if (!range)
             continue;
-        value = range->insert(value, RegHex::parse(cells.box->text()), registerBank.width());
+        value = range->insert(value, *fieldBoxValue(cells.box, *range), registerBank.width());
         markBox(cells.box, range->changed(previous, value) ? Mark::Changed : Mark::Unchanged);
         if (cells.box == page->focusWidget())
             cells.box->selectAll();
@@ -225,8 +233,10 @@ void RegPageCore::applyEditedBox(QLineEdit *box)
             continue;
         const std::optional<RegBitRange> range = RegBitRange::parse(cells.range->text());
         const std::optional<RegValueRecord> known = registerBank.record(row);
-        if (range && known)
-            applyEditedValue(range->replace(known->current, RegHex::parse(box->text()), registerBank.width()));
+        if (!range || !known)
+            return;
+        if (const std::optional<quint32> value = fieldBoxValue(box, *range))
+            applyEditedValue(range->replace(known->current, *value, registerBank.width()));
         return;
     }
 }
@@ -342,6 +352,7 @@ void RegPageCore::setUpWidgets()
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     widgets.regListWidget->setItemDelegate(new RegListDelegate(widgets.regListWidget));
+    searchBar = new RegSearchBar(widgets.regListWidget);
     widgets.plainTextEdit_log->setReadOnly(true);
     widgets.regStateLabel->setToolTip(spaceText());
     widgets.markBitEditor(false, bitEditorUse);
@@ -350,12 +361,17 @@ void RegPageCore::setUpWidgets()
 void RegPageCore::fillRegisterList()
 {
     QListWidget *list = widgets.regListWidget;
+    RegSearchIndex index;
     for (int row = 0; row < registerBank.count(); ++row) {
+        const RegDetails details = registerBank.details(row);
         auto *item = new QListWidgetItem(registerBank.entry(row).name, list);
         item->setData(groupRole, registerBank.entry(row).group);
         item->setData(recordRole, registerBank.entry(row).valueRecord);
+        item->setData(RegListDelegate::AddressRole, RegHex::addressText(details.address()));
+        index.append(registerBank.entry(row).name, details);
         refreshEntryLook(row);
     }
+    searchBar->setIndex(index);
 }
 
 void RegPageCore::buildMenu()
@@ -379,7 +395,7 @@ RegPageCore::FieldRow RegPageCore::fieldRow(int row)
     FieldRow cells{new QLabel, new QLabel, new QLineEdit, new QLabel};
     cells.range->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cells.box->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    cells.box->setValidator(new QRegularExpressionValidator(cells.box));
+    cells.box->setValidator(new RegValueValidator(cells.box));
     connect(cells.box, &QLineEdit::returnPressed, this, &RegPageCore::fieldBoxReturnPressed);
     connect(cells.box, &QLineEdit::editingFinished, this, [this, box = cells.box] { applyEditedBox(box); });
     table->setCellWidget(row, 0, cells.name);
@@ -514,7 +530,7 @@ void RegPageCore::showKnowledge(int row)
             palette.setColor(QPalette::Base, unknownBase);
         }
         box->setPalette(palette);
-        box->setToolTip(prefix + fieldBoxUse);
+        box->setToolTip(prefix + fieldBoxUse + QLatin1Char('\n') + RegNumberParser::rule());
     }
     widgets.markBitEditor(unknown, prefix + bitEditorUse);
     widgets.regStateLabel->setText(stateText(row));
@@ -589,12 +605,37 @@ void RegPageCore::markBox(QLineEdit *box, Mark mark) const
 {
     QFont font;
     font.setItalic(unknownLook);
-    QString sheet = borderRule;
-    if (mark != Mark::None) {
+    QString sheet = mark == Mark::Refused ? refusedBorderRule : borderRule;
+    if (mark == Mark::Changed || mark == Mark::Unchanged) {
         font.setWeight(mark == Mark::Changed ? weightBold : weightNormal);
         sheet.prepend(mark == Mark::Changed ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
     }
     box->setFont(font);
     if (box->styleSheet() != sheet)
         box->setStyleSheet(sheet);
+}
+
+// A box whose text is no number of its field's width is refused, with the
+// reason in its tool tip; nothing is taken from it.
+std::optional<quint32> RegPageCore::fieldBoxValue(QLineEdit *box, const RegBitRange &range)
+{
+    const RegNumberParser::Result result = RegNumberParser::parse(box->text(), range.width());
+    if (result.ok())
+        return result.value;
+    markBox(box, Mark::Refused);
+    box->setToolTip(tr("Refused, nothing written: %1").arg(result.problem) + QLatin1Char('\n')
+                    + RegNumberParser::rule());
+    return std::nullopt;
+}
+
+bool RegPageCore::allFieldBoxesTaken()
+{
+    bool taken = true;
+    for (int i = 0; i < widgets.regTableWidget->rowCount(); ++i) {
+        const FieldRow cells = fieldRow(i);
+        const std::optional<RegBitRange> range = RegBitRange::parse(cells.range->text());
+        if (range && !fieldBoxValue(cells.box, *range))
+            taken = false;
+    }
+    return taken;
 }

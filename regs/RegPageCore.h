@@ -18,6 +18,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class RegSearchBar;
 class QTableWidget;
 class QWidget;
 
@@ -91,6 +92,7 @@ public:
     void setAutoWrite(bool on) { autoWriteOn = on; }
     bool errorFlag() const { return lastAccessFailed; }
     QMenu *contextMenu() const { return menu; }
+    RegSearchBar *searchPanel() const { return searchBar; }
 
     int currentRow() const;
     void setCurrentRow(int row);
@@ -130,7 +132,7 @@ private:
         QLineEdit *box;
         QLabel *description;
     };
-    enum class Mark { None, Unchanged, Changed };
+    enum class Mark { None, Unchanged, Changed, Refused };
 
     void setUpWidgets();
     void applyEditedBox(QLineEdit *box);
@@ -154,11 +156,14 @@ private:
     void mirrorRecord(int row);
     void showFailure(RegAccessResult result, quint32 address);
     void markBox(QLineEdit *box, Mark mark) const;
+    std::optional<quint32> fieldBoxValue(QLineEdit *box, const RegBitRange &range);
+    bool allFieldBoxesTaken();
 
     QWidget *page;
     RegPageWidgets widgets;
     RegBank registerBank;
     QMenu *menu = nullptr;
+    RegSearchBar *searchBar = nullptr;
     QVector<FieldRow> fieldRows;
     int shownRow = -1;        // the register whose values the widgets show
     bool unknownLook = false; // the shown values did not come from the chip
