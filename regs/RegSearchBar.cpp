@@ -23,7 +23,7 @@ RegSearchBar::RegSearchBar(QListWidget *list)
 
     box->setObjectName(QStringLiteral("regSearchLineEdit"));
     box->setClearButtonEnabled(true);
-    box->setPlaceholderText(tr("Search name, address, field, description"));
+    box->setPlaceholderText(tr("Search name, address, field"));
     box->setToolTip(tr("Shows the registers whose name, field names or descriptions contain every word typed, "
                        "or whose address a word gives (22, 0x22 or 22h). Escape clears the search."));
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), box, nullptr, nullptr, Qt::WidgetShortcut);
@@ -89,11 +89,10 @@ void RegSearchBar::applyFilter()
 void RegSearchBar::takePlaceOf(QListWidget *list)
 {
     QWidget *parent = list->parentWidget();
-    if (auto *splitter = qobject_cast<QSplitter *>(parent)) {
-        const QList<int> sizes = splitter->sizes();
+    setSizePolicy(list->sizePolicy());
+    if (auto *splitter = qobject_cast<QSplitter *>(parent))
         splitter->insertWidget(splitter->indexOf(list), this);
-        splitter->setSizes(sizes);
-    } else if (parent && parent->layout()) {
+    else if (parent && parent->layout()) {
         delete parent->layout()->replaceWidget(list, this);
     }
 }
