@@ -165,6 +165,16 @@ QVector<int> RegBank::load(QIODevice &in, QVector<RegFileProblem> *problems)
     return rows;
 }
 
+QVector<RegFileProblem> RegBank::checkProblems() const
+{
+    QVector<RegFileProblem> problems = definitionProblems();
+    if (regType() == 0)
+        problems.prepend(RegFileProblem{0, QStringLiteral("its name says no register type (sfr, dig or ana)"), false});
+    if (!file.groups().contains(QStringLiteral("Register0")))
+        problems.prepend(RegFileProblem{0, QStringLiteral("no [Register0] group, so no registers"), false});
+    return problems;
+}
+
 // A read stores what the chip holds; a write stores the composed value
 // before it goes out, so a failed write still shows the new value.
 bool RegBank::accessRow(Direction direction, int row)

@@ -93,6 +93,9 @@ public:
     QVector<int> load(QIODevice &in, QVector<RegFileProblem> *problems = nullptr);
     // What the definition file's reader dropped or bent.
     QVector<RegFileProblem> definitionProblems() const { return file.problems(); }
+    // All a check of the file finds: a file without [Register0] or whose
+    // name gives no register type first, then what the reader dropped or bent.
+    QVector<RegFileProblem> checkProblems() const;
 
 signals:
     // A register of a read or write command is about to be accessed.

@@ -68,7 +68,7 @@ RegPageCore::RegPageCore(QWidget *page, const RegPageWidgets &widgets, const QSt
 {
     setUpWidgets();
     fillRegisterList();
-    searchBar->showProblems(registerBank.definitionProblems(), QFileInfo(iniFile).fileName());
+    searchBar->showProblems(registerBank.checkProblems(), QFileInfo(iniFile).fileName());
     buildMenu();
     connect(&registerBank.access(), &RegAccess::failed, this, &RegPageCore::showFailure);
     connect(&registerBank, &RegBank::accessing, this, &RegPageCore::followAccess);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -35,6 +36,7 @@ class TestRegSearchPage : public QObject
     std::unique_ptr<QHID_USB_Class> usb;
     std::unique_ptr<QWidget> page;
     std::unique_ptr<DialogAnswerer> dialogs;
+    QTemporaryDir dir;
 
     void openPage(const QString &path)
     {
@@ -204,6 +206,16 @@ private slots:
         QVERIFY(problems()->text().contains("problem"));
         QVERIFY2(problems()->toolTip().contains(listed), qPrintable(problems()->toolTip()));
         QVERIFY(problems()->toolTip().contains(QFileInfo(path).fileName() + ":"));
+    }
+
+    // The page lists what tarnlink-cli reg check finds, the file's name included.
+    void problemsMarkerOfAFileNamedWithoutType()
+    {
+        QFile::remove(dir.filePath("plain.ini"));
+        QVERIFY(QFile::copy(cleanFile, dir.filePath("plain.ini")));
+        openPage(dir.filePath("plain.ini"));
+        QVERIFY(problems()->isVisible());
+        QVERIFY(problems()->toolTip().contains("plain.ini: its name says no register type (sfr, dig or ana)"));
     }
 
     // Return in a field box: the number forms are taken; what is no number of
