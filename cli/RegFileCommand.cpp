@@ -118,11 +118,7 @@ CliExit RegFileCommand::check(const CliContext &context, const RegBank &bank)
         unusable = QString("definition file %1: larger than %2 bytes").arg(path).arg(RegDefinitionFile::maxFileSize);
     if (!unusable.isEmpty())
         return report(context, CliResult::failure("reg check", CliExit::Usage, unusable));
-    QVector<RegFileProblem> problems = bank.definitionProblems();
-    if (bank.regType() == 0)
-        problems.prepend(RegFileProblem{0, "its name says no register type (sfr, dig or ana)", false});
-    if (!bank.definition().groups().contains("Register0"))
-        problems.prepend(RegFileProblem{0, "no [Register0] group, so no registers", false});
+    const QVector<RegFileProblem> problems = bank.checkProblems();
     const QJsonObject fields{{"definition", path}, {"registers", bank.count()}, {"problems", problemsJson(problems)}};
     if (problems.isEmpty())
         return report(context,

@@ -19,7 +19,7 @@ public:
     // toggles[i] is the toggle of bit i. The validator is made a child of owner.
     BitEditorCore(const QVector<QPushButton *> &toggles, QLineEdit *hexBox, RegWidth width, QWidget *owner);
 
-    quint32 value() const { return m_value; }
+    quint32 value() const { return shownValue; }
 
     // Shows v on the toggles and, zero-padded, in the hex box; emits nothing.
     void setValue(quint32 v);
@@ -40,10 +40,10 @@ private:
     void showBits();
     void showHexText();
 
-    QVector<QPushButton *> m_toggles;
-    QLineEdit *m_hexBox;
-    RegWidth m_width;
-    quint32 m_value = 0;
+    QVector<QPushButton *> toggles;
+    QLineEdit *hexBox;
+    RegWidth registerWidth;
+    quint32 shownValue = 0;
 };
 
 #endif // BITEDITORCORE_H

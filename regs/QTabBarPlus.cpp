@@ -21,7 +21,7 @@ const char *const QTabBarPlus::styleSheetText =
     "QTabBar::close-button {image:url(\":/image/tabbar-closed.png\"); subcontrol-position: right;}"
     "QTabBar::close-button:hover {image:url(\":/image/tabbar-closed-hover.png\");}";
 
-QTabBarPlus::QTabBarPlus(QWidget *parent) : QTabBar(parent), m_addButton(new QPushButton(this))
+QTabBarPlus::QTabBarPlus(QWidget *parent) : QTabBar(parent), addTabButton(new QPushButton(this))
 {
     setExpanding(false);
     setFixedHeight(32);
@@ -33,14 +33,14 @@ QTabBarPlus::QTabBarPlus(QWidget *parent) : QTabBar(parent), m_addButton(new QPu
     setDrawBase(false);
     setStyleSheet(QString::fromLatin1(styleSheetText));
 
-    m_addButton->setFixedSize(32, 32);
-    m_addButton->setFlat(true);
-    m_addButton->setIcon(QIcon(QStringLiteral(":/image/add.png")));
-    m_addButton->setFocusPolicy(Qt::NoFocus);
-    m_addButton->setToolTip(QStringLiteral("Add Tab"));
+    addTabButton->setFixedSize(32, 32);
+    addTabButton->setFlat(true);
+    addTabButton->setIcon(QIcon(QStringLiteral(":/image/add.png")));
+    addTabButton->setFocusPolicy(Qt::NoFocus);
+    addTabButton->setToolTip(QStringLiteral("Add Tab"));
     placeAddButton();
 
-    connect(m_addButton, &QPushButton::clicked, this, qOverload<>(&QTabBarPlus::addPushButtonClicked));
+    connect(addTabButton, &QPushButton::clicked, this, qOverload<>(&QTabBarPlus::addPushButtonClicked));
     connect(this, &QTabBar::currentChanged, this, qOverload<int>(&QTabBarPlus::currentTabChanged));
     connect(this, &QTabBar::tabCloseRequested, this, qOverload<int>(&QTabBarPlus::closeCurrentTab));
     connect(this, qOverload<int>(&QTabBarPlus::mouseLeftButtonDoubleClicked), this,
@@ -52,13 +52,13 @@ QTabBarPlus::~QTabBarPlus() = default;
 
 QWidget *QTabBarPlus::pageAt(int index) const
 {
-    return m_pages.value(index, nullptr);
+    return tabPages.value(index, nullptr);
 }
 
 int QTabBarPlus::indexOfPage(QObject *page) const
 {
-    for (int i = 0; i < m_pages.size(); ++i) {
-        if (m_pages.at(i) == page)
+    for (int i = 0; i < tabPages.size(); ++i) {
+        if (tabPages.at(i) == page)
             return i;
     }
     return -1;
@@ -80,7 +80,7 @@ void QTabBarPlus::addPushButtonClicked(QString inifile)
         const int index = addTab(QFileInfo(inifile).baseName());
         setTabToolTip(index, inifile);
     }
-    m_pages.append(page);
+    tabPages.append(page);
     connect(page, &QObject::destroyed, this, qOverload<QObject *>(&QTabBarPlus::closeCurrentTab));
     emit tabAdded(page);
     placeAddButton();
@@ -110,9 +110,9 @@ void QTabBarPlus::currentTabChanged(QWidget *page)
 
 void QTabBarPlus::closeCurrentTab(int index)
 {
-    if (index < 0 || index >= m_pages.size())
+    if (index < 0 || index >= tabPages.size())
         return;
-    QWidget *page = m_pages.takeAt(index);
+    QWidget *page = tabPages.takeAt(index);
     emit tabRemoved(page);
     delete page;
     removeTab(index);
@@ -125,7 +125,7 @@ void QTabBarPlus::closeCurrentTab(QObject *page)
     const int index = indexOfPage(page);
     if (index < 0)
         return;
-    m_pages.removeAt(index);
+    tabPages.removeAt(index);
     removeTab(index);
     placeAddButton();
 }
@@ -161,9 +161,9 @@ void QTabBarPlus::renameTabText(QWidget *page, QString text)
 
 void QTabBarPlus::moveTab(int from, int to)
 {
-    if (from < 0 || to < 0 || from >= m_pages.size() || to >= m_pages.size())
+    if (from < 0 || to < 0 || from >= tabPages.size() || to >= tabPages.size())
         return;
-    m_pages.swapItemsAt(from, to);
+    tabPages.swapItemsAt(from, to);
 }
 
 void QTabBarPlus::closeAllTab()
@@ -175,16 +175,16 @@ void QTabBarPlus::closeAllTab()
 void QTabBarPlus::mousePressEvent(QMouseEvent *event)
 {
     QTabBar::mousePressEvent(event);
-    m_pressedOnEmpty = event->button() == Qt::LeftButton && tabAt(event->pos()) < 0;
-    m_lastGlobalPos = event->globalPos();
+    pressedOnEmpty = event->button() == Qt::LeftButton && tabAt(event->pos()) < 0;
+    lastGlobalPos = event->globalPos();
 }
 
 void QTabBarPlus::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_pressedOnEmpty) {
-        QPoint offset = event->globalPos() - m_lastGlobalPos;
+    if (pressedOnEmpty) {
+        QPoint offset = event->globalPos() - lastGlobalPos;
         emit mouseMovedWithLeftButtonPressed(offset);
-        m_lastGlobalPos = event->globalPos();
+        lastGlobalPos = event->globalPos();
     }
     QTabBar::mouseMoveEvent(event);
 }
@@ -192,7 +192,7 @@ void QTabBarPlus::mouseMoveEvent(QMouseEvent *event)
 void QTabBarPlus::mouseReleaseEvent(QMouseEvent *event)
 {
     QTabBar::mouseReleaseEvent(event);
-    m_pressedOnEmpty = false;
+    pressedOnEmpty = false;
     if (event->button() == Qt::RightButton && tabAt(event->pos()) < 0)
         emit mouseRightClicked(this);
 }
@@ -217,7 +217,7 @@ void QTabBarPlus::closeEvent(QCloseEvent *event)
 
 void QTabBarPlus::placeAddButton()
 {
-    m_addButton->move(tabWidth * count(), 0);
+    addTabButton->move(tabWidth * count(), 0);
 }
 
 QWidget *QTabBarPlus::makePage(const QString &inifile, QWidget *parent)

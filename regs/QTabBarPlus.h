@@ -24,8 +24,8 @@ public:
     QWidget *pageAt(int index) const;
     // -1 when the page has no tab.
     int indexOfPage(QObject *page) const;
-    const QList<QWidget *> &pages() const { return m_pages; }
-    QPushButton *addButton() const { return m_addButton; }
+    const QList<QWidget *> &pages() const { return tabPages; }
+    QPushButton *addButton() const { return addTabButton; }
 
     static const char *const styleSheetText;
     static constexpr int tabWidth = 120;
@@ -64,10 +64,10 @@ private:
     void placeAddButton();
     static QWidget *makePage(const QString &inifile, QWidget *parent);
 
-    QList<QWidget *> m_pages;
-    QPushButton *m_addButton;
-    bool m_pressedOnEmpty = false;
-    QPoint m_lastGlobalPos;
+    QList<QWidget *> tabPages;
+    QPushButton *addTabButton;
+    bool pressedOnEmpty = false;
+    QPoint lastGlobalPos;
 };
 
 #endif // QTABBARPLUS_H

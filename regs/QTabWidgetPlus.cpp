@@ -24,7 +24,7 @@ RegPage *regPage(QWidget *page)
 } // namespace
 
 QTabWidgetPlus::QTabWidgetPlus(QHID_Basic_Class *device, QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::QTabWidgetPlus>()), m_device(device)
+    : QWidget(parent), ui(std::make_unique<Ui::QTabWidgetPlus>()), currentDevice(device)
 {
     ui->setupUi(this);
     QTabBarPlus *bar = ui->tabBar;
@@ -102,7 +102,7 @@ void QTabWidgetPlus::loadSettings(QSettings &settings)
 void QTabWidgetPlus::setDevice(QHID_Basic_Class *device, QSettings &settings)
 {
     saveSettings(settings);
-    m_device = device;
+    currentDevice = device;
     loadSettings(settings);
 }
 
@@ -114,7 +114,7 @@ void QTabWidgetPlus::tabAdded(QWidget *page)
     window->showMaximized();
     ui->mdiArea->setActiveSubWindow(window);
     if (RegPage *regs = regPage(page))
-        regs->setDevice(m_device);
+        regs->setDevice(currentDevice);
 }
 
 void QTabWidgetPlus::tabRemoved(QWidget *page)

@@ -26,7 +26,7 @@ public:
     explicit QTabWidgetPlus(QHID_Basic_Class *device, QWidget *parent = nullptr);
     ~QTabWidgetPlus() override;
 
-    QHID_Basic_Class *device() const { return m_device; }
+    QHID_Basic_Class *device() const { return currentDevice; }
     QTabBarPlus *tabBar() const;
     QMdiArea *mdiArea() const;
 
@@ -49,7 +49,7 @@ private:
     static QMdiSubWindow *subWindowOf(QWidget *page);
 
     std::unique_ptr<Ui::QTabWidgetPlus> ui;
-    QHID_Basic_Class *m_device;
+    QHID_Basic_Class *currentDevice;
 };
 
 #endif // QTABWIDGETPLUS_H

@@ -4,7 +4,8 @@
 #include "link/QHID_Basic_Class.h"
 #include "regs/RegsLog.h"
 
-RegAccess::RegAccess(RegWidth width, int regType, QObject *parent) : QObject(parent), m_width(width), m_regType(regType)
+RegAccess::RegAccess(RegWidth width, int regType, QObject *parent)
+    : QObject(parent), registerWidth(width), registerType(regType)
 {}
 
 RegAccessResult RegAccess::read(quint32 address, quint32 *value)
@@ -39,19 +40,19 @@ QString RegAccess::messageTitle(RegAccessResult result)
 // only after the failure has been reported.
 RegAccessResult RegAccess::access(Direction direction, quint32 address, quint32 *value)
 {
-    if (!m_device || !m_device->isOpen())
+    if (!targetDevice || !targetDevice->isOpen())
         return fail(RegAccessResult::NotConnected, address);
-    if (m_device->isBusy())
+    if (targetDevice->isBusy())
         return fail(RegAccessResult::Busy, address);
-    m_device->setBusy(true);
+    targetDevice->setBusy(true);
     RegAccessResult result = RegAccessResult::Ok;
-    if (!m_device->setWorkMode(0))
+    if (!targetDevice->setWorkMode(0))
         result = RegAccessResult::WorkModeFailed;
     else if (!transfer(direction, quint8(address & 0xFF), value))
         result = direction == Direction::Read ? RegAccessResult::ReadFailed : RegAccessResult::WriteFailed;
     if (result != RegAccessResult::Ok)
         fail(result, address);
-    m_device->setBusy(false);
+    targetDevice->setBusy(false);
     return result;
 }
 
@@ -67,23 +68,23 @@ bool RegAccess::transfer(Direction direction, quint8 address, quint32 *value)
     // Over the SPI bridge a type outside 1..3 still travels (operation byte 0)
     // but reaches no register: a write would seem to succeed and a read would
     // show bytes the chip never gave. Every link refuses it alike.
-    if (m_regType < 1 || m_regType > 3) {
-        qCDebug(lcRegs) << "reg type error" << m_regType;
+    if (registerType < 1 || registerType > 3) {
+        qCDebug(lcRegs) << "reg type error" << registerType;
         return false;
     }
-    if (m_width == RegWidth::Bits32) {
+    if (registerWidth == RegWidth::Bits32) {
         uint32_t word = *value;
         if (direction == Direction::Write)
-            return m_device->writeReg32(m_regType, address, &word);
-        if (!m_device->readReg32(m_regType, address, &word))
+            return targetDevice->writeReg32(registerType, address, &word);
+        if (!targetDevice->readReg32(registerType, address, &word))
             return false;
         *value = word;
         return true;
     }
     uint8_t byte = uint8_t(*value);
     if (direction == Direction::Write)
-        return m_device->writeReg8(m_regType, address, &byte);
-    if (!m_device->readReg8(m_regType, address, &byte))
+        return targetDevice->writeReg8(registerType, address, &byte);
+    if (!targetDevice->readReg8(registerType, address, &byte))
         return false;
     *value = byte;
     return true;

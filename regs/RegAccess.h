@@ -23,10 +23,10 @@ class RegAccess : public QObject
 public:
     RegAccess(RegWidth width, int regType, QObject *parent = nullptr);
 
-    QHID_Basic_Class *device() const { return m_device; }
-    void setDevice(QHID_Basic_Class *device) { m_device = device; }
-    RegWidth width() const { return m_width; }
-    int regType() const { return m_regType; }
+    QHID_Basic_Class *device() const { return targetDevice; }
+    void setDevice(QHID_Basic_Class *device) { targetDevice = device; }
+    RegWidth width() const { return registerWidth; }
+    int regType() const { return registerType; }
 
     // Only the low 8 bits of the address reach the device.
     RegAccessResult read(quint32 address, quint32 *value);
@@ -47,9 +47,9 @@ private:
     RegAccessResult fail(RegAccessResult result, quint32 address);
     bool transfer(Direction direction, quint8 address, quint32 *value);
 
-    QHID_Basic_Class *m_device = nullptr;
-    RegWidth m_width;
-    int m_regType;
+    QHID_Basic_Class *targetDevice = nullptr;
+    RegWidth registerWidth;
+    int registerType;
 };
 
 #endif // REGACCESS_H

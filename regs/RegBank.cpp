@@ -8,18 +8,18 @@
 #include <algorithm>
 
 RegBank::RegBank(const QString &path, QObject *parent)
-    : QObject(parent), m_path(path), m_file(path), m_width(m_file.registerWidth()),
-      m_access(m_width, RegDefinitionFile::registerTypeOf(path)), m_entries(m_file.registerList()),
-      m_chip(m_entries.size())
+    : QObject(parent), filePath(path), file(path), registerWidth(file.registerWidth()),
+      registerAccess(registerWidth, RegDefinitionFile::registerTypeOf(path)), entries(file.registerList()),
+      chip(entries.size())
 {
-    connect(&m_access, &RegAccess::failed, this, [this](RegAccessResult result) { m_lastFailure = result; });
+    connect(&registerAccess, &RegAccess::failed, this, [this](RegAccessResult result) { lastFailure = result; });
 }
 
 void RegBank::setDevice(QHID_Basic_Class *device)
 {
-    if (device == m_access.device())
+    if (device == registerAccess.device())
         return;
-    m_access.setDevice(device);
+    registerAccess.setDevice(device);
     forgetChipValues();
     emit deviceChanged();
 }
@@ -27,27 +27,27 @@ void RegBank::setDevice(QHID_Basic_Class *device)
 QStringList RegBank::names() const
 {
     QStringList list;
-    list.reserve(m_entries.size());
-    for (const RegEntry &entry : m_entries)
+    list.reserve(entries.size());
+    for (const RegEntry &entry : entries)
         list.append(entry.name);
     return list;
 }
 
 RegDetails RegBank::details(int row) const
 {
-    return m_file.registerDetails(m_entries.at(row).group);
+    return file.registerDetails(entries.at(row).group);
 }
 
 std::optional<RegValueRecord> RegBank::record(int row) const
 {
-    return m_entries.at(row).record(m_width);
+    return entries.at(row).record(registerWidth);
 }
 
 RegValueRecord RegBank::makeCurrent(int row, const RegDetails &details)
 {
     if (const std::optional<RegValueRecord> known = record(row))
         return *known;
-    const quint32 defaultValue = details.defaultValue(m_width);
+    const quint32 defaultValue = details.defaultValue(registerWidth);
     const RegValueRecord fresh{defaultValue, defaultValue};
     storeRecord(row, fresh);
     return fresh;
@@ -56,25 +56,25 @@ RegValueRecord RegBank::makeCurrent(int row, const RegDetails &details)
 void RegBank::setValue(int row, quint32 value)
 {
     const std::optional<RegValueRecord> known = record(row);
-    storeRecord(row, RegValueRecord{known ? known->current : 0, cutToRegWidth(value, m_width)});
+    storeRecord(row, RegValueRecord{known ? known->current : 0, cutToRegWidth(value, registerWidth)});
 }
 
 void RegBank::setPendingValue(int row, quint32 value)
 {
-    m_chip[row].pendingGiven = true;
+    chip[row].pendingGiven = true;
     setValue(row, value);
 }
 
 bool RegBank::isNotWritten(int row) const
 {
     const std::optional<RegValueRecord> known = record(row);
-    return known && m_chip.at(row).isNotWritten(known->current);
+    return known && chip.at(row).isNotWritten(known->current);
 }
 
 void RegBank::forgetChipValues()
 {
     for (int row = 0; row < count(); ++row) {
-        m_chip[row].forget();
+        chip[row].forget();
         emit recordChanged(row);
     }
 }
@@ -103,8 +103,8 @@ bool RegBank::writeValue(int row, quint32 value)
     const std::optional<RegValueRecord> before = record(row);
     const quint32 replaced = chipBefore ? *chipBefore : before ? before->current : details(row).defaultValue(width());
     setValue(row, value);
-    value = cutToRegWidth(value, m_width);
-    const bool ok = noteAccess(Direction::Write, row, m_access.write(details(row).address(), value), value);
+    value = cutToRegWidth(value, registerWidth);
+    const bool ok = noteAccess(Direction::Write, row, registerAccess.write(details(row).address(), value), value);
     if (ok)
         emit written(row, replaced, value);
     return ok;
@@ -113,7 +113,7 @@ bool RegBank::writeValue(int row, quint32 value)
 bool RegBank::readValue(int row)
 {
     quint32 value = 0;
-    const RegAccessResult result = m_access.read(details(row).address(), &value);
+    const RegAccessResult result = registerAccess.read(details(row).address(), &value);
     if (result == RegAccessResult::Ok)
         setValue(row, value);
     return noteAccess(Direction::Read, row, result, value);
@@ -143,7 +143,7 @@ bool RegBank::dump(QIODevice &out)
 {
     for (int row = 0; row < count(); ++row) {
         const RegValueRecord current = makeCurrent(row, details(row));
-        if (!RegDumpWriter::writeLine(out, m_entries.at(row).name, current.current, m_width))
+        if (!RegDumpWriter::writeLine(out, entries.at(row).name, current.current, registerWidth))
             return false;
     }
     return true;
@@ -151,16 +151,16 @@ bool RegBank::dump(QIODevice &out)
 
 QVector<int> RegBank::load(QIODevice &in, QVector<RegFileProblem> *problems)
 {
-    const RegDumpReader reader(names(), m_width);
+    const RegDumpReader reader(names(), registerWidth);
     QVector<int> rows;
     for (const RegDumpReader::Assignment &assignment : reader.readAll(in, problems)) {
         const RegDetails regDetails = details(assignment.row);
-        const quint32 uncovered = assignment.value & ~composedValue(regDetails, assignment.value, m_width);
+        const quint32 uncovered = assignment.value & ~composedValue(regDetails, assignment.value, registerWidth);
         if (problems && uncovered != 0)
             problems->append(RegFileProblem{assignment.line,
                                             QStringLiteral("bits 0x%1 of %2 lie in no field of the "
                                                            "definition: a write sends them as 0")
-                                                .arg(RegHex::unpadded(uncovered), m_entries.at(assignment.row).name),
+                                                .arg(RegHex::unpadded(uncovered), entries.at(assignment.row).name),
                                             false});
         makeCurrent(assignment.row, regDetails);
         setPendingValue(assignment.row, assignment.value);
@@ -172,6 +172,16 @@ QVector<int> RegBank::load(QIODevice &in, QVector<RegFileProblem> *problems)
     return rows;
 }
 
+QVector<RegFileProblem> RegBank::checkProblems() const
+{
+    QVector<RegFileProblem> problems = definitionProblems();
+    if (regType() == 0)
+        problems.prepend(RegFileProblem{0, QStringLiteral("its name says no register type (sfr, dig or ana)"), false});
+    if (!file.groups().contains(QStringLiteral("Register0")))
+        problems.prepend(RegFileProblem{0, QStringLiteral("no [Register0] group, so no registers"), false});
+    return problems;
+}
+
 // A read stores what the chip holds; a write stores the composed value
 // before it goes out, so a failed write still shows the new value.
 bool RegBank::accessRow(Direction direction, int row)
@@ -181,7 +191,7 @@ bool RegBank::accessRow(Direction direction, int row)
     emit accessing(row);
     if (direction == Direction::Read)
         return readValue(row);
-    return writeValue(row, composedValue(regDetails, current.current, m_width));
+    return writeValue(row, composedValue(regDetails, current.current, registerWidth));
 }
 
 RegSequenceResult RegBank::run(Direction direction, const QVector<int> &rows)
@@ -191,8 +201,8 @@ RegSequenceResult RegBank::run(Direction direction, const QVector<int> &rows)
         result.lastRow = row;
         if (!accessRow(direction, row)) {
             result.failedRow = row;
-            result.failure = m_lastFailure;
-            result.failedName = m_entries.at(row).name;
+            result.failure = lastFailure;
+            result.failedName = entries.at(row).name;
             break;
         }
     }
@@ -210,7 +220,7 @@ QVector<int> RegBank::allRows() const
 // A failed write leaves its value pending; a failed read leaves the record.
 bool RegBank::noteAccess(Direction direction, int row, RegAccessResult result, quint32 value)
 {
-    RegChipState &state = m_chip[row];
+    RegChipState &state = chip[row];
     const bool ok = result == RegAccessResult::Ok;
     if (ok) {
         state.took(value);
@@ -224,6 +234,6 @@ bool RegBank::noteAccess(Direction direction, int row, RegAccessResult result, q
 
 void RegBank::storeRecord(int row, const RegValueRecord &record)
 {
-    m_entries[row].setRecord(record, m_width);
+    entries[row].setRecord(record, registerWidth);
     emit recordChanged(row);
 }

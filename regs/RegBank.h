@@ -39,17 +39,17 @@ class RegBank : public QObject
 public:
     explicit RegBank(const QString &path, QObject *parent = nullptr);
 
-    QString path() const { return m_path; }
-    RegWidth width() const { return m_width; }
-    int regType() const { return m_access.regType(); }
-    RegAccess &access() { return m_access; }
-    const RegAccess &access() const { return m_access; }
+    QString path() const { return filePath; }
+    RegWidth width() const { return registerWidth; }
+    int regType() const { return registerAccess.regType(); }
+    RegAccess &access() { return registerAccess; }
+    const RegAccess &access() const { return registerAccess; }
     // Another device may hold another chip: what was known of it is forgotten.
     void setDevice(QHID_Basic_Class *device);
 
-    const RegDefinitionFile &definition() const { return m_file; }
-    int count() const { return m_entries.size(); }
-    const RegEntry &entry(int row) const { return m_entries.at(row); }
+    const RegDefinitionFile &definition() const { return file; }
+    int count() const { return entries.size(); }
+    const RegEntry &entry(int row) const { return entries.at(row); }
     QStringList names() const;
     // The register's group as the file holds it now.
     RegDetails details(int row) const;
@@ -65,7 +65,7 @@ public:
     void setPendingValue(int row, quint32 value);
 
     // What is known of the chip's copy of the register.
-    const RegChipState &chipState(int row) const { return m_chip.at(row); }
+    const RegChipState &chipState(int row) const { return chip.at(row); }
     // The register's current value differs from what the chip is known to hold.
     bool isNotWritten(int row) const;
     void forgetChipValues();
@@ -92,7 +92,10 @@ public:
     // skipped or bent are reported.
     QVector<int> load(QIODevice &in, QVector<RegFileProblem> *problems = nullptr);
     // What the definition file's reader dropped or bent.
-    QVector<RegFileProblem> definitionProblems() const { return m_file.problems(); }
+    QVector<RegFileProblem> definitionProblems() const { return file.problems(); }
+    // All a check of the file finds: a file without [Register0] or whose
+    // name gives no register type first, then what the reader dropped or bent.
+    QVector<RegFileProblem> checkProblems() const;
 
 signals:
     // A register of a read or write command is about to be accessed.
@@ -113,13 +116,13 @@ private:
     void storeRecord(int row, const RegValueRecord &record);
     bool noteAccess(Direction direction, int row, RegAccessResult result, quint32 value);
 
-    QString m_path;
-    RegDefinitionFile m_file;
-    RegWidth m_width;
-    RegAccess m_access;
-    QVector<RegEntry> m_entries;
-    QVector<RegChipState> m_chip;
-    RegAccessResult m_lastFailure = RegAccessResult::Ok;
+    QString filePath;
+    RegDefinitionFile file;
+    RegWidth registerWidth;
+    RegAccess registerAccess;
+    QVector<RegEntry> entries;
+    QVector<RegChipState> chip;
+    RegAccessResult lastFailure = RegAccessResult::Ok;
 };
 
 #endif // REGBANK_H

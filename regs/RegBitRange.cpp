@@ -53,23 +53,23 @@ quint64 RegBitRange::mask() const
 
 quint32 RegBitRange::extract(quint32 registerValue) const
 {
-    return static_cast<quint32>((quint64(registerValue) >> m_lo) & mask());
+    return static_cast<quint32>((quint64(registerValue) >> lowBit) & mask());
 }
 
 quint32 RegBitRange::insert(quint32 registerValue, quint32 fieldValue, RegWidth width) const
 {
-    return cutToRegWidth(quint64(registerValue) | ((quint64(fieldValue) & mask()) << m_lo), width);
+    return cutToRegWidth(quint64(registerValue) | ((quint64(fieldValue) & mask()) << lowBit), width);
 }
 
 quint32 RegBitRange::replace(quint32 registerValue, quint32 fieldValue, RegWidth width) const
 {
-    const quint32 cleared = static_cast<quint32>(quint64(registerValue) & ~(mask() << m_lo));
+    const quint32 cleared = static_cast<quint32>(quint64(registerValue) & ~(mask() << lowBit));
     return insert(cleared, fieldValue, width);
 }
 
 bool RegBitRange::changed(quint32 a, quint32 b) const
 {
-    return ((quint64(a ^ b) >> m_lo) & mask()) != 0;
+    return ((quint64(a ^ b) >> lowBit) & mask()) != 0;
 }
 
 QString RegBitRange::inputPattern() const

@@ -20,9 +20,9 @@ public:
     // Why parse() refuses the text; empty when it does not.
     static QString problemOf(const QString &text);
 
-    int lo() const { return m_lo; }
-    int hi() const { return m_hi; }
-    int width() const { return m_hi - m_lo + 1; }
+    int lo() const { return lowBit; }
+    int hi() const { return highBit; }
+    int width() const { return highBit - lowBit + 1; }
     quint64 mask() const;
 
     quint32 extract(quint32 registerValue) const;
@@ -37,10 +37,10 @@ public:
     static constexpr int highestBit = 31;
 
 private:
-    RegBitRange(int lo, int hi) : m_lo(lo), m_hi(hi) {}
+    RegBitRange(int lo, int hi) : lowBit(lo), highBit(hi) {}
 
-    int m_lo = 0;
-    int m_hi = 0;
+    int lowBit = 0;
+    int highBit = 0;
 };
 
 #endif // REGBITRANGE_H

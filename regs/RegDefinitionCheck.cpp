@@ -44,15 +44,17 @@ QString fieldBits(const RegField &field)
 
 } // namespace
 
-RegDefinitionCheck::RegDefinitionCheck(const RegDefinitionFile &file) : m_file(file), m_lines(contentOf(file.path()))
+RegDefinitionCheck::RegDefinitionCheck(const RegDefinitionFile &file) : file(file), lines(contentOf(file.path()))
 {
-    m_problems = m_lines.problems();
+    foundProblems = lines.problems();
+    const QStringList groups = file.groups();
+    groupNames = QSet<QString>(groups.cbegin(), groups.cend());
     const int count = file.registerList().size();
     checkGroups(count);
     checkWidthKeys();
     for (int index = 0; index < count; ++index)
         checkRegister(index);
-    std::stable_sort(m_problems.begin(), m_problems.end(),
+    std::stable_sort(foundProblems.begin(), foundProblems.end(),
                      [](const RegFileProblem &a, const RegFileProblem &b) { return a.line < b.line; });
 }
 
@@ -61,9 +63,9 @@ RegDefinitionCheck::RegDefinitionCheck(const RegDefinitionFile &file) : m_file(f
 void RegDefinitionCheck::checkGroups(int registerCount)
 {
     static const QRegularExpression registerName(QStringLiteral("^Register(0|[1-9][0-9]*)$"));
-    for (const QString &group : m_file.groups()) {
+    for (const QString &group : file.groups()) {
         const QRegularExpressionMatch match = registerName.match(group);
-        const int line = m_lines.groupLine(group);
+        const int line = lines.groupLine(group);
         if (!match.hasMatch())
             add(line, QStringLiteral("[%1] is no register group, yet it counts as one: the register list gets an "
                                      "entry without a group")
@@ -79,11 +81,11 @@ void RegDefinitionCheck::checkGroups(int registerCount)
 void RegDefinitionCheck::checkWidthKeys()
 {
     const QLatin1String key("BitNumber");
-    for (const QString &group : m_file.groups()) {
-        if (!m_file.keys(group).contains(key))
+    for (const QString &group : file.groups()) {
+        if (!file.keys(group).contains(key))
             continue;
-        const QString value = m_file.value(group, key);
-        const int line = m_lines.keyLine(group, key);
+        const QString value = file.value(group, key);
+        const int line = lines.keyLine(group, key);
         if (group != registerGroup(0))
             add(line, QStringLiteral("BitNumber in [%1] is ignored: only [Register0] sets the width").arg(group));
         else if (value.trimmed() != QLatin1String("8") && value.trimmed() != QLatin1String("32"))
@@ -94,12 +96,12 @@ void RegDefinitionCheck::checkWidthKeys()
 void RegDefinitionCheck::checkRegister(int index)
 {
     const QString group = registerGroup(index);
-    if (!m_file.groups().contains(group)) {
+    if (!groupNames.contains(group)) {
         add(0,
             QStringLiteral("[%1] is missing: the register list shows an entry without a name at address 0").arg(group));
         return;
     }
-    const RegDetails details = m_file.registerDetails(group);
+    const RegDetails details = file.registerDetails(group);
     checkName(group, details.name);
     checkAddress(group, details);
     checkFieldKeys(group);
@@ -107,29 +109,29 @@ void RegDefinitionCheck::checkRegister(int index)
 
 void RegDefinitionCheck::checkName(const QString &group, const QString &name)
 {
-    const int line = m_lines.keyLine(group, QStringLiteral("Name"));
+    const int line = lines.keyLine(group, QStringLiteral("Name"));
     if (name.isEmpty()) {
-        add(line ? line : m_lines.groupLine(group), QStringLiteral("[%1] has no Name: the register is listed "
-                                                                   "without one")
-                                                        .arg(group));
+        add(line ? line : lines.groupLine(group), QStringLiteral("[%1] has no Name: the register is listed "
+                                                                 "without one")
+                                                      .arg(group));
         return;
     }
     const QString folded = name.toCaseFolded();
-    const QString earlier = m_groupOfName.value(folded);
+    const QString earlier = groupOfName.value(folded);
     if (!earlier.isEmpty()) {
         add(line, QStringLiteral("[%1] is named \"%2\" like [%3] (line %4): a dump line sets only [%3]")
                       .arg(group, name, earlier)
-                      .arg(m_lines.keyLine(earlier, QStringLiteral("Name"))));
+                      .arg(lines.keyLine(earlier, QStringLiteral("Name"))));
         return;
     }
-    m_groupOfName.insert(folded, group);
+    groupOfName.insert(folded, group);
 }
 
 void RegDefinitionCheck::checkAddress(const QString &group, const RegDetails &details)
 {
-    const int line = m_lines.keyLine(group, QStringLiteral("Addr"));
-    if (!m_file.keys(group).contains(QStringLiteral("Addr"))) {
-        add(m_lines.groupLine(group), QStringLiteral("[%1] has no Addr: address 0 is used").arg(group));
+    const int line = lines.keyLine(group, QStringLiteral("Addr"));
+    if (!file.keys(group).contains(QStringLiteral("Addr"))) {
+        add(lines.groupLine(group), QStringLiteral("[%1] has no Addr: address 0 is used").arg(group));
     } else if (!RegHex::tryParseAddress(details.addr)) {
         add(line, QStringLiteral("[%1] Addr \"%2\" is not a hex number: address 0 is used").arg(group, details.addr));
     } else if (details.address() > HighestAddress) {
@@ -137,25 +139,25 @@ void RegDefinitionCheck::checkAddress(const QString &group, const RegDetails &de
                       .arg(group, details.addr, RegHex::padded(details.address() & HighestAddress, 2)));
     }
     const quint32 address = details.address() & HighestAddress;
-    const QString earlier = m_groupOfAddress.value(address);
+    const QString earlier = groupOfAddress.value(address);
     if (!earlier.isEmpty()) {
-        add(line ? line : m_lines.groupLine(group), QStringLiteral("[%1] has address 0x%2 like [%3] (line %4)")
-                                                        .arg(group, RegHex::padded(address, 2), earlier)
-                                                        .arg(m_lines.groupLine(earlier)));
+        add(line ? line : lines.groupLine(group), QStringLiteral("[%1] has address 0x%2 like [%3] (line %4)")
+                                                      .arg(group, RegHex::padded(address, 2), earlier)
+                                                      .arg(lines.groupLine(earlier)));
         return;
     }
-    m_groupOfAddress.insert(address, group);
+    groupOfAddress.insert(address, group);
 }
 
 // Seg1 .. SegN for N = SegNumber; missing and surplus keys, then each field.
 void RegDefinitionCheck::checkFieldKeys(const QString &group)
 {
-    const QStringList keys = m_file.keys(group);
-    const RegWidth width = m_file.registerWidth();
-    const QString numberText = m_file.value(group, QStringLiteral("SegNumber"));
+    const QStringList keys = file.keys(group);
+    const RegWidth width = file.registerWidth();
+    const QString numberText = file.value(group, QStringLiteral("SegNumber"));
     bool ok = true;
     const int segNumber = keys.contains(QStringLiteral("SegNumber")) ? numberText.trimmed().toInt(&ok) : 0;
-    const int numberLine = m_lines.keyLine(group, QStringLiteral("SegNumber"));
+    const int numberLine = lines.keyLine(group, QStringLiteral("SegNumber"));
     if (!ok)
         add(numberLine, QStringLiteral("[%1] SegNumber \"%2\" is not a number: no fields").arg(group, numberText));
     QVector<int> present;
@@ -165,7 +167,7 @@ void RegDefinitionCheck::checkFieldKeys(const QString &group)
         if (index == 0)
             continue;
         if (index > segNumber) {
-            add(m_lines.keyLine(group, key),
+            add(lines.keyLine(group, key),
                 QStringLiteral("[%1] %2 is beyond SegNumber %3: field left out").arg(group, key).arg(segNumber));
             continue;
         }
@@ -193,8 +195,8 @@ void RegDefinitionCheck::checkFieldKeys(const QString &group)
 
 std::optional<RegField> RegDefinitionCheck::checkField(const QString &group, const QString &key, RegWidth width)
 {
-    const QString descriptor = m_file.value(group, key);
-    const int line = m_lines.keyLine(group, key);
+    const QString descriptor = file.value(group, key);
+    const int line = lines.keyLine(group, key);
     const QStringList items = descriptor.split(QLatin1Char('|'));
     if (items.size() != 5) {
         add(line, QStringLiteral("[%1] %2 has %3 \"|\"-separated items, not 5: field left out")
@@ -233,7 +235,7 @@ void RegDefinitionCheck::checkOverlaps(const QString &group, const QMap<int, Reg
             const RegBitRange &b = later.value().range;
             if (((a.mask() << a.lo()) & (b.mask() << b.lo())) == 0)
                 continue;
-            add(m_lines.keyLine(group, QStringLiteral("Seg%1").arg(later.key())),
+            add(lines.keyLine(group, QStringLiteral("Seg%1").arg(later.key())),
                 QStringLiteral("[%1] fields %2 (bits %3) and %4 (bits %5) overlap")
                     .arg(group, earlier.value().name, fieldBits(earlier.value()), later.value().name,
                          fieldBits(later.value())));
@@ -243,5 +245,5 @@ void RegDefinitionCheck::checkOverlaps(const QString &group, const QMap<int, Reg
 
 void RegDefinitionCheck::add(int line, const QString &text)
 {
-    m_problems.append(RegFileProblem{line, text, false});
+    foundProblems.append(RegFileProblem{line, text, false});
 }

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QVector>
 
 class RegDefinitionFile;
@@ -24,7 +25,7 @@ public:
     explicit RegDefinitionCheck(const RegDefinitionFile &file);
 
     // In line order; problems without a line come first.
-    QVector<RegFileProblem> problems() const { return m_problems; }
+    QVector<RegFileProblem> problems() const { return foundProblems; }
 
 private:
     void checkGroups(int registerCount);
@@ -37,11 +38,12 @@ private:
     void checkOverlaps(const QString &group, const QMap<int, RegField> &fieldOfIndex);
     void add(int line, const QString &text);
 
-    const RegDefinitionFile &m_file;
-    RegDefinitionLines m_lines;
-    QVector<RegFileProblem> m_problems;
-    QHash<quint32, QString> m_groupOfAddress;
-    QHash<QString, QString> m_groupOfName; // case-folded name
+    const RegDefinitionFile &file;
+    RegDefinitionLines lines;
+    QVector<RegFileProblem> foundProblems;
+    QSet<QString> groupNames; // asked once: the reader lists them anew on each call
+    QHash<quint32, QString> groupOfAddress;
+    QHash<QString, QString> groupOfName; // case-folded name
 };
 
 #endif // REGDEFINITIONCHECK_H

@@ -2,7 +2,9 @@
 #include "regs/RegDefinitionFile.h"
 
 #include "regs/RegDefinitionCheck.h"
+#include "regs/RegDefinitionEncoding.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
@@ -39,12 +41,14 @@ int segIndexOf(const QString &key)
 
 } // namespace
 
-RegDefinitionFile::RegDefinitionFile(const QString &path) : m_path(path)
+RegDefinitionFile::RegDefinitionFile(const QString &path) : filePath(path)
 {
     if (!isReadableDefinitionFile(path))
         return;
-    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    m_settings->setIniCodec("GBK");
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(maxFileSize) : QByteArray();
+    settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    settings->setIniCodec(RegDefinitionEncoding::codecName(bytes));
 }
 
 RegDefinitionFile::~RegDefinitionFile() = default;
@@ -52,9 +56,9 @@ RegDefinitionFile::~RegDefinitionFile() = default;
 QVector<RegEntry> RegDefinitionFile::registerList() const
 {
     QVector<RegEntry> entries;
-    if (!m_settings)
+    if (!settings)
         return entries;
-    const int count = m_settings->childGroups().size();
+    const int count = settings->childGroups().size();
     entries.reserve(count);
     for (int i = 0; i < count; ++i) {
         RegEntry entry;
@@ -68,14 +72,14 @@ QVector<RegEntry> RegDefinitionFile::registerList() const
 RegDetails RegDefinitionFile::registerDetails(const QString &group) const
 {
     RegDetails details;
-    if (!m_settings)
+    if (!settings)
         return details;
     const QString prefix = group + QLatin1Char('/');
     details.name = text(prefix + QStringLiteral("Name"));
     details.type = text(prefix + QStringLiteral("Type"));
     details.addr = text(prefix + QStringLiteral("Addr"));
     details.dir = text(prefix + QStringLiteral("Dir"));
-    const int segNumber = m_settings->value(prefix + QStringLiteral("SegNumber")).toInt();
+    const int segNumber = settings->value(prefix + QStringLiteral("SegNumber")).toInt();
     for (int index : fieldIndexes(group, segNumber)) {
         const std::optional<RegField> field = RegField::parse(text(prefix + segPrefix + QString::number(index)));
         if (field)
@@ -86,10 +90,10 @@ RegDetails RegDefinitionFile::registerDetails(const QString &group) const
 
 RegWidth RegDefinitionFile::registerWidth() const
 {
-    if (!m_settings)
+    if (!settings)
         return RegWidth::Bits32;
     bool ok = false;
-    const int bits = m_settings->value(QStringLiteral("Register0/BitNumber")).toInt(&ok);
+    const int bits = settings->value(QStringLiteral("Register0/BitNumber")).toInt(&ok);
     return ok && bits == 8 ? RegWidth::Bits8 : RegWidth::Bits32;
 }
 
@@ -100,22 +104,22 @@ QVector<RegFileProblem> RegDefinitionFile::problems() const
 
 QStringList RegDefinitionFile::groups() const
 {
-    return m_settings ? m_settings->childGroups() : QStringList();
+    return settings ? settings->childGroups() : QStringList();
 }
 
 QStringList RegDefinitionFile::keys(const QString &group) const
 {
-    if (!m_settings)
+    if (!settings)
         return QStringList();
-    m_settings->beginGroup(group);
-    const QStringList list = m_settings->childKeys();
-    m_settings->endGroup();
+    settings->beginGroup(group);
+    const QStringList list = settings->childKeys();
+    settings->endGroup();
     return list;
 }
 
 QString RegDefinitionFile::value(const QString &group, const QString &key) const
 {
-    return m_settings ? text(group + QLatin1Char('/') + key) : QString();
+    return settings ? text(group + QLatin1Char('/') + key) : QString();
 }
 
 RegWidth RegDefinitionFile::registerWidthOf(const QString &path)
@@ -138,7 +142,7 @@ int RegDefinitionFile::registerTypeOf(const QString &path)
 // which is joined again so that commas may stand inside a text.
 QString RegDefinitionFile::text(const QString &key) const
 {
-    const QVariant value = m_settings->value(key);
+    const QVariant value = settings->value(key);
     if (value.userType() == QMetaType::QStringList)
         return value.toStringList().join(QLatin1Char(','));
     return value.toString();
@@ -150,9 +154,9 @@ QString RegDefinitionFile::text(const QString &key) const
 QVector<int> RegDefinitionFile::fieldIndexes(const QString &group, int segNumber) const
 {
     QVector<int> indexes;
-    m_settings->beginGroup(group);
-    const QStringList keys = m_settings->childKeys();
-    m_settings->endGroup();
+    settings->beginGroup(group);
+    const QStringList keys = settings->childKeys();
+    settings->endGroup();
     for (const QString &key : keys) {
         const int index = segIndexOf(key);
         if (index >= 1 && index <= segNumber)

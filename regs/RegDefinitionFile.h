@@ -15,8 +15,8 @@
 class QSettings;
 
 // A register definition file, read through an INI settings reader with the
-// "GBK" codec and kept open for the life of the object. Only read, never
-// written.
+// "GBK" codec (UTF-8 when the file is valid UTF-8, see RegDefinitionEncoding)
+// and kept open for the life of the object. Only read, never written.
 class RegDefinitionFile
 {
 public:
@@ -36,7 +36,7 @@ public:
     // empty for a valid file.
     QVector<RegFileProblem> problems() const;
 
-    QString path() const { return m_path; }
+    QString path() const { return filePath; }
     // The file as the settings reader holds it: top-level groups, the keys
     // of a group, and a value as text; empty for a refused file.
     QStringList groups() const;
@@ -55,8 +55,8 @@ private:
     QString text(const QString &key) const;
     QVector<int> fieldIndexes(const QString &group, int segNumber) const;
 
-    QString m_path;
-    std::unique_ptr<QSettings> m_settings; // null when the file is refused
+    QString filePath;
+    std::unique_ptr<QSettings> settings; // null when the file is refused
 };
 
 #endif // REGDEFINITIONFILE_H

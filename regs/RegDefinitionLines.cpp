@@ -1,31 +1,30 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "regs/RegDefinitionLines.h"
 
+#include "regs/RegDefinitionEncoding.h"
+
 #include <QStringList>
-#include <QTextCodec>
 
 RegDefinitionLines::RegDefinitionLines(const QByteArray &bytes)
 {
     const int nul = bytes.indexOf('\0');
     if (nul >= 0)
         add(bytes.left(nul).count('\n') + 1, QStringLiteral("NUL byte: this is not a text file"));
-    QTextCodec *gbk = QTextCodec::codecForName("GBK");
-    QTextCodec::ConverterState state;
-    const QString text = gbk->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0)
-        add(0,
-            QStringLiteral("%1 bytes are not GBK text; they read as replacement characters").arg(state.invalidChars));
+    int invalidChars = 0;
+    const QString text = RegDefinitionEncoding::decode(bytes, &invalidChars);
+    if (invalidChars > 0)
+        add(0, QStringLiteral("%1 bytes are not GBK text; they read as replacement characters").arg(invalidChars));
     scan(text);
 }
 
 int RegDefinitionLines::groupLine(const QString &group) const
 {
-    return m_groupLines.value(group);
+    return groupLines.value(group);
 }
 
 int RegDefinitionLines::keyLine(const QString &group, const QString &key) const
 {
-    return m_keyLines.value(group + QLatin1Char('/') + key);
+    return keyLines.value(group + QLatin1Char('/') + key);
 }
 
 void RegDefinitionLines::scan(const QString &text)
@@ -55,12 +54,12 @@ void RegDefinitionLines::scanHeader(const QString &line, int number, QString *gr
     } else {
         *group = line.mid(1, close - 1).trimmed();
     }
-    const int earlier = m_groupLines.value(*group);
+    const int earlier = groupLines.value(*group);
     if (earlier > 0)
         add(number,
             QStringLiteral("[%1] again (first at line %2); the keys of both are merged").arg(*group).arg(earlier));
     else
-        m_groupLines.insert(*group, number);
+        groupLines.insert(*group, number);
 }
 
 void RegDefinitionLines::scanKey(const QString &line, int number, const QString &group)
@@ -71,13 +70,13 @@ void RegDefinitionLines::scanKey(const QString &line, int number, const QString 
         return;
     }
     const QString where = group + QLatin1Char('/') + key;
-    const int earlier = m_keyLines.value(where);
+    const int earlier = keyLines.value(where);
     if (earlier > 0)
         add(earlier, QStringLiteral("%1 of [%2] is given again at line %3, which is used").arg(key, group).arg(number));
-    m_keyLines.insert(where, number);
+    keyLines.insert(where, number);
 }
 
 void RegDefinitionLines::add(int line, const QString &text)
 {
-    m_problems.append(RegFileProblem{line, text, false});
+    foundProblems.append(RegFileProblem{line, text, false});
 }

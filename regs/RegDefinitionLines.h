@@ -14,7 +14,7 @@
 class RegDefinitionLines
 {
 public:
-    // The file's bytes, decoded as GBK.
+    // The file's bytes, decoded as the settings reader decodes them.
     explicit RegDefinitionLines(const QByteArray &bytes);
 
     // Line of the group's header (its first one); 0 when absent.
@@ -23,7 +23,7 @@ public:
     int keyLine(const QString &group, const QString &key) const;
     // Lines that are no INI, keys outside any group, repeated groups and
     // keys, bytes that are not text.
-    const QVector<RegFileProblem> &problems() const { return m_problems; }
+    const QVector<RegFileProblem> &problems() const { return foundProblems; }
 
 private:
     void scan(const QString &text);
@@ -31,9 +31,9 @@ private:
     void scanKey(const QString &line, int number, const QString &group);
     void add(int line, const QString &text);
 
-    QHash<QString, int> m_groupLines;
-    QHash<QString, int> m_keyLines; // "group/key"
-    QVector<RegFileProblem> m_problems;
+    QHash<QString, int> groupLines;
+    QHash<QString, int> keyLines; // "group/key"
+    QVector<RegFileProblem> foundProblems;
 };
 
 #endif // REGDEFINITIONLINES_H

@@ -26,11 +26,11 @@ void note(QVector<RegFileProblem> *problems, int line, const QString &text, bool
 }
 } // namespace
 
-RegDumpReader::RegDumpReader(const QStringList &names, RegWidth width) : m_width(width)
+RegDumpReader::RegDumpReader(const QStringList &names, RegWidth width) : registerWidth(width)
 {
     // Walk backwards so that the first of several equal names stays.
     for (int row = names.size() - 1; row >= 0; --row)
-        m_rowOfFoldedName.insert(names.at(row).toCaseFolded(), row);
+        rowOfFoldedName.insert(names.at(row).toCaseFolded(), row);
 }
 
 std::optional<RegDumpReader::Assignment> RegDumpReader::parseLine(const QString &line) const
@@ -38,12 +38,12 @@ std::optional<RegDumpReader::Assignment> RegDumpReader::parseLine(const QString 
     const int comma = line.indexOf(QLatin1Char(','));
     if (comma < 0)
         return std::nullopt;
-    const auto found = m_rowOfFoldedName.constFind(line.left(comma).toCaseFolded());
-    if (found == m_rowOfFoldedName.constEnd())
+    const auto found = rowOfFoldedName.constFind(line.left(comma).toCaseFolded());
+    if (found == rowOfFoldedName.constEnd())
         return std::nullopt;
     const int valueEnd = line.indexOf(QLatin1Char(','), comma + 1);
     const QString valueText = line.mid(comma + 1, valueEnd < 0 ? -1 : valueEnd - comma - 1);
-    return Assignment{found.value(), cutToRegWidth(RegHex::parse(valueText), m_width)};
+    return Assignment{found.value(), cutToRegWidth(RegHex::parse(valueText), registerWidth)};
 }
 
 std::optional<RegDumpReader::Assignment> RegDumpReader::readNext(QIODevice &in) const
@@ -99,7 +99,7 @@ std::optional<RegDumpReader::Assignment> RegDumpReader::parseBytes(QByteArray li
         if (valueEnd >= 0)
             note(problems, number, QStringLiteral("the items after the value are ignored"));
     }
-    return Assignment{*row, cutToRegWidth(RegHex::parse(valueText), m_width), number};
+    return Assignment{*row, cutToRegWidth(RegHex::parse(valueText), registerWidth), number};
 }
 
 std::optional<int> RegDumpReader::rowOfName(const QByteArray &name) const
@@ -107,13 +107,13 @@ std::optional<int> RegDumpReader::rowOfName(const QByteArray &name) const
     static QTextCodec *const gbk = QTextCodec::codecForName("GBK");
     for (QTextCodec *codec : {QTextCodec::codecForLocale(), gbk}) {
         if (const std::optional<QString> text = decoded(codec, name)) {
-            const auto found = m_rowOfFoldedName.constFind(text->toCaseFolded());
-            if (found != m_rowOfFoldedName.constEnd())
+            const auto found = rowOfFoldedName.constFind(text->toCaseFolded());
+            if (found != rowOfFoldedName.constEnd())
                 return found.value();
         }
     }
-    const auto found = m_rowOfFoldedName.constFind(QString::fromLatin1(name).toCaseFolded());
-    if (found != m_rowOfFoldedName.constEnd())
+    const auto found = rowOfFoldedName.constFind(QString::fromLatin1(name).toCaseFolded());
+    if (found != rowOfFoldedName.constEnd())
         return found.value();
     return std::nullopt;
 }
@@ -126,11 +126,11 @@ void RegDumpReader::checkValue(const QString &valueText, const QByteArray &name,
     if (!value)
         note(problems, number,
              QStringLiteral("value \"%1\" of %2 is not a hex number").arg(valueText.trimmed(), register_), true);
-    else if (cutToRegWidth(*value, m_width) != *value)
+    else if (cutToRegWidth(*value, registerWidth) != *value)
         note(problems, number,
              QStringLiteral("value %1 of %2 does not fit %3 bits")
                  .arg(valueText.trimmed(), register_)
-                 .arg(regWidthBits(m_width)),
+                 .arg(regWidthBits(registerWidth)),
              true);
 }
 

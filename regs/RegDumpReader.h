@@ -52,8 +52,8 @@ private:
     static std::optional<QByteArray> readLine(QIODevice &in);
     static qint64 lineChunk();
 
-    QHash<QString, int> m_rowOfFoldedName;
-    RegWidth m_width;
+    QHash<QString, int> rowOfFoldedName;
+    RegWidth registerWidth;
 };
 
 #endif // REGDUMPREADER_H

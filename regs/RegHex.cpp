@@ -80,4 +80,9 @@ QString unpadded(quint32 value)
     return QString::number(value, 16);
 }
 
+QString addressText(quint32 address)
+{
+    return QStringLiteral("0x") + padded(address & 0xFF, 2);
+}
+
 } // namespace RegHex

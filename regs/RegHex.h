@@ -29,6 +29,10 @@ QString padded(quint32 value, int digits);
 // Lowercase, no leading zeros (a field value as shown in its box).
 QString unpadded(quint32 value);
 
+// The address the chip gets, as "0x" and two lowercase digits: the width of
+// the register space.
+QString addressText(quint32 address);
+
 } // namespace RegHex
 
 #endif // REGHEX_H

@@ -1,37 +1,58 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "regs/RegListDelegate.h"
 
+#include <QApplication>
 #include <QPainter>
 
 namespace {
 constexpr int tagGap = 6;
 const QColor tagColor(0xB0, 0x50, 0x00);
+const QColor addressColor(0x60, 0x60, 0x60);
 } // namespace
 
 void RegListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QString tag = index.data(TagRole).toString();
-    if (tag.isEmpty()) {
+    const QString address = index.data(AddressRole).toString();
+    if (tag.isEmpty() && address.isEmpty()) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    // The name gives way to the tag: it is elided, never drawn under it.
+    const bool selected = option.state & QStyle::State_Selected;
+    // The row's background first, then address, name and tag in their columns.
+    QStyleOptionViewItem row = option;
+    initStyleOption(&row, index);
+    QStyle *style = row.widget ? row.widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &row, painter, row.widget);
+
+    // The name gives way to the address and the tag: it is elided, never drawn under them.
     QStyleOptionViewItem nameOption = option;
-    const int width = tagWidth(option, tag);
-    nameOption.rect.setRight(option.rect.right() - width);
+    const int addressSpace = addressWidth(option, address);
+    nameOption.rect.setLeft(option.rect.left() + addressSpace);
+    if (!tag.isEmpty())
+        nameOption.rect.setRight(option.rect.right() - tagWidth(option, tag));
     QStyledItemDelegate::paint(painter, nameOption, index);
 
-    QStyleOptionViewItem tagOption = option;
-    initStyleOption(&tagOption, index);
-    const bool selected = option.state & QStyle::State_Selected;
     painter->save();
-    QFont font = option.font;
-    font.setItalic(false);
-    font.setBold(true);
-    painter->setFont(font);
-    painter->setPen(selected ? option.palette.color(QPalette::HighlightedText) : tagColor);
-    const QRect tagRect(option.rect.right() - width + tagGap, option.rect.top(), width - tagGap, option.rect.height());
-    painter->drawText(tagRect, Qt::AlignVCenter | Qt::AlignLeft, tag);
+    const QColor highlighted = option.palette.color(QPalette::HighlightedText);
+    if (!address.isEmpty()) {
+        painter->setFont(addressFont(option));
+        painter->setPen(selected ? highlighted : addressColor);
+        const QRect addressRect(option.rect.left() + tagGap, option.rect.top(), addressSpace - tagGap,
+                                option.rect.height());
+        painter->drawText(addressRect, Qt::AlignVCenter | Qt::AlignLeft, address);
+    }
+    if (!tag.isEmpty()) {
+        QFont font = option.font;
+        font.setItalic(false);
+        font.setBold(true);
+        painter->setFont(font);
+        painter->setPen(selected ? highlighted : tagColor);
+        const int width = tagWidth(option, tag);
+        const QRect tagRect(option.rect.right() - width + tagGap, option.rect.top(), width - tagGap,
+                            option.rect.height());
+        painter->drawText(tagRect, Qt::AlignVCenter | Qt::AlignLeft, tag);
+    }
     painter->restore();
 }
 
@@ -41,6 +62,7 @@ QSize RegListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
     const QString tag = index.data(TagRole).toString();
     if (!tag.isEmpty())
         size.rwidth() += tagWidth(option, tag);
+    size.rwidth() += addressWidth(option, index.data(AddressRole).toString());
     return size;
 }
 
@@ -49,4 +71,22 @@ int RegListDelegate::tagWidth(const QStyleOptionViewItem &option, const QString 
     QFont font = option.font;
     font.setBold(true);
     return QFontMetrics(font).horizontalAdvance(tag) + 2 * tagGap;
+}
+
+// Every address takes the room of the widest, so the names line up.
+int RegListDelegate::addressWidth(const QStyleOptionViewItem &option, const QString &address)
+{
+    if (address.isEmpty())
+        return 0;
+    return QFontMetrics(addressFont(option)).horizontalAdvance(QStringLiteral("0xww")) + 2 * tagGap;
+}
+
+QFont RegListDelegate::addressFont(const QStyleOptionViewItem &option)
+{
+    QFont font = option.font;
+    font.setItalic(false);
+    font.setBold(false);
+    font.setStyleHint(QFont::Monospace);
+    font.setFamily(QStringLiteral("monospace"));
+    return font;
 }

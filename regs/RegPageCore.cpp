@@ -4,6 +4,9 @@
 #include "files/SafeFileWriter.h"
 #include "regs/RegHex.h"
 #include "regs/RegListDelegate.h"
+#include "regs/RegNumberParser.h"
+#include "regs/RegSearchBar.h"
+#include "regs/RegValueValidator.h"
 #include "regs/RegsLog.h"
 #include "widgets/QImgPushButton.h"
 
@@ -12,6 +15,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +29,7 @@
 
 namespace {
 const QString borderRule = QStringLiteral("border:1px solid gray;\n");
+const QString refusedBorderRule = QStringLiteral("border:2px solid red;\n");
 const QString dumpFilter = QStringLiteral("txt file(*.txt);;All File(*.*)");
 constexpr int groupRole = Qt::StatusTipRole;  // 4
 constexpr int recordRole = Qt::WhatsThisRole; // 5
@@ -59,47 +64,48 @@ const Sprite sprites[] = {
 } // namespace
 
 RegPageCore::RegPageCore(QWidget *page, const RegPageWidgets &widgets, const QString &iniFile)
-    : QObject(page), m_page(page), m_w(widgets), m_bank(iniFile)
+    : QObject(page), page(page), widgets(widgets), registerBank(iniFile)
 {
     setUpWidgets();
     fillRegisterList();
+    searchBar->showProblems(registerBank.checkProblems(), QFileInfo(iniFile).fileName());
     buildMenu();
-    connect(&m_bank.access(), &RegAccess::failed, this, &RegPageCore::showFailure);
-    connect(&m_bank, &RegBank::accessing, this, &RegPageCore::followAccess);
-    connect(&m_bank, &RegBank::recordChanged, this, &RegPageCore::mirrorRecord);
+    connect(&registerBank.access(), &RegAccess::failed, this, &RegPageCore::showFailure);
+    connect(&registerBank, &RegBank::accessing, this, &RegPageCore::followAccess);
+    connect(&registerBank, &RegBank::recordChanged, this, &RegPageCore::mirrorRecord);
 }
 
 RegPageCore::~RegPageCore() = default;
 
 int RegPageCore::currentRow() const
 {
-    return m_w.regListWidget->currentRow();
+    return widgets.regListWidget->currentRow();
 }
 
 void RegPageCore::setCurrentRow(int row)
 {
-    m_w.regListWidget->setCurrentRow(row);
+    widgets.regListWidget->setCurrentRow(row);
 }
 
 QAction *RegPageCore::menuAction(int index) const
 {
-    return m_menu->actions().value(index);
+    return menu->actions().value(index);
 }
 
 bool RegPageCore::readReg(quint32 address, quint32 *value)
 {
-    return tracked(m_bank.access().read(address, value) == RegAccessResult::Ok);
+    return tracked(registerBank.access().read(address, value) == RegAccessResult::Ok);
 }
 
 bool RegPageCore::writeReg(quint32 address, quint32 value)
 {
-    return tracked(m_bank.access().write(address, value) == RegAccessResult::Ok);
+    return tracked(registerBank.access().write(address, value) == RegAccessResult::Ok);
 }
 
 // The list reports the point in its viewport's coordinates.
 void RegPageCore::popUpMenu(const QPoint &pos)
 {
-    m_menu->exec(m_w.regListWidget->viewport()->mapToGlobal(pos));
+    menu->exec(widgets.regListWidget->viewport()->mapToGlobal(pos));
 }
 
 // A fresh register shows its defaults, unmarked; a known one its current
@@ -107,21 +113,21 @@ void RegPageCore::popUpMenu(const QPoint &pos)
 void RegPageCore::showRegister(int row)
 {
     commitEdits();
-    if (row < 0 || row >= m_bank.count()) {
-        m_shownRow = -1; // what stays on screen takes no more edits
+    if (row < 0 || row >= registerBank.count()) {
+        shownRow = -1; // what stays on screen takes no more edits
         return;
     }
-    m_shownRow = row;
-    m_unknownLook = m_bank.chipState(row).isUnknown();
-    const bool fresh = !m_bank.record(row).has_value();
-    const RegDetails details = m_bank.details(row);
-    const RegValueRecord record = m_bank.makeCurrent(row, details);
-    m_w.regNameValLabel->setText(details.name);
-    m_w.regTypeValLabel->setText(details.type);
-    m_w.regAddrValLabel->setText(details.addr);
-    m_w.regAttrValLabel->setText(details.dir);
+    shownRow = row;
+    unknownLook = registerBank.chipState(row).isUnknown();
+    const bool fresh = !registerBank.record(row).has_value();
+    const RegDetails details = registerBank.details(row);
+    const RegValueRecord record = registerBank.makeCurrent(row, details);
+    widgets.regNameValLabel->setText(details.name);
+    widgets.regTypeValLabel->setText(details.type);
+    widgets.regAddrValLabel->setText(details.addr);
+    widgets.regAttrValLabel->setText(details.dir);
 
-    QTableWidget *table = m_w.regTableWidget;
+    QTableWidget *table = widgets.regTableWidget;
     table->setUpdatesEnabled(false);
     table->setRowCount(details.fields.size());
     for (int i = 0; i < details.fields.size(); ++i) {
@@ -141,7 +147,7 @@ void RegPageCore::showRegister(int row)
             QRegularExpression(field.range.inputPattern()));
     }
     table->setUpdatesEnabled(true);
-    m_w.showInBitEditor(record.current);
+    widgets.showInBitEditor(record.current);
     showKnowledge(row);
 }
 
@@ -150,14 +156,14 @@ void RegPageCore::updateFieldsFromValue(quint32 value)
     const int row = currentRow();
     if (row < 0)
         return;
-    value = cutToRegWidth(value, m_bank.width());
+    value = cutToRegWidth(value, registerBank.width());
     const std::optional<RegValueRecord> known = currentRecord();
     const RegValueRecord record{known ? known->current : 0, value};
     showFieldBoxes(record);
-    if (m_autoWrite)
-        m_errorFlag = !m_bank.writeValue(row, value);
+    if (autoWriteOn)
+        lastAccessFailed = !registerBank.writeValue(row, value);
     else
-        m_bank.setPendingValue(row, value);
+        registerBank.setPendingValue(row, value);
 }
 
 // Return in any field box rebuilds the whole register from all boxes; bits
@@ -169,44 +175,46 @@ void RegPageCore::composeValueFromFields()
         return;
     const std::optional<RegValueRecord> known = currentRecord();
     const quint32 previous = known ? known->current : 0;
+    if (!allFieldBoxesTaken())
+        return;
     quint32 value = 0;
-    for (int i = 0; i < m_w.regTableWidget->rowCount(); ++i) {
+    for (int i = 0; i < widgets.regTableWidget->rowCount(); ++i) {
         const FieldRow cells = fieldRow(i);
         const std::optional<RegBitRange> range = RegBitRange::parse(cells.range->text());
         if (!range)
             continue;
-        value = range->insert(value, RegHex::parse(cells.box->text()), m_bank.width());
+        value = range->insert(value, *fieldBoxValue(cells.box, *range), registerBank.width());
         markBox(cells.box, range->changed(previous, value) ? Mark::Changed : Mark::Unchanged);
-        if (cells.box == m_page->focusWidget())
+        if (cells.box == page->focusWidget())
             cells.box->selectAll();
     }
-    for (int i = 0; i < m_w.regTableWidget->rowCount(); ++i)
+    for (int i = 0; i < widgets.regTableWidget->rowCount(); ++i)
         fieldRow(i).box->setModified(false);
-    m_w.showInBitEditor(value);
-    if (m_autoWrite)
-        m_errorFlag = !m_bank.writeValue(row, value);
+    widgets.showInBitEditor(value);
+    if (autoWriteOn)
+        lastAccessFailed = !registerBank.writeValue(row, value);
     else
-        m_bank.setPendingValue(row, value);
+        registerBank.setPendingValue(row, value);
 }
 
 void RegPageCore::applyEditedValue(quint32 value)
 {
-    const int row = m_shownRow;
+    const int row = shownRow;
     if (row < 0 || currentRow() < 0)
         return;
-    value = cutToRegWidth(value, m_bank.width());
-    const std::optional<RegValueRecord> known = m_bank.record(row);
+    value = cutToRegWidth(value, registerBank.width());
+    const std::optional<RegValueRecord> known = registerBank.record(row);
     if (known && known->current == value)
         return;
     showFieldBoxes(RegValueRecord{known ? known->current : 0, value});
-    m_w.showInBitEditor(value);
-    m_bank.setPendingValue(row, value);
+    widgets.showInBitEditor(value);
+    registerBank.setPendingValue(row, value);
 }
 
 void RegPageCore::appendLog(const QString &text)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz"));
-    m_w.plainTextEdit_log->appendPlainText(QStringLiteral("[%1]%2").arg(stamp, text));
+    widgets.plainTextEdit_log->appendPlainText(QStringLiteral("[%1]%2").arg(stamp, text));
 }
 
 // A field left after typing: its value goes into the register's pending
@@ -216,17 +224,19 @@ void RegPageCore::applyEditedBox(QLineEdit *box)
     if (!box->isModified())
         return;
     box->setModified(false);
-    const int row = m_shownRow;
+    const int row = shownRow;
     if (row < 0 || currentRow() < 0)
         return;
-    for (int i = 0; i < m_w.regTableWidget->rowCount(); ++i) {
+    for (int i = 0; i < widgets.regTableWidget->rowCount(); ++i) {
         const FieldRow cells = fieldRow(i);
         if (cells.box != box)
             continue;
         const std::optional<RegBitRange> range = RegBitRange::parse(cells.range->text());
-        const std::optional<RegValueRecord> known = m_bank.record(row);
-        if (range && known)
-            applyEditedValue(range->replace(known->current, RegHex::parse(box->text()), m_bank.width()));
+        const std::optional<RegValueRecord> known = registerBank.record(row);
+        if (!range || !known)
+            return;
+        if (const std::optional<quint32> value = fieldBoxValue(box, *range))
+            applyEditedValue(range->replace(known->current, *value, registerBank.width()));
         return;
     }
 }
@@ -234,9 +244,9 @@ void RegPageCore::applyEditedBox(QLineEdit *box)
 // Values typed and not yet left count as given before anything else happens.
 void RegPageCore::commitEdits()
 {
-    for (int i = 0; i < m_w.regTableWidget->rowCount(); ++i)
+    for (int i = 0; i < widgets.regTableWidget->rowCount(); ++i)
         applyEditedBox(fieldRow(i).box);
-    m_w.finishBitEditorEditing();
+    widgets.finishBitEditorEditing();
 }
 
 // A read value is shown and never written back.
@@ -246,8 +256,8 @@ void RegPageCore::readCurrent()
     const int row = currentRow();
     if (row < 0)
         return;
-    m_errorFlag = !m_bank.readRow(row);
-    if (!m_errorFlag)
+    lastAccessFailed = !registerBank.readRow(row);
+    if (!lastAccessFailed)
         finishCommand(row);
 }
 
@@ -257,8 +267,8 @@ void RegPageCore::readSelected()
     const QVector<int> rows = selectedRows();
     if (rows.isEmpty())
         return;
-    const RegSequenceResult result = m_bank.readRows(rows);
-    m_errorFlag = !result.ok();
+    const RegSequenceResult result = registerBank.readRows(rows);
+    lastAccessFailed = !result.ok();
     finishCommand(result.lastRow);
 }
 
@@ -268,8 +278,8 @@ void RegPageCore::writeSelected()
     const QVector<int> rows = selectedRows();
     if (rows.isEmpty())
         return;
-    const RegSequenceResult result = m_bank.writeRows(rows);
-    m_errorFlag = !result.ok();
+    const RegSequenceResult result = registerBank.writeRows(rows);
+    lastAccessFailed = !result.ok();
     finishCommand(result.lastRow);
 }
 
@@ -277,8 +287,8 @@ void RegPageCore::readAll()
 {
     commitEdits();
     const int remembered = currentRow();
-    const RegSequenceResult result = m_bank.readAll();
-    m_errorFlag = !result.ok();
+    const RegSequenceResult result = registerBank.readAll();
+    lastAccessFailed = !result.ok();
     finishCommand(remembered);
 }
 
@@ -286,8 +296,8 @@ void RegPageCore::writeAll()
 {
     commitEdits();
     const int remembered = currentRow();
-    const RegSequenceResult result = m_bank.writeAll();
-    m_errorFlag = !result.ok();
+    const RegSequenceResult result = registerBank.writeAll();
+    lastAccessFailed = !result.ok();
     finishCommand(remembered);
 }
 
@@ -296,14 +306,14 @@ void RegPageCore::load()
 {
     commitEdits();
     const QString path =
-        QFileDialog::getOpenFileName(m_page, QStringLiteral("Open register dump file"), QString(), dumpFilter);
+        QFileDialog::getOpenFileName(page, QStringLiteral("Open register dump file"), QString(), dumpFilter);
     if (path.isEmpty())
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     const int remembered = currentRow();
-    m_bank.load(file);
+    registerBank.load(file);
     finishCommand(remembered);
 }
 
@@ -311,21 +321,21 @@ void RegPageCore::dump()
 {
     commitEdits();
     const QString path =
-        QFileDialog::getSaveFileName(m_page, QStringLiteral("Save register dump file"), QString(), dumpFilter);
+        QFileDialog::getSaveFileName(page, QStringLiteral("Save register dump file"), QString(), dumpFilter);
     if (path.isEmpty())
         return;
-    if (SafeFileWriter::isSameFile(path, m_bank.path())) {
-        QMessageBox::warning(m_page, QStringLiteral("LMREG"),
+    if (SafeFileWriter::isSameFile(path, registerBank.path())) {
+        QMessageBox::warning(page, QStringLiteral("LMREG"),
                              QStringLiteral("The dump file cannot be the register definition file."));
         return;
     }
     QBuffer text;
     text.open(QIODevice::WriteOnly | QIODevice::Text);
-    m_bank.dump(text);
+    registerBank.dump(text);
     QString failure;
     if (!SafeFileWriter::writeFile(path, text.data(), &failure)) {
         qCWarning(lcRegs) << "register dump not written:" << failure;
-        QMessageBox::warning(m_page, QStringLiteral("LMREG"), QStringLiteral("Dump not saved: %1").arg(failure));
+        QMessageBox::warning(page, QStringLiteral("LMREG"), QStringLiteral("Dump not saved: %1").arg(failure));
     }
 }
 
@@ -333,45 +343,51 @@ void RegPageCore::setUpWidgets()
 {
     // Sub-windows draw no background, and the pages of the other tabs lie
     // maximized underneath.
-    m_page->setAutoFillBackground(true);
+    page->setAutoFillBackground(true);
     for (const Sprite &sprite : sprites)
-        (m_w.*sprite.button)->setImage(QString::fromLatin1(sprite.image));
-    QTableWidget *table = m_w.regTableWidget;
+        (widgets.*sprite.button)->setImage(QString::fromLatin1(sprite.image));
+    QTableWidget *table = widgets.regTableWidget;
     table->horizontalHeader()->setSectionsClickable(true);
     table->horizontalHeader()->setStretchLastSection(true);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_w.regListWidget->setItemDelegate(new RegListDelegate(m_w.regListWidget));
-    m_w.plainTextEdit_log->setReadOnly(true);
-    m_w.regStateLabel->setToolTip(spaceText());
-    m_w.markBitEditor(false, bitEditorUse);
+    widgets.regListWidget->setItemDelegate(new RegListDelegate(widgets.regListWidget));
+    searchBar = new RegSearchBar(widgets.regListWidget);
+    widgets.plainTextEdit_log->setReadOnly(true);
+    widgets.regStateLabel->setToolTip(spaceText());
+    widgets.markBitEditor(false, bitEditorUse);
 }
 
 void RegPageCore::fillRegisterList()
 {
-    QListWidget *list = m_w.regListWidget;
-    for (int row = 0; row < m_bank.count(); ++row) {
-        auto *item = new QListWidgetItem(m_bank.entry(row).name, list);
-        item->setData(groupRole, m_bank.entry(row).group);
-        item->setData(recordRole, m_bank.entry(row).valueRecord);
+    QListWidget *list = widgets.regListWidget;
+    RegSearchIndex index;
+    for (int row = 0; row < registerBank.count(); ++row) {
+        const RegDetails details = registerBank.details(row);
+        auto *item = new QListWidgetItem(registerBank.entry(row).name, list);
+        item->setData(groupRole, registerBank.entry(row).group);
+        item->setData(recordRole, registerBank.entry(row).valueRecord);
+        item->setData(RegListDelegate::AddressRole, RegHex::addressText(details.address()));
+        index.append(registerBank.entry(row).name, details);
         refreshEntryLook(row);
     }
+    searchBar->setIndex(index);
 }
 
 void RegPageCore::buildMenu()
 {
-    m_menu = new QMenu(m_w.regListWidget);
-    m_menu->addAction(QStringLiteral("Read  selected register(s)"));
-    m_menu->addAction(QStringLiteral("Write selected register(s)"));
-    m_menu->addAction(QStringLiteral("Read  all registers"));
-    m_menu->addAction(QStringLiteral("Write all registers"));
+    menu = new QMenu(widgets.regListWidget);
+    menu->addAction(QStringLiteral("Read  selected register(s)"));
+    menu->addAction(QStringLiteral("Write selected register(s)"));
+    menu->addAction(QStringLiteral("Read  all registers"));
+    menu->addAction(QStringLiteral("Write all registers"));
 }
 
 // The cells of a table row; rows keep their widgets while the current
 // register changes, so switching registers does not build new ones.
 RegPageCore::FieldRow RegPageCore::fieldRow(int row)
 {
-    QTableWidget *table = m_w.regTableWidget;
+    QTableWidget *table = widgets.regTableWidget;
     if (auto *box = qobject_cast<QLineEdit *>(table->cellWidget(row, 2))) {
         return {static_cast<QLabel *>(table->cellWidget(row, 0)), static_cast<QLabel *>(table->cellWidget(row, 1)), box,
                 static_cast<QLabel *>(table->cellWidget(row, 3))};
@@ -379,7 +395,7 @@ RegPageCore::FieldRow RegPageCore::fieldRow(int row)
     FieldRow cells{new QLabel, new QLabel, new QLineEdit, new QLabel};
     cells.range->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cells.box->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    cells.box->setValidator(new QRegularExpressionValidator(cells.box));
+    cells.box->setValidator(new RegValueValidator(cells.box));
     connect(cells.box, &QLineEdit::returnPressed, this, &RegPageCore::fieldBoxReturnPressed);
     connect(cells.box, &QLineEdit::editingFinished, this, [this, box = cells.box] { applyEditedBox(box); });
     table->setCellWidget(row, 0, cells.name);
@@ -392,7 +408,7 @@ RegPageCore::FieldRow RegPageCore::fieldRow(int row)
 // Field boxes after a value update: each field marked changed or unchanged.
 void RegPageCore::showFieldBoxes(const RegValueRecord &record)
 {
-    for (int i = 0; i < m_w.regTableWidget->rowCount(); ++i) {
+    for (int i = 0; i < widgets.regTableWidget->rowCount(); ++i) {
         const FieldRow cells = fieldRow(i);
         const std::optional<RegBitRange> range = RegBitRange::parse(cells.range->text());
         if (!range)
@@ -411,35 +427,35 @@ void RegPageCore::finishCommand(int row)
         return;
     }
     if (const std::optional<RegValueRecord> record = currentRecord()) {
-        m_w.showInBitEditor(record->current);
+        widgets.showInBitEditor(record->current);
         showFieldBoxes(*record);
     }
 }
 
 bool RegPageCore::tracked(bool ok)
 {
-    m_errorFlag = !ok;
+    lastAccessFailed = !ok;
     return ok;
 }
 
 QVector<int> RegPageCore::selectedRows() const
 {
     QVector<int> rows;
-    for (QListWidgetItem *item : m_w.regListWidget->selectedItems())
-        rows.append(m_w.regListWidget->row(item));
+    for (QListWidgetItem *item : widgets.regListWidget->selectedItems())
+        rows.append(widgets.regListWidget->row(item));
     return rows;
 }
 
 // Taken from the address shown, as the engineer sees it.
 quint32 RegPageCore::currentAddress() const
 {
-    return RegHex::parseAddress(m_w.regAddrValLabel->text());
+    return RegHex::parseAddress(widgets.regAddrValLabel->text());
 }
 
 std::optional<RegValueRecord> RegPageCore::currentRecord() const
 {
     const int row = currentRow();
-    return row < 0 ? std::nullopt : m_bank.record(row);
+    return row < 0 ? std::nullopt : registerBank.record(row);
 }
 
 // The register a command is working on is shown while it is accessed, so a
@@ -456,30 +472,30 @@ void RegPageCore::followAccess(int row)
 // list lay out every entry again.
 void RegPageCore::mirrorRecord(int row)
 {
-    QListWidgetItem *item = m_w.regListWidget->item(row);
+    QListWidgetItem *item = widgets.regListWidget->item(row);
     if (!item)
         return;
     {
-        const QSignalBlocker quiet(m_w.regListWidget->model());
-        item->setData(recordRole, m_bank.entry(row).valueRecord);
+        const QSignalBlocker quiet(widgets.regListWidget->model());
+        item->setData(recordRole, registerBank.entry(row).valueRecord);
     }
     refreshEntryLook(row);
-    if (row == m_shownRow)
+    if (row == shownRow)
         showKnowledge(row);
 }
 
 // Only looks that change are set: each announced change lays the list out again.
 void RegPageCore::refreshEntryLook(int row)
 {
-    QListWidgetItem *item = m_w.regListWidget->item(row);
+    QListWidgetItem *item = widgets.regListWidget->item(row);
     if (!item)
         return;
-    const bool unknown = m_bank.chipState(row).isUnknown();
-    const QString tag = m_bank.isNotWritten(row) ? QStringLiteral("not written") : QString();
+    const bool unknown = registerBank.chipState(row).isUnknown();
+    const QString tag = registerBank.isNotWritten(row) ? QStringLiteral("not written") : QString();
     if (item->data(RegListDelegate::TagRole).toString() != tag)
         item->setData(RegListDelegate::TagRole, tag);
     if (item->font().italic() != unknown) {
-        QFont font = m_w.regListWidget->font();
+        QFont font = widgets.regListWidget->font();
         font.setItalic(unknown);
         item->setFont(font);
         item->setForeground(unknown ? QBrush(unknownText) : QBrush());
@@ -493,20 +509,20 @@ void RegPageCore::refreshEntryLook(int row)
 // give them, with the reason in the tool tips and the state line.
 void RegPageCore::showKnowledge(int row)
 {
-    const RegChipState &state = m_bank.chipState(row);
+    const RegChipState &state = registerBank.chipState(row);
     const bool unknown = state.isUnknown();
     const QString reason = state.unknownReason();
     const QString prefix = reason.isEmpty() ? QString() : reason + QStringLiteral("\n");
-    if (m_unknownLook != unknown) {
-        m_unknownLook = unknown;
-        for (int i = 0; i < m_w.regTableWidget->rowCount(); ++i) {
+    if (unknownLook != unknown) {
+        unknownLook = unknown;
+        for (int i = 0; i < widgets.regTableWidget->rowCount(); ++i) {
             QLineEdit *box = fieldRow(i).box;
             QFont font = box->font();
             font.setItalic(unknown);
             box->setFont(font);
         }
     }
-    for (int i = 0; i < m_w.regTableWidget->rowCount(); ++i) {
+    for (int i = 0; i < widgets.regTableWidget->rowCount(); ++i) {
         QLineEdit *box = fieldRow(i).box;
         QPalette palette; // inherited unless unknown
         if (unknown) {
@@ -514,27 +530,27 @@ void RegPageCore::showKnowledge(int row)
             palette.setColor(QPalette::Base, unknownBase);
         }
         box->setPalette(palette);
-        box->setToolTip(prefix + fieldBoxUse);
+        box->setToolTip(prefix + fieldBoxUse + QLatin1Char('\n') + RegNumberParser::rule());
     }
-    m_w.markBitEditor(unknown, prefix + bitEditorUse);
-    m_w.regStateLabel->setText(stateText(row));
+    widgets.markBitEditor(unknown, prefix + bitEditorUse);
+    widgets.regStateLabel->setText(stateText(row));
 }
 
 QString RegPageCore::entryToolTip(int row) const
 {
     QStringList lines{spaceText()};
-    const RegChipState &state = m_bank.chipState(row);
+    const RegChipState &state = registerBank.chipState(row);
     if (state.isUnknown())
         lines << QStringLiteral("Unknown: ") + state.unknownReason();
-    if (m_bank.isNotWritten(row))
+    if (registerBank.isNotWritten(row))
         lines << QStringLiteral("Not written: the value on the page has not reached the chip.");
     return lines.join(QLatin1Char('\n'));
 }
 
 QString RegPageCore::stateText(int row) const
 {
-    const RegChipState &state = m_bank.chipState(row);
-    const int digits = regWidthHexDigits(m_bank.width());
+    const RegChipState &state = registerBank.chipState(row);
+    const int digits = regWidthHexDigits(registerBank.width());
     QString text;
     switch (state.knowledge) {
     case RegChipState::Knowledge::Known:
@@ -551,7 +567,7 @@ QString RegPageCore::stateText(int row) const
                                : QStringLiteral("Unknown: %1 The chip's value was never read.").arg(state.failure);
         break;
     }
-    if (m_bank.isNotWritten(row))
+    if (registerBank.isNotWritten(row))
         text += QStringLiteral(" Not written: the values shown have not reached the chip.");
     return text;
 }
@@ -560,7 +576,7 @@ QString RegPageCore::stateText(int row) const
 // bridge's own registers of the download page.
 QString RegPageCore::spaceText() const
 {
-    const int type = m_bank.regType();
+    const int type = registerBank.regType();
     const QString name = type >= 1 && type <= 3 ? QStringLiteral(" (%1)").arg(typeNames[type]) : QString();
     return QStringLiteral("Target chip register, register type %1%2; not the SPI bridge's own registers "
                           "(DOWNLOAD page, Debug, REG)")
@@ -572,8 +588,8 @@ QString RegPageCore::spaceText() const
 QString RegPageCore::registerLabel(quint32 address) const
 {
     const QString hex = RegHex::padded(address & 0xFF, 2);
-    if (m_shownRow >= 0 && (m_bank.details(m_shownRow).address() & 0xFF) == (address & 0xFF))
-        return QStringLiteral("%1 (%2)").arg(m_bank.entry(m_shownRow).name, m_bank.details(m_shownRow).addr);
+    if (shownRow >= 0 && (registerBank.details(shownRow).address() & 0xFF) == (address & 0xFF))
+        return QStringLiteral("%1 (%2)").arg(registerBank.entry(shownRow).name, registerBank.details(shownRow).addr);
     return QStringLiteral("address 0x%1").arg(hex);
 }
 
@@ -581,20 +597,45 @@ QString RegPageCore::registerLabel(quint32 address) const
 void RegPageCore::showFailure(RegAccessResult result, quint32 address)
 {
     appendLog(QStringLiteral("%1 %2").arg(RegAccess::messageText(result), registerLabel(address)));
-    QMessageBox::warning(m_page, RegAccess::messageTitle(result), RegAccess::messageText(result));
+    QMessageBox::warning(page, RegAccess::messageTitle(result), RegAccess::messageText(result));
 }
 
 // Style sheets are applied only when they change: each one re-polishes the box.
 void RegPageCore::markBox(QLineEdit *box, Mark mark) const
 {
     QFont font;
-    font.setItalic(m_unknownLook);
-    QString sheet = borderRule;
-    if (mark != Mark::None) {
+    font.setItalic(unknownLook);
+    QString sheet = mark == Mark::Refused ? refusedBorderRule : borderRule;
+    if (mark == Mark::Changed || mark == Mark::Unchanged) {
         font.setWeight(mark == Mark::Changed ? weightBold : weightNormal);
         sheet.prepend(mark == Mark::Changed ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
     }
     box->setFont(font);
     if (box->styleSheet() != sheet)
         box->setStyleSheet(sheet);
+}
+
+// A box whose text is no number of its field's width is refused, with the
+// reason in its tool tip; nothing is taken from it.
+std::optional<quint32> RegPageCore::fieldBoxValue(QLineEdit *box, const RegBitRange &range)
+{
+    const RegNumberParser::Result result = RegNumberParser::parse(box->text(), range.width());
+    if (result.ok())
+        return result.value;
+    markBox(box, Mark::Refused);
+    box->setToolTip(tr("Refused, nothing written: %1").arg(result.problem) + QLatin1Char('\n')
+                    + RegNumberParser::rule());
+    return std::nullopt;
+}
+
+bool RegPageCore::allFieldBoxesTaken()
+{
+    bool taken = true;
+    for (int i = 0; i < widgets.regTableWidget->rowCount(); ++i) {
+        const FieldRow cells = fieldRow(i);
+        const std::optional<RegBitRange> range = RegBitRange::parse(cells.range->text());
+        if (range && !fieldBoxValue(cells.box, *range))
+            taken = false;
+    }
+    return taken;
 }

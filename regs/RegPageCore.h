@@ -18,6 +18,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class RegSearchBar;
 class QTableWidget;
 class QWidget;
 
@@ -84,13 +85,14 @@ public:
     RegPageCore(QWidget *page, const RegPageWidgets &widgets, const QString &iniFile);
     ~RegPageCore() override;
 
-    RegBank &bank() { return m_bank; }
-    QHID_Basic_Class *device() const { return m_bank.access().device(); }
-    void setDevice(QHID_Basic_Class *device) { m_bank.setDevice(device); }
-    bool autoWrite() const { return m_autoWrite; }
-    void setAutoWrite(bool on) { m_autoWrite = on; }
-    bool errorFlag() const { return m_errorFlag; }
-    QMenu *contextMenu() const { return m_menu; }
+    RegBank &bank() { return registerBank; }
+    QHID_Basic_Class *device() const { return registerBank.access().device(); }
+    void setDevice(QHID_Basic_Class *device) { registerBank.setDevice(device); }
+    bool autoWrite() const { return autoWriteOn; }
+    void setAutoWrite(bool on) { autoWriteOn = on; }
+    bool errorFlag() const { return lastAccessFailed; }
+    QMenu *contextMenu() const { return menu; }
+    RegSearchBar *searchPanel() const { return searchBar; }
 
     int currentRow() const;
     void setCurrentRow(int row);
@@ -130,7 +132,7 @@ private:
         QLineEdit *box;
         QLabel *description;
     };
-    enum class Mark { None, Unchanged, Changed };
+    enum class Mark { None, Unchanged, Changed, Refused };
 
     void setUpWidgets();
     void applyEditedBox(QLineEdit *box);
@@ -154,16 +156,19 @@ private:
     void mirrorRecord(int row);
     void showFailure(RegAccessResult result, quint32 address);
     void markBox(QLineEdit *box, Mark mark) const;
+    std::optional<quint32> fieldBoxValue(QLineEdit *box, const RegBitRange &range);
+    bool allFieldBoxesTaken();
 
-    QWidget *m_page;
-    RegPageWidgets m_w;
-    RegBank m_bank;
-    QMenu *m_menu = nullptr;
-    QVector<FieldRow> m_fieldRows;
-    int m_shownRow = -1;        // the register whose values the widgets show
-    bool m_unknownLook = false; // the shown values did not come from the chip
-    bool m_autoWrite = true;
-    bool m_errorFlag = false;
+    QWidget *page;
+    RegPageWidgets widgets;
+    RegBank registerBank;
+    QMenu *menu = nullptr;
+    RegSearchBar *searchBar = nullptr;
+    QVector<FieldRow> fieldRows;
+    int shownRow = -1;        // the register whose values the widgets show
+    bool unknownLook = false; // the shown values did not come from the chip
+    bool autoWriteOn = true;
+    bool lastAccessFailed = false;
 };
 
 #endif // REGPAGECORE_H

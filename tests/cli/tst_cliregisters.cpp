@@ -40,6 +40,7 @@ private slots:
     void loadRefusesValuesThatDoNotFit();
     void loadFromStandardInput();
     void roundTripWithAChineseName();
+    void chineseNamesReadAlikeInGbkAndUtf8();
 
 private:
     QString file(const QString &name, const QByteArray &content);
@@ -428,6 +429,33 @@ void TestCliRegisters::roundTripWithAChineseName()
     QVERIFY2(load.errorLines().isEmpty(), load.err.constData());
     QCOMPARE(load.jsonLines().value(0).value("registers").toArray().size(), 3);
     QCOMPARE(contentOf(second), contentOf(first));
+}
+
+// A definition file saved as UTF-8 (with or without a byte-order mark) gives
+// the names the same file gives as GBK, and reports no encoding problem.
+void TestCliRegisters::chineseNamesReadAlikeInGbkAndUtf8()
+{
+    const QString text =
+        QString::fromUtf8("[Register0]\nName=增益\nAddr=10h\nBitNumber=8\nSegNumber=1\nSeg1=V|7:0|0|RW|接收增益\n"
+                          "[Register1]\nName=信道\nAddr=11h\nSegNumber=1\nSeg1=V|7:0|0|RW|\n");
+    const QVector<QPair<QString, QByteArray>> files{
+        {"gbk_dig.ini", QTextCodec::codecForName("GBK")->fromUnicode(text)},
+        {"utf8_dig.ini", text.toUtf8()},
+        {"bom_dig.ini", "\xEF\xBB\xBF" + text.toUtf8()},
+    };
+    for (const auto &named : files) {
+        const QString definition = file(named.first, named.second);
+        const CliRun dump = CliProcess::run({"--sim", "--json", "reg", "dump", definition});
+        QCOMPARE(dump.exitCode, 0);
+        const QJsonArray registers = dump.jsonLines().value(0).value("registers").toArray();
+        QStringList names;
+        for (const QJsonValue &entry : registers)
+            names << entry.toObject().value("name").toString();
+        QCOMPARE(names, (QStringList{QString::fromUtf8("增益"), QString::fromUtf8("信道")}));
+        const CliRun check = CliProcess::run({"--json", "reg", "check", definition});
+        QVERIFY2(check.exitCode == 0, check.out.constData());
+        QCOMPARE(contentOf(definition), named.second); // only read
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliRegisters)

@@ -7,7 +7,8 @@
 // values differ from the defaults (changed fields marked) and a field of the
 // second register was changed without writing ("not written"), and
 // PREFIX-<n>-failed.png after a read of the third register failed (the
-// failure box is closed; its line stays in the log). Then the program quits.
+// failure box is closed; its line stays in the log), and PREFIX-<n>-search.png
+// with "使能" in the search box. Then the program quits.
 #include "link/QHID_USB_Class.h"
 #include "regs/QRegWidget.h"
 #include "regs/QRegWidget8.h"
@@ -144,10 +145,14 @@ int main(int argc, char *argv[])
                 setRow(page, 2);
                 readCurrent(page);
                 link.open();
-                QTimer::singleShot(400, &workspace, [&] {
+                QTimer::singleShot(400, &workspace, [&, page] {
                     shoot(QStringLiteral("-failed"));
-                    ++tab;
-                    shootNext();
+                    page->findChild<QLineEdit *>(QStringLiteral("regSearchLineEdit"))->setText(QStringLiteral("使能"));
+                    QTimer::singleShot(400, &workspace, [&] {
+                        shoot(QStringLiteral("-search"));
+                        ++tab;
+                        shootNext();
+                    });
                 });
             });
         });
