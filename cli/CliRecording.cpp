@@ -71,12 +71,11 @@ void CliRecording::submit(const JobRecord &record)
 {
     if (!recorder) {
         recorder = std::make_unique<JobRecorder>(databaseFile);
-        // Direct: the warning is written from the recorder's thread, and the
-        // output is thread-safe.
         QObject::connect(
             recorder.get(), &JobRecorder::recordFailed, recorder.get(),
             [this](const QString &id, const QString &reason) {
-                output.warning(QString("job record %1 not written: %2").arg(id, reason));
+                const std::lock_guard<std::mutex> guard(failuresLock);
+                failures << QString("job record %1 not written: %2").arg(id, reason);
             },
             Qt::DirectConnection);
     }
@@ -85,7 +84,16 @@ void CliRecording::submit(const JobRecord &record)
 
 void CliRecording::finish()
 {
-    if (recorder && !recorder->waitUntilIdle(FinishWaitMs))
+    if (!recorder)
+        return;
+    if (!recorder->waitUntilIdle(FinishWaitMs))
         output.warning(
             QString("job records for %1 still not written after %2 s").arg(databaseFile).arg(FinishWaitMs / 1000));
+    QStringList shown;
+    {
+        const std::lock_guard<std::mutex> guard(failuresLock);
+        shown.swap(failures);
+    }
+    for (const QString &failure : shown)
+        output.warning(failure);
 }

@@ -8,7 +8,10 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <memory>
+#include <mutex>
 
 class CliOutput;
 class CliRequest;
@@ -38,12 +41,16 @@ public:
     static void setImage(JobRecord &record, const QString &path, const QByteArray &bytes);
 
     void submit(const JobRecord &record);
-    // Waits for the records of the run; a warning when they did not get written in time.
+    // Waits for the records of the run, then warns of each that was not
+    // written (or of all, when they did not get written in time).
     void finish();
 
 private:
     QString databaseFile;
     CliOutput &output;
+    // Filled on the recorder's thread, shown on the command's.
+    std::mutex failuresLock;
+    QStringList failures;
     std::unique_ptr<JobRecorder> recorder;
 };
 

@@ -89,34 +89,46 @@ bool RecordStore::open()
     const QString folder = QFileInfo(databasePath).absolutePath();
     if (!QDir().mkpath(folder))
         return fail(QString("cannot make the folder %1").arg(folder));
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
-    if (!db.isValid())
-        return fail("the Qt SQLite driver (QSQLITE) is not installed");
+    QString why;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
+        opened = prepare(db, &why);
+    }
+    if (opened)
+        return true;
+    close();
+    return fail(why);
+}
+
+// The handle `db` must be gone before the connection is removed, so open()
+// keeps it in a scope of its own.
+bool RecordStore::prepare(QSqlDatabase &db, QString *why)
+{
+    if (!db.isValid()) {
+        *why = "the Qt SQLite driver (QSQLITE) is not installed";
+        return false;
+    }
     db.setDatabaseName(databasePath);
     db.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
-    if (!db.open())
-        return fail("cannot open: " + db.lastError().text());
-    opened = true;
+    if (!db.open()) {
+        *why = "cannot open: " + db.lastError().text();
+        return false;
+    }
     QSqlQuery query(db);
     // WAL: a reader never waits for the writer, and a commit is one append.
     if (!query.exec("PRAGMA journal_mode=WAL") || !query.next()
         || query.value(0).toString().compare("wal", Qt::CaseInsensitive) != 0) {
-        const QString reason = "cannot switch to write-ahead logging: " + query.lastError().text();
-        close();
-        return fail(reason);
+        *why = "cannot switch to write-ahead logging: " + query.lastError().text();
+        return false;
     }
     // A production record must survive a power cut once committed.
     query.exec("PRAGMA synchronous=FULL");
-    QString why;
-    if (!RecordSchema::migrate(db, &why)) {
-        close();
-        return fail(why);
-    }
-    return true;
+    return RecordSchema::migrate(db, why);
 }
 
 void RecordStore::close()
 {
+    opened = false;
     if (!QSqlDatabase::contains(connectionName))
         return;
     {
@@ -124,7 +136,6 @@ void RecordStore::close()
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
-    opened = false;
 }
 
 int RecordStore::schemaVersion()

@@ -5,6 +5,7 @@
 #include "JobRecord.h"
 #include "RecordFilter.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QVector>
 
@@ -41,6 +42,7 @@ public:
 
 private:
     bool fail(const QString &what);
+    bool prepare(QSqlDatabase &db, QString *why);
 
     QString databasePath;
     QString connectionName;
