@@ -17,6 +17,7 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +53,7 @@ private slots:
     void jobLeavesItsRecord_data();
     void jobLeavesItsRecord();
     void gangHasOneRecordPerBridge();
+    void interruptedJobIsRecordedAsStopped();
     void recordingFailureLeavesTheJobAlone_data();
     void recordingFailureLeavesTheJobAlone();
     void listingFilters_data();
@@ -223,6 +225,34 @@ void TestCliRecords::gangHasOneRecordPerBridge()
     QCOMPARE(ids.size(), 3);
     QCOMPARE(paths.size(), 3);
     QCOMPARE(failed, 1);
+}
+
+void TestCliRecords::interruptedJobIsRecordedAsStopped()
+{
+    const QString database = freshDatabase("interrupted");
+    QProcess process;
+    process.start(CliProcess::program(),
+                  {"--sim", "--sim-latency", "20", "--records", database, "--json", "--progress", "flash", flashImage});
+    QVERIFY(process.waitForStarted(120000));
+    // Once the image is streaming.
+    bool streaming = false;
+    while (!streaming && process.waitForReadyRead(120000)) {
+        while (process.canReadLine())
+            streaming =
+                streaming || QJsonDocument::fromJson(process.readLine()).object().value("progress").toInt() >= 10;
+    }
+    QVERIFY(streaming);
+    QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitCode(), 130);
+
+    const QJsonArray list = records(database);
+    QCOMPARE(list.size(), 1);
+    const QJsonObject record = list.first().toObject();
+    QCOMPARE(record.value("result").toString(), QString("stopped"));
+    QCOMPARE(record.value("failure_step").toString(), QString("writeFlash"));
+    QVERIFY2(record.value("failure_text").toString().startsWith("interrupted by SIGINT"),
+             qPrintable(record.value("failure_text").toString()));
 }
 
 void TestCliRecords::recordingFailureLeavesTheJobAlone_data()
