@@ -82,6 +82,6 @@ CliExit BatchCommand::runLine(const CliContext &context, const QString &line, co
         context.output.result(CliResult::failure(line, CliExit::Usage, problem));
         return CliExit::Usage;
     }
-    const CliContext lineContext{request, context.connection, context.output, context.simulation};
+    const CliContext lineContext{request, context.connection, context.output, context.simulation, context.recording};
     return CliRunner::run(lineContext);
 }

@@ -4,6 +4,7 @@
 #include "CliConnection.h"
 #include "CliContext.h"
 #include "CliOutput.h"
+#include "CliRecording.h"
 #include "CliRequest.h"
 #include "CliResult.h"
 
@@ -14,7 +15,6 @@
 #include <QJsonObject>
 
 namespace {
-
 CliExit report(const CliContext &context, const CliResult &result)
 {
     context.output.result(result);
@@ -22,20 +22,39 @@ CliExit report(const CliContext &context, const CliResult &result)
 }
 } // namespace
 
+CliExit ChipCheckCommand::finish(const CliContext &context, JobRecord record, const CliResult &result,
+                                 const QString &step)
+{
+    context.output.result(result);
+    if (!context.recording)
+        return result.exit;
+    const CliLinkChoice &choice = context.connection.choice();
+    const QHID_Basic_Class *device = context.connection.device();
+    CliRecording::setAdapter(record, choice.link, device ? QString::fromStdString(device->chosenAdapterPath()) : "",
+                             choice.chipCheck && step.isEmpty());
+    if (result.ok())
+        record.finish(JobRecord::Result::Ok);
+    else
+        record.finish(JobRecord::Result::Failed, step.isEmpty() ? record.jobKind : step, result.error);
+    context.recording->submit(record);
+    return result.exit;
+}
+
 CliExit ChipCheckCommand::run(const CliContext &context)
 {
     const QString name = context.request.command()->name;
     if (context.connection.choice().link != LinkMode::SpiBridge)
         return report(context, CliResult::failure(name, CliExit::Usage,
                                                   QString("%1 runs over the SPI bridge only (--link spi)").arg(name)));
+    const JobRecord record = CliRecording::begin(name, context.connection.choice().link);
     QString reason;
     const CliExit opened = context.connection.openChip(&reason);
     if (opened != CliExit::Success)
-        return report(context, CliResult::failure(name, opened, reason));
-    return name == "crc-check" ? crcCheck(context) : mbist(context);
+        return finish(context, record, CliResult::failure(name, opened, reason), "connect");
+    return finish(context, record, name == "crc-check" ? crcCheck(context) : mbist(context), QString());
 }
 
-CliExit ChipCheckCommand::crcCheck(const CliContext &context)
+CliResult ChipCheckCommand::crcCheck(const CliContext &context)
 {
     QHID_Basic_Class *device = context.connection.device();
     DownloadChecks::CrcStatus crc;
@@ -46,7 +65,7 @@ CliExit ChipCheckCommand::crcCheck(const CliContext &context)
     }
     if (!failure.isEmpty()) {
         const CliExit exit = context.connection.failureExit(&failure);
-        return report(context, CliResult::failure("crc-check", exit, failure));
+        return CliResult::failure("crc-check", exit, failure);
     }
     const QString allValue = DownloadChecks::allValueText(crc.flags).trimmed();
     const QJsonObject fields{
@@ -55,11 +74,11 @@ CliExit ChipCheckCommand::crcCheck(const CliContext &context)
     if (!allValue.isEmpty())
         text += "; " + allValue;
     if (!crc.done() || !crc.passed())
-        return report(context, CliResult::failure("crc-check", CliExit::DeviceFailure, text, fields));
-    return report(context, CliResult::success("crc-check", text, fields));
+        return CliResult::failure("crc-check", CliExit::DeviceFailure, text, fields);
+    return CliResult::success("crc-check", text, fields);
 }
 
-CliExit ChipCheckCommand::mbist(const CliContext &context)
+CliResult ChipCheckCommand::mbist(const CliContext &context)
 {
     QHID_Basic_Class *device = context.connection.device();
     DownloadChecks::MbistStatus status;
@@ -70,12 +89,12 @@ CliExit ChipCheckCommand::mbist(const CliContext &context)
     }
     if (!failure.isEmpty()) {
         const CliExit exit = context.connection.failureExit(&failure);
-        return report(context, CliResult::failure("mbist", exit, failure));
+        return CliResult::failure("mbist", exit, failure);
     }
     const QJsonObject fields{
         {"done", status.done()}, {"pass", status.passed()}, {"fail", status.failed()}, {"status", status.bits}};
     const QString text = QString("MBIST: %1").arg(!status.done() ? "not done" : status.passed() ? "pass" : "fail");
     if (!status.done() || !status.passed() || status.failed())
-        return report(context, CliResult::failure("mbist", CliExit::DeviceFailure, text, fields));
-    return report(context, CliResult::success("mbist", text, fields));
+        return CliResult::failure("mbist", CliExit::DeviceFailure, text, fields);
+    return CliResult::success("mbist", text, fields);
 }

@@ -4,7 +4,11 @@
 
 #include "CliExit.h"
 
+#include <QString>
+
 struct CliContext;
+struct CliResult;
+struct JobRecord;
 
 // "crc-check" and "mbist": the download page's chip checks through the
 // download engine's check sequences.
@@ -14,8 +18,10 @@ public:
     static CliExit run(const CliContext &context);
 
 private:
-    static CliExit crcCheck(const CliContext &context);
-    static CliExit mbist(const CliContext &context);
+    static CliResult crcCheck(const CliContext &context);
+    static CliResult mbist(const CliContext &context);
+    // Reports the result and leaves the job's record.
+    static CliExit finish(const CliContext &context, JobRecord record, const CliResult &result, const QString &step);
 };
 
 #endif // CHIPCHECKCOMMAND_H

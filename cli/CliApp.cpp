@@ -9,6 +9,7 @@
 #include "CliLog.h"
 #include "CliNumber.h"
 #include "CliOutput.h"
+#include "CliRecording.h"
 #include "CliRequest.h"
 #include "CliRunner.h"
 #include "CliSimulation.h"
@@ -133,9 +134,13 @@ CliExit CliApp::interruptedExit(const CliRequest &request, int signalNumber, Cli
 }
 
 // The connection closes before the trace stops, so the trace holds the close.
+// The run's job records are written before the command returns.
 CliExit CliApp::runCommand(const CliRequest &request, const CliLinkChoice &choice, CliOutput &output)
 {
     CliConnection connection(choice, bench ? bench->serialPort() : QString());
-    const CliContext context{request, connection, output, bench.get()};
-    return CliRunner::run(context);
+    CliRecording recording(request, output);
+    const CliContext context{request, connection, output, bench.get(), &recording};
+    const CliExit exit = CliRunner::run(context);
+    recording.finish();
+    return exit;
 }

@@ -200,6 +200,32 @@ QVector<CliCommandInfo> makeCommands()
                      "failure's. FILE \"-\" or none reads standard input; any readable file\n"
                      "works (a pipe, a FIFO, /dev/stdin). The input is text of at most 4 MiB,\n"
                      "64 KiB a line; failures go to standard error, each naming its line."});
+    commands.append({"records",
+                     0,
+                     0,
+                     {"since", "kind", "result", "image", "csv"},
+                     false,
+                     "records [--since TIME] [--kind K] [--result ok|failed|stopped] [--image SHA256] [--csv]",
+                     "List the job records, newest first.",
+                     "Every flash, otp, crc-check and mbist job (each bridge of --all on its own)\n"
+                     "leaves a record: id, start and end (UTC), station, program, adapter, chip,\n"
+                     "job and parameters, image name, size, SHA-256 and CRC-32/MPEG-2, result,\n"
+                     "failure step and text, duration. --since takes a date, a date and time\n"
+                     "(ISO 8601, UTC unless a zone is given) or a span back from now (30m, 12h,\n"
+                     "7d); --kind a job (flash, otp, crc-check, mbist); --image the image's\n"
+                     "SHA-256. Text by default, one CSV table with --csv, one JSON result with\n"
+                     "--json. The database is --records PATH, else TARNLINK_RECORDS, else\n"
+                     "Tarnlink/records.sqlite in the user's data folder; TARNLINK_STATION names\n"
+                     "the station instead of the host name."});
+    commands.append({"records export",
+                     1,
+                     1,
+                     {"since", "kind", "result", "image", "csv"},
+                     false,
+                     "records export --csv FILE [--since TIME] [--kind K] [--result R] [--image SHA256]",
+                     "Write the job records to a CSV file.",
+                     "The records the filters of \"records\" select, as one CSV table with a header\n"
+                     "line. FILE is replaced only once it is written whole."});
     return commands;
 }
 } // namespace

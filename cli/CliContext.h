@@ -4,17 +4,20 @@
 
 class CliConnection;
 class CliOutput;
+class CliRecording;
 class CliRequest;
 class CliSimulation;
 
 // What a command runs with: its request, the run's connection and output,
-// and the simulated bench under --sim (else nullptr).
+// the simulated bench under --sim (else nullptr) and the job records (else
+// nullptr: nothing is recorded).
 struct CliContext
 {
     const CliRequest &request;
     CliConnection &connection;
     CliOutput &output;
     CliSimulation *simulation;
+    CliRecording *recording = nullptr;
 };
 
 #endif // CLICONTEXT_H

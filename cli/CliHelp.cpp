@@ -67,6 +67,8 @@ QString CliHelp::commonOptionsText()
            "                          the adapter's fixed pauses (100 ms per read)\n"
            "  --trace FILE            record every transfer of the run into a capture file\n"
            "                          (pcap, for Wireshark)\n"
+           "  --records PATH          job records database (default TARNLINK_RECORDS, else\n"
+           "                          Tarnlink/records.sqlite in the user's data folder)\n"
            "  --sim                   run against a simulated bench (SPI bridge, USB adapter,\n"
            "                          chip; serial target for uart) that lives for this run\n"
            "  --sim-bridges N         number of simulated bridges, each with its own chip\n"

@@ -29,6 +29,7 @@ const OptionDef optionDefs[] = {
     {"timeout", "SECONDS"},
     {"usb-timing", "fast|fixed"},
     {"trace", "FILE"},
+    {"records", "PATH"},
     {"no-chip-check", nullptr},
     {"json", nullptr},
     {"progress", nullptr},
@@ -45,6 +46,11 @@ const OptionDef optionDefs[] = {
     {"from-dump", "FILE"},
     {"interval", "MS"},
     {"count", "N"},
+    {"since", "TIME"},
+    {"kind", "KIND"},
+    {"result", "ok|failed|stopped"},
+    {"image", "SHA256"},
+    {"csv", nullptr},
 };
 
 QCommandLineParser &prepare(QCommandLineParser &parser)
@@ -63,9 +69,9 @@ QCommandLineParser &prepare(QCommandLineParser &parser)
 
 const QStringList &CliRequest::connectionOptions()
 {
-    static const QStringList names{"link",   "adapter",     "port",      "baud",        "data-bits",
-                                   "parity", "stop-bits",   "flow",      "usb-timing",  "trace",
-                                   "sim",    "sim-bridges", "sim-fault", "sim-latency", "no-chip-check"};
+    static const QStringList names{"link",      "adapter",     "port",          "baud",   "data-bits", "parity",
+                                   "stop-bits", "flow",        "usb-timing",    "trace",  "sim",       "sim-bridges",
+                                   "sim-fault", "sim-latency", "no-chip-check", "records"};
     return names;
 }
 

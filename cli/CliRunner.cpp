@@ -7,6 +7,7 @@
 #include "CliRequest.h"
 #include "DownloadCommand.h"
 #include "ListCommand.h"
+#include "RecordsCommand.h"
 #include "RegCommand.h"
 #include "RegDiffCommand.h"
 #include "RegExportCommand.h"
@@ -35,6 +36,8 @@ CliExit CliRunner::run(const CliContext &context)
         return ChipCheckCommand::run(context);
     if (name.startsWith("rf "))
         return RfCommand::run(context);
+    if (name == "records" || name == "records export")
+        return RecordsCommand::run(context);
     if (name == "batch")
         return BatchCommand::run(context);
     return CliExit::Usage;

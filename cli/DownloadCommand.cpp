@@ -6,6 +6,7 @@
 #include "CliInterrupt.h"
 #include "CliNumber.h"
 #include "CliOutput.h"
+#include "CliRecording.h"
 #include "CliRequest.h"
 #include "CliResult.h"
 #include "DownloadJobRun.h"
@@ -13,6 +14,7 @@
 #include "download/DownloadChecks.h"
 #include "download/DownloadJobConfig.h"
 #include "download/DownloadStaging.h"
+#include "download/ImageDigest.h"
 #include "download/OtpImage.h"
 #include "link/AdapterScan.h"
 #include "link/LinkDiagnostics.h"
@@ -24,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
 
@@ -32,6 +35,10 @@ constexpr int DefaultTimeoutSeconds = 300;
 // A job asked to stop ends at its next block; this long is allowed for that.
 constexpr int StopGraceMs = 30000;
 const char *const SingleStagingName = "~download.bin";
+// Failure steps of a job that never started.
+const char *const ConnectStep = "connect";
+const char *const ChipCheckStep = "chip check";
+const char *const BlankCheckStep = "blank check";
 const char *const BlankPreviewText = "preview only, nothing was written: add --yes to write the one-time memory, "
                                      "which cannot be written again";
 const char *const WrittenPreviewText = "preview only, nothing was written: the chip's one-time memory was written "
@@ -261,17 +268,58 @@ CliResult DownloadCommand::jobResult(const QString &command, const DownloadJobRu
                               fields);
 }
 
+JobRecord DownloadCommand::startRecord(const CliContext &context, const Image &image, bool otp)
+{
+    JobRecord record = CliRecording::begin(context.request.command()->name, context.connection.choice().link);
+    CliRecording::setImage(record, image.path, image.bytes);
+    QJsonObject parameters{{"image", QFileInfo(image.path).absoluteFilePath()}, {"all", context.request.isSet("all")}};
+    if (otp) {
+        parameters.insert("otpCrc32", CliNumber::hex(image.otpCrc, 32));
+    } else {
+        parameters.insert("blockSize", DownloadJobConfig::DefaultBlockSize);
+        parameters.insert("flashSize", DownloadJobConfig::DefaultFlashSize);
+    }
+    record.parameters = QString::fromUtf8(QJsonDocument(parameters).toJson(QJsonDocument::Compact));
+    return record;
+}
+
+void DownloadCommand::submitRecord(const CliContext &context, JobRecord record, const QString &adapterPath,
+                                   const CliResult &result, const DownloadJobRun *run, const QString &step)
+{
+    if (!context.recording)
+        return;
+    const bool started = run && run->hasStarted();
+    // The chip is known once its identifier check passed: before a job, or before an OTP blank check.
+    CliRecording::setAdapter(record, context.connection.choice().link, adapterPath,
+                             context.connection.choice().chipCheck && (started || step == BlankCheckStep));
+    JobRecord::Result outcome = JobRecord::Result::Failed;
+    if (result.ok())
+        outcome = JobRecord::Result::Ok;
+    else if (result.fields.contains("interrupted") || (run && run->wasStopped()))
+        outcome = JobRecord::Result::Stopped;
+    if (outcome == JobRecord::Result::Ok)
+        record.finish(outcome);
+    else
+        record.finish(outcome, started ? run->lastStep() : step, result.error);
+    context.recording->submit(record);
+}
+
 CliExit DownloadCommand::runSingle(const CliContext &context, const Image &image, bool otp)
 {
     const QString command = context.request.command()->name;
     QJsonObject fields = imageFields(image, otp);
+    const JobRecord record = startRecord(context, image, otp);
+    const QString adapter = context.connection.choice().adapter;
     QString reason;
     const CliExit opened = context.connection.openChip(&reason);
     if (opened != CliExit::Success) {
-        context.output.result(CliResult::failure(command, opened, reason, fields));
+        const CliResult failure = CliResult::failure(command, opened, reason, fields);
+        context.output.result(failure);
+        submitRecord(context, record, adapter, failure, nullptr, ConnectStep);
         return opened;
     }
     QHID_Basic_Class *device = context.connection.device();
+    const QString adapterPath = QString::fromStdString(device->chosenAdapterPath());
     if (otp) {
         QString failure = otpPreview(context, device, QString(), &fields);
         if (!failure.isEmpty() || !context.request.isSet("yes")) {
@@ -280,6 +328,9 @@ CliExit DownloadCommand::runSingle(const CliContext &context, const Image &image
                     ? previewResult(command, fields)
                     : CliResult::failure(command, context.connection.failureExit(&failure), failure, fields);
             context.output.result(preview);
+            // A preview programs nothing and leaves no record.
+            if (context.request.isSet("yes"))
+                submitRecord(context, record, adapterPath, preview, nullptr, BlankCheckStep);
             return preview.exit;
         }
     }
@@ -290,6 +341,7 @@ CliExit DownloadCommand::runSingle(const CliContext &context, const Image &image
     const CliResult result = jobResult(command, run, fields, timeoutSeconds(context),
                                        [&context](QString *detail) { return context.connection.failureExit(detail); });
     context.output.result(result);
+    submitRecord(context, record, adapterPath, result, &run, QString());
     return result.exit;
 }
 
@@ -329,6 +381,7 @@ CliExit DownloadCommand::runGang(const CliContext &context, const Image &image, 
     }
 
     const bool preview = otp && !context.request.isSet("yes");
+    const JobRecord record = startRecord(context, image, otp);
     std::vector<Board> boards(size_t(bridges.size()));
     std::vector<DownloadJobRun *> runs;
     std::vector<QJsonObject> fields(boards.size(), imageFields(image, otp));
@@ -360,6 +413,15 @@ CliExit DownloadCommand::runGang(const CliContext &context, const Image &image, 
             result = jobResult(command, *board.run, fields[i], timeoutSeconds(context),
                                [&board](QString *detail) { return boardFailureExit(*board.link, board.path, detail); });
         context.output.result(result);
+        // Each bridge of the gang is a job of its own, with a record of its own.
+        if (!preview) {
+            JobRecord boardRecord = record;
+            boardRecord.id = JobRecord::begin(command).id;
+            const QString step = board.setupExit == CliExit::NoAdapter                             ? ConnectStep
+                                 : board.setupReason.startsWith(DownloadChecks::ChipIdFailureText) ? ChipCheckStep
+                                                                                                   : BlankCheckStep;
+            submitRecord(context, boardRecord, board.path, result, board.run.get(), step);
+        }
         if (exit == CliExit::Success)
             exit = result.exit;
         board.run.reset();

@@ -12,6 +12,7 @@
 #include <vector>
 
 class DownloadJobRun;
+struct JobRecord;
 class QHID_Basic_Class;
 struct CliContext;
 struct CliResult;
@@ -58,6 +59,11 @@ private:
     // the device reported.
     static CliResult jobResult(const QString &command, const DownloadJobRun &run, QJsonObject fields, int timeout,
                                const std::function<CliExit(QString *)> &failureExit);
+    // The job's record: started when the job was asked for, finished with
+    // `result`; `step` names where a job that never started failed.
+    static JobRecord startRecord(const CliContext &context, const Image &image, bool otp);
+    static void submitRecord(const CliContext &context, JobRecord record, const QString &adapterPath,
+                             const CliResult &result, const DownloadJobRun *run, const QString &step);
     // -1 when --timeout is not a number of seconds; `problem` then says why.
     static int timeoutSeconds(const CliContext &context, QString *problem = nullptr);
 };

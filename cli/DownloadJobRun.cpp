@@ -69,8 +69,10 @@ bool DownloadJobRun::isStepTag(const QString &line)
 
 void DownloadJobRun::onMessage(const QString &text)
 {
-    if (isStepTag(text))
+    if (isStepTag(text)) {
+        step = QString(text).remove('@');
         return;
+    }
     lines << text;
     qCDebug(lcCli).noquote() << (name.isEmpty() ? text : name + ": " + text);
 }

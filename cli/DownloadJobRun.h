@@ -38,6 +38,8 @@ public:
     bool wasStopped() const { return stopped; }
     bool succeeded() const { return ok; }
     QString failureText() const { return failure; }
+    // The step the job was in when it ended ("writeFlash"), from its tags.
+    QString lastStep() const { return step; }
     // The job's log lines without its step tags.
     QStringList log() const { return lines; }
     QString label() const { return name; }
@@ -65,6 +67,7 @@ private:
     bool stopped = false;
     bool ok = false;
     QString failure;
+    QString step;
     QStringList lines;
 };
 

@@ -15,6 +15,8 @@ esac
 packages=(
   build-essential cmake ninja-build pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev
+  # Job records: Qt SQL and its SQLite driver, loaded at run time
+  libqt5sql5-sqlite
   libhidapi-dev libudev-dev
   fonts-font-awesome
   # <linux/uhid.h> for the uhid front-end, built with everything else

@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "RecordStore.h"
+
+#include "RecordSchema.h"
+#include "RecordsLog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <atomic>
+
+namespace {
+constexpr int BusyTimeoutMs = 5000;
+std::atomic<int> connectionCounter{0};
+
+const char *const Columns = "id, started_utc, ended_utc, station, program, program_version, link_kind, link_path, "
+                            "adapter_serial, adapter_firmware, chip_id, job_kind, parameters, image_name, "
+                            "image_size, image_sha256, image_crc32, result, failure_step, failure_text, "
+                            "duration_ms, rf_figures";
+
+QVariant textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant(QVariant::String) : QVariant(text);
+}
+
+JobRecord recordFromRow(const QSqlQuery &query)
+{
+    JobRecord record;
+    int column = 0;
+    const auto next = [&query, &column] { return query.value(column++); };
+    record.id = next().toString();
+    record.started = JobRecord::parseTime(next().toString());
+    record.ended = JobRecord::parseTime(next().toString());
+    record.station = next().toString();
+    record.program = next().toString();
+    record.programVersion = next().toString();
+    record.linkKind = next().toString();
+    record.linkPath = next().toString();
+    record.adapterSerial = next().toString();
+    record.adapterFirmware = next().toString();
+    record.chipId = next().toString();
+    record.jobKind = next().toString();
+    record.parameters = next().toString();
+    record.imageName = next().toString();
+    const QVariant size = next();
+    record.imageSize = size.isNull() ? -1 : size.toLongLong();
+    record.imageSha256 = next().toString();
+    record.imageCrc32 = next().toString();
+    JobRecord::parseResult(next().toString(), &record.result);
+    record.failureStep = next().toString();
+    record.failureText = next().toString();
+    record.durationMs = next().toLongLong();
+    record.rfFigures = next().toString();
+    return record;
+}
+} // namespace
+
+RecordStore::RecordStore(const QString &path)
+    : databasePath(path), connectionName(QString("tarnlink-records-%1").arg(connectionCounter.fetch_add(1)))
+{}
+
+RecordStore::~RecordStore()
+{
+    close();
+}
+
+QString RecordStore::defaultPath()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir(base).filePath("Tarnlink/records.sqlite");
+}
+
+bool RecordStore::fail(const QString &what)
+{
+    error = QString("%1: %2").arg(databasePath, what);
+    qCWarning(lcRecords).noquote() << error;
+    return false;
+}
+
+bool RecordStore::open()
+{
+    if (opened)
+        return true;
+    const QString folder = QFileInfo(databasePath).absolutePath();
+    if (!QDir().mkpath(folder))
+        return fail(QString("cannot make the folder %1").arg(folder));
+    QString why;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
+        opened = prepare(db, &why);
+    }
+    if (opened)
+        return true;
+    close();
+    return fail(why);
+}
+
+// The handle `db` must be gone before the connection is removed, so open()
+// keeps it in a scope of its own.
+bool RecordStore::prepare(QSqlDatabase &db, QString *why)
+{
+    if (!db.isValid()) {
+        *why = "the Qt SQLite driver (QSQLITE) is not installed";
+        return false;
+    }
+    db.setDatabaseName(databasePath);
+    db.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+    if (!db.open()) {
+        *why = "cannot open: " + db.lastError().text();
+        return false;
+    }
+    QSqlQuery query(db);
+    // WAL: a reader never waits for the writer, and a commit is one append.
+    if (!query.exec("PRAGMA journal_mode=WAL") || !query.next()
+        || query.value(0).toString().compare("wal", Qt::CaseInsensitive) != 0) {
+        *why = "cannot switch to write-ahead logging: " + query.lastError().text();
+        return false;
+    }
+    // A production record must survive a power cut once committed.
+    query.exec("PRAGMA synchronous=FULL");
+    return RecordSchema::migrate(db, why);
+}
+
+void RecordStore::close()
+{
+    opened = false;
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+int RecordStore::schemaVersion()
+{
+    if (!opened)
+        return -1;
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    QString why;
+    return RecordSchema::version(db, &why);
+}
+
+bool RecordStore::add(const JobRecord &record)
+{
+    if (!open())
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.transaction())
+        return fail("cannot start a transaction: " + db.lastError().text());
+    QSqlQuery query(db);
+    query.prepare(QString("INSERT INTO job_records (%1) VALUES (%2)").arg(Columns, QString("?, ").repeated(21) + "?"));
+    const QVariantList values{record.id,
+                              JobRecord::timeText(record.started),
+                              JobRecord::timeText(record.ended),
+                              record.station,
+                              record.program,
+                              record.programVersion,
+                              textOrNull(record.linkKind),
+                              textOrNull(record.linkPath),
+                              textOrNull(record.adapterSerial),
+                              textOrNull(record.adapterFirmware),
+                              textOrNull(record.chipId),
+                              record.jobKind,
+                              textOrNull(record.parameters),
+                              textOrNull(record.imageName),
+                              record.imageSize < 0 ? QVariant(QVariant::LongLong) : QVariant(record.imageSize),
+                              textOrNull(record.imageSha256),
+                              textOrNull(record.imageCrc32),
+                              JobRecord::resultName(record.result),
+                              textOrNull(record.failureStep),
+                              textOrNull(record.failureText),
+                              record.durationMs,
+                              textOrNull(record.rfFigures)};
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        const QString reason = "record not written: " + query.lastError().text();
+        db.rollback();
+        return fail(reason);
+    }
+    if (!db.commit()) {
+        const QString reason = "record not committed: " + db.lastError().text();
+        db.rollback();
+        return fail(reason);
+    }
+    return true;
+}
+
+bool RecordStore::find(const RecordFilter &filter, QVector<JobRecord> *records)
+{
+    if (!open())
+        return false;
+    QStringList conditions;
+    QVariantList values;
+    if (filter.since.isValid()) {
+        conditions << "started_utc >= ?";
+        values << JobRecord::timeText(filter.since);
+    }
+    const auto equal = [&](const char *column, const QString &value) {
+        if (value.isEmpty())
+            return;
+        conditions << QString("%1 = ?").arg(column);
+        values << value;
+    };
+    equal("job_kind", filter.kind);
+    equal("result", filter.result);
+    equal("image_sha256", filter.imageSha256.toLower());
+    QString sql = QString("SELECT %1 FROM job_records").arg(Columns);
+    if (!conditions.isEmpty())
+        sql += " WHERE " + conditions.join(" AND ");
+    sql += " ORDER BY started_utc DESC, id";
+    if (filter.limit > 0)
+        sql += QString(" LIMIT %1").arg(filter.limit);
+    QSqlQuery query(QSqlDatabase::database(connectionName, false));
+    query.setForwardOnly(true);
+    query.prepare(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        return fail("query failed: " + query.lastError().text());
+    records->clear();
+    while (query.next())
+        records->append(recordFromRow(query));
+    return true;
+}
