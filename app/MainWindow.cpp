@@ -5,6 +5,7 @@
 #include "AccessPassword.h"
 #include "AppLog.h"
 #include "ElidedLabel.h"
+#include "LinkController.h"
 #include "PasswordDialog.h"
 #include "QUartConfig.h"
 #include "TraceControl.h"
@@ -16,11 +17,8 @@
 #include "rftest/RF_Test.h"
 #include "widgets/IconHelper.h"
 
-#include "HID/Hid"
 #include "link/LinkDiagnostics.h"
-#include "link/LinkFactory.h"
-#include "link/QHID_SPI_Class.h"
-#include "link/QHID_USB_Class.h"
+#include "link/QHID_Basic_Class.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -31,7 +29,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QToolButton>
 
 #ifdef Q_OS_WIN
@@ -51,11 +48,6 @@ const char *const FullFeatureKey = "full feature";
 const char *const AccessPasswordKey = "access password";
 const char *const UsbFixedPausesKey = "usb fixed pauses";
 const QColor ConnectedColor(60, 179, 113);
-// How often a refresh put off by a busy device looks again.
-constexpr int BusyRetryMs = 100;
-// Probe register: type 2, address 1 answers on every chip of the family.
-constexpr int ProbeRegType = 2;
-constexpr uint32_t ProbeRegAddr = 1;
 
 // Navigation column: Font Awesome code points and the panel's style.
 constexpr int IconRegisters = 0xF233;
@@ -82,14 +74,17 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent) : QMainWind
     uartConfig->setAttribute(Qt::WA_QuitOnClose, false);
     connect(uartConfig, &QUartConfig::applied, this, &MainWindow::applySerialSettings);
 
-    linkMode = LinkMode::SpiBridge;
     fullFeature = false;
     passwordDigest = AccessPassword::defaultDigest();
-    device = LinkFactory::create(linkMode, currentLinkSettings()).release();
+    // The HID layer's notifications go to this window.
+    LinkSettings link;
+    link.ownerWindow = static_cast<NativeWindowHandle>(winId());
+    link.uart = uartConfig->settings();
+    links = new LinkController(LinkMode::SpiBridge, link, this);
 
-    regPage = new QTabWidgetPlus(device, this);
-    rfPage = new RF_Test(device, this);
-    downloadPage = new QHID_Download(device, this);
+    regPage = new QTabWidgetPlus(currentDevice(), this);
+    rfPage = new RF_Test(currentDevice(), this);
+    downloadPage = new QHID_Download(currentDevice(), this);
 
     settings = new QSettings(settingsPath, QSettings::IniFormat);
     loadSettings(settings);
@@ -110,19 +105,19 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent) : QMainWind
     ui->toolButton_dl->setEnabled(true);
     ui->actionUART_Config->setEnabled(false);
     ui->actionFull_Feature->setChecked(fullFeature);
-    ui->actionUSB_Fixed_Pauses->setChecked(usbFixedPauses);
+    ui->actionUSB_Fixed_Pauses->setChecked(links->linkSettings().usb.fixedPauses);
     // Greyed entries say in their tool tips what they need.
     ui->menuPort_P->setToolTipsVisible(true);
 
-    deferredRefresh = new QTimer(this);
-    deferredRefresh->setInterval(BusyRetryMs);
-    connect(deferredRefresh, &QTimer::timeout, this, &MainWindow::usbPortRefresh);
+    connect(links, &LinkController::deviceChanged, this, &MainWindow::handDeviceToPages);
+    connect(links, &LinkController::linkStateChanged, this, &MainWindow::showLinkState);
+    connect(links, &LinkController::firmwareMismatch, this, &MainWindow::warnFirmware);
+    connect(this, &MainWindow::deviceChanged, links, &LinkController::refresh);
     registerDeviceNotify();
-    connect(this, &MainWindow::deviceChanged, this, &MainWindow::usbPortRefresh);
 
     applyFullFeature(fullFeature);
     fitNavigationColumn();
-    usbPortRefresh();
+    links->refresh();
 }
 
 MainWindow::~MainWindow()
@@ -134,10 +129,18 @@ MainWindow::~MainWindow()
     delete downloadPage;
     delete uartConfig;
     unregisterDeviceNotify();
-    if (device && device->isOpen())
-        device->close();
-    delete device;
+    delete links;
     delete settings;
+}
+
+QHID_Basic_Class *MainWindow::currentDevice() const
+{
+    return links->device();
+}
+
+int MainWindow::currentLinkMode() const
+{
+    return int(links->linkMode());
 }
 
 QString MainWindow::settingsFilePath(const QString &baseName)
@@ -158,7 +161,7 @@ void MainWindow::loadSettings(QSettings *store)
         passwordDigest = storedDigest;
     else if (store->contains(AccessPasswordKey))
         qCWarning(lcApp, "unusable access password digest in the settings; the default password applies");
-    usbFixedPauses = store->value(UsbFixedPausesKey, false).toBool();
+    links->setUsbFixedPauses(store->value(UsbFixedPausesKey, false).toBool());
     store->endGroup();
     uartConfig->loadSettings(store);
     rfPage->loadSettings(store);
@@ -172,7 +175,7 @@ void MainWindow::saveSettings(QSettings *store)
     store->beginGroup(MainSettingGroup);
     store->setValue(FullFeatureKey, fullFeature);
     store->setValue(AccessPasswordKey, passwordDigest);
-    store->setValue(UsbFixedPausesKey, usbFixedPauses);
+    store->setValue(UsbFixedPausesKey, links->linkSettings().usb.fixedPauses);
     store->endGroup();
     uartConfig->saveSettings(store);
     rfPage->saveSettings(store);
@@ -405,89 +408,27 @@ void MainWindow::buildStatusBar()
     ui->statusbar->addWidget(linkIconLabel, 1);
 }
 
-void MainWindow::setStatusText(const QString &text)
+void MainWindow::showLinkState()
 {
+    const bool connected = links->isConnected();
     QPalette palette = statusLabel->palette();
-    palette.setColor(QPalette::All, QPalette::WindowText,
-                     device && device->isOpen() ? ConnectedColor : QColor(Qt::darkGray));
+    palette.setColor(QPalette::All, QPalette::WindowText, connected ? ConnectedColor : QColor(Qt::darkGray));
     statusLabel->setPalette(palette);
-    statusLabel->setText(text);
+    statusLabel->setText(links->statusText());
     // The icon always says what the text says.
-    linkIconLabel->setPixmap(
-        QPixmap(device && device->isOpen() ? ":/image/usb_connected.png" : ":/image/usb_disconnected.png"));
+    linkIconLabel->setPixmap(QPixmap(connected ? ":/image/usb_connected.png" : ":/image/usb_disconnected.png"));
+    linkInfoLabel->setText(links->linkInfo());
+    linkInfoLabel->setToolTip(QString("%1\n%2").arg(links->linkInfo(), LinkDiagnostics::lookedForText()));
 }
 
-void MainWindow::setLinkInfo(const QString &text)
+void MainWindow::warnFirmware()
 {
-    linkInfoLabel->setText(text);
-    linkInfoLabel->setToolTip(QString("%1\n%2").arg(text, LinkDiagnostics::lookedForText()));
-}
-
-QString MainWindow::uartStatusText(const QString &pattern) const
-{
-    const UartSettings line = uartConfig->settings();
-    // One pass, so a '%' in a typed port path is shown as it is.
-    return pattern.arg(line.portName, QString::number(line.baudRate), QString::number(int(line.dataBits)),
-                       QString::number(int(line.stopBits)), QString::number(int(line.parity)),
-                       QString::number(int(line.flowControl)));
-}
-
-QString MainWindow::connectedText() const
-{
-    if (linkMode == LinkMode::SerialPort)
-        return uartStatusText("%1 Connected,%2,%3,%4,%5,%6");
-    if (linkMode == LinkMode::UsbAdapter)
-        return QString("Device Connected,Device ID:%1").arg(device->openedAdapterIndex());
-    return "Device Connected";
-}
-
-QString MainWindow::disconnectedText() const
-{
-    if (linkMode == LinkMode::SerialPort)
-        return uartStatusText("%1 Disconnected,%2,%3,%4,%5,%6");
-    return "Device Disconnected";
-}
-
-void MainWindow::showDisconnected(const QString &reason)
-{
-    device->close();
-    setStatusText(disconnectedText());
-    setLinkInfo(reason);
-}
-
-// Fills the line beside the status text with what really answered: the
-// adapter, the bridge's firmware and the chip's identifier.
-void MainWindow::showWhatAnswered(FirmwareCheck firmwareCheck)
-{
-    LinkDiagnostics diagnostics(*device);
-    QString adapter = diagnostics.adapterText();
-
-    auto *bridge = device->linkMode() == LinkMode::SpiBridge ? static_cast<QHID_SPI_Class *>(device) : nullptr;
-    const bool checkFirmware = bridge && firmwareCheck == FirmwareCheck::CheckAndWarn;
-    if (checkFirmware)
-        bridgeFirmware = bridge->checkFirmwareVersion() ? Firmware::Expected : Firmware::Other;
-    if (bridge && bridgeFirmware != Firmware::Unknown)
-        adapter += ", " + LinkDiagnostics::firmwareText(bridgeFirmware == Firmware::Expected);
-
-    // A page's sequence owns the link while it is busy.
-    const QString chip =
-        device->isBusy() ? QString("chip not read (device busy)") : LinkDiagnostics::chipText(diagnostics.readChipId());
-    // The chip first: when the line is cut short, the adapter's details go.
-    setLinkInfo(QString("%1 via %2").arg(chip, adapter));
-
-    if (checkFirmware && bridgeFirmware == Firmware::Other)
-        QMessageBox::warning(this, "warning", "SPI FW vesion error.");
-}
-
-void MainWindow::refreshWhenFree()
-{
-    if (!deferredRefresh->isActive())
-        deferredRefresh->start();
+    QMessageBox::warning(this, "warning", "SPI FW vesion error.");
 }
 
 bool MainWindow::refuseWhileBusy()
 {
-    if (!device || !device->isBusy())
+    if (!links->isBusy())
         return false;
     QMessageBox box(QMessageBox::Warning, "warning", "Device busy,Please wait.", QMessageBox::Ok, this);
     // That test never ends by itself: waiting would not help.
@@ -497,54 +438,25 @@ bool MainWindow::refuseWhileBusy()
     return true;
 }
 
-void MainWindow::usbPortRefresh()
-{
-    if (!device)
-        return;
-    if (device->isBusy()) {
-        refreshWhenFree();
-        return;
-    }
-    deferredRefresh->stop();
-    if (device->isOpen()) {
-        uint8_t probe = 0;
-        if (!device->readReg8(ProbeRegType, ProbeRegAddr, &probe)) {
-            showDisconnected(LinkDiagnostics(*device).lostLinkReason());
-            return;
-        }
-    } else if (device->open()) {
-        setStatusText(connectedText());
-    } else {
-        showDisconnected(LinkDiagnostics(*device).openFailureReason());
-        return;
-    }
-    showWhatAnswered(FirmwareCheck::CheckAndWarn);
-}
-
 bool MainWindow::setLinkMode(LinkMode mode)
 {
-    // A page or worker in the middle of a sequence still uses the device
-    // object: replacing it now would pull it from under them.
     if (refuseWhileBusy())
         return false;
-
-    linkMode = mode;
-    if (device) {
-        if (device->isOpen())
-            device->close();
-        delete device;
-        device = nullptr;
-    }
-    bridgeFirmware = Firmware::Unknown;
-
     // The serial link opens with what the boxes show now.
     if (mode == LinkMode::SerialPort)
         uartConfig->saveSettings(settings);
-    device = LinkFactory::create(mode, currentLinkSettings()).release();
-    ui->toolButton_rf->setEnabled(linkMode == LinkMode::UsbAdapter);
-    ui->toolButton_dl->setEnabled(linkMode == LinkMode::SpiBridge);
-    ui->actionUART_Config->setEnabled(linkMode == LinkMode::SerialPort);
-    traceControl->setMedium(linkMode == LinkMode::SerialPort ? TraceMedium::Serial : TraceMedium::Hid);
+    LinkSettings link = links->linkSettings();
+    link.uart = uartConfig->settings();
+    return links->switchLink(mode, link);
+}
+
+void MainWindow::handDeviceToPages(QHID_Basic_Class *device)
+{
+    const LinkMode mode = links->linkMode();
+    ui->toolButton_rf->setEnabled(mode == LinkMode::UsbAdapter);
+    ui->toolButton_dl->setEnabled(mode == LinkMode::SpiBridge);
+    ui->actionUART_Config->setEnabled(mode == LinkMode::SerialPort);
+    traceControl->setMedium(mode == LinkMode::SerialPort ? TraceMedium::Serial : TraceMedium::Hid);
 
     rfPage->setDevice(device);
     regPage->setDevice(device, *settings);
@@ -555,26 +467,14 @@ bool MainWindow::setLinkMode(LinkMode mode)
     // stays, filling the work area.
     showOnlyPage(shownPage);
     explainUnavailable();
-    usbPortRefresh();
-    return true;
-}
-
-// This window owns the HID layer's notifications; the serial settings are
-// those last saved.
-LinkSettings MainWindow::currentLinkSettings()
-{
-    LinkSettings link;
-    link.ownerWindow = static_cast<NativeWindowHandle>(winId());
-    link.usb.fixedPauses = usbFixedPauses;
-    link.uart = uartConfig->settings();
-    return link;
 }
 
 void MainWindow::checkModeActions()
 {
-    ui->actionUSB_U->setChecked(linkMode == LinkMode::UsbAdapter);
-    ui->actionSPI_S->setChecked(linkMode == LinkMode::SpiBridge);
-    ui->actionUART_A->setChecked(linkMode == LinkMode::SerialPort);
+    const LinkMode mode = links->linkMode();
+    ui->actionUSB_U->setChecked(mode == LinkMode::UsbAdapter);
+    ui->actionSPI_S->setChecked(mode == LinkMode::SpiBridge);
+    ui->actionUART_A->setChecked(mode == LinkMode::SerialPort);
 }
 
 void MainWindow::selectLinkMode(LinkMode mode, const QString &modeText)
@@ -610,51 +510,30 @@ void MainWindow::on_actionUART_Config_triggered()
 void MainWindow::applySerialSettings()
 {
     // Outside UART mode the settings wait for the next choice of UART.
-    if (linkMode == LinkMode::SerialPort)
+    if (links->linkMode() == LinkMode::SerialPort)
         setLinkMode(LinkMode::SerialPort);
 }
 
-void MainWindow::applyUsbTiming()
-{
-    if (device && device->linkMode() == LinkMode::UsbAdapter)
-        static_cast<QHID_USB_Class *>(device)->setFixedPauses(usbFixedPauses);
-}
-
-// Takes effect with the next command, also on a link that is open.
 void MainWindow::on_actionUSB_Fixed_Pauses_triggered(bool checked)
 {
-    usbFixedPauses = checked;
-    applyUsbTiming();
+    links->setUsbFixedPauses(checked);
 }
 
 // Closing or reopening under a running job would end it midway.
 void MainWindow::on_actionConnect_triggered()
 {
-    if (refuseWhileBusy())
+    if (refuseWhileBusy() || links->reconnect())
         return;
-    if (device->isOpen())
-        device->close();
-    if (device->open()) {
-        setStatusText(connectedText());
-        showWhatAnswered(FirmwareCheck::KeepLastResult);
-        return;
-    }
     // The link is closed now, whatever it was before: say so, and why.
-    const QString reason = LinkDiagnostics(*device).openFailureReason();
-    showDisconnected(reason);
     QMessageBox box(QMessageBox::Warning, "warning", "Connect device fail.", QMessageBox::Ok, this);
-    box.setInformativeText(reason);
+    box.setInformativeText(links->linkInfo());
     box.exec();
 }
 
 void MainWindow::on_actionDisconnect_triggered()
 {
-    if (refuseWhileBusy())
-        return;
-    if (device->isOpen())
-        device->close();
-    setStatusText(disconnectedText());
-    setLinkInfo("link closed (Disconnect)");
+    if (!refuseWhileBusy())
+        links->disconnectLink();
 }
 
 void MainWindow::on_actionExit_triggered()
@@ -708,18 +587,12 @@ bool MainWindow::nativeEvent(const QByteArray &eventType, void *message, long *r
     return false;
 }
 #else
+// The link controller hears of adapters coming and going through the HID layer.
 void MainWindow::registerDeviceNotify()
-{
-    devNotify = HidOsLayer::current().createHotplugMonitor(this);
-    if (devNotify)
-        connect(devNotify, &HidHotplugMonitor::devicesChanged, this, &MainWindow::deviceChanged);
-}
+{}
 
 void MainWindow::unregisterDeviceNotify()
-{
-    delete devNotify;
-    devNotify = nullptr;
-}
+{}
 
 bool MainWindow::nativeEvent(const QByteArray &eventType, void *message, long *result)
 {
