@@ -15,7 +15,7 @@
 #include "download/QHID_Download.h"
 #include "regs/QTabWidgetPlus.h"
 #include "rftest/RF_Test.h"
-#include "widgets/IconHelper.h"
+#include "widgets/NavigationColumn.h"
 
 #include "link/LinkDiagnostics.h"
 #include "link/QHID_Basic_Class.h"
@@ -39,6 +39,8 @@ extern "C" {
 }
 #endif
 
+using Page = NavigationColumn::Page;
+
 namespace {
 const char *const AppName = "Tarnlink";
 const char *const AppVersion = "V" TARNLINK_VERSION;
@@ -48,16 +50,6 @@ const char *const FullFeatureKey = "full feature";
 const char *const AccessPasswordKey = "access password";
 const char *const UsbFixedPausesKey = "usb fixed pauses";
 const QColor ConnectedColor(60, 179, 113);
-
-// Navigation column: Font Awesome code points and the panel's style.
-constexpr int IconRegisters = 0xF233;
-constexpr int IconRfTest = 0xF143;
-constexpr int IconDownload = 0xF019;
-constexpr int NavIconSize = 25;
-constexpr int NavIconWidth = 45;
-constexpr int NavIconHeight = 30;
-constexpr int NavBorderWidth = 5;
-constexpr int NavMinimumWidth = 100;
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent) : MainWindow(settingsFilePath(), parent)
@@ -91,18 +83,19 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent) : QMainWind
 
     setWindowTitle(QString("%1_%2").arg(AppName, AppVersion));
     QApplication::setPalette(QPalette(QColor("#EAF7FF")));
-    ui->widget_left->setProperty("flag", "left");
     ui->mdiArea->setViewMode(QMdiArea::SubWindowView);
     ui->mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setContextMenuPolicy(Qt::NoContextMenu);
     placePages();
+    connect(ui->widget_left, &NavigationColumn::pageChosen, this,
+            [this](Page page) { showOnlyPage(pageWidget(page)); });
 
     buildStatusBar();
     traceControl = new TraceControl(this, ui->menuPort_P, statusBar());
 
     ui->actionSPI_S->setChecked(true);
-    ui->toolButton_rf->setEnabled(false);
-    ui->toolButton_dl->setEnabled(true);
+    ui->widget_left->button(Page::RfTest)->setEnabled(false);
+    ui->widget_left->button(Page::Download)->setEnabled(true);
     ui->actionUART_Config->setEnabled(false);
     ui->actionFull_Feature->setChecked(fullFeature);
     ui->actionUSB_Fixed_Pauses->setChecked(links->linkSettings().usb.fixedPauses);
@@ -116,7 +109,6 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent) : QMainWind
     registerDeviceNotify();
 
     applyFullFeature(fullFeature);
-    fitNavigationColumn();
     links->refresh();
 }
 
@@ -141,6 +133,11 @@ QHID_Basic_Class *MainWindow::currentDevice() const
 int MainWindow::currentLinkMode() const
 {
     return int(links->linkMode());
+}
+
+QList<QToolButton *> MainWindow::navigationButtons() const
+{
+    return ui->widget_left->offeredButtons();
 }
 
 QString MainWindow::settingsFilePath(const QString &baseName)
@@ -230,29 +227,13 @@ void MainWindow::subWindowActived(QMdiSubWindow *sw, bool bshow)
 
 void MainWindow::applyFullFeature(bool full)
 {
-    if (full) {
-        navIcons = {IconRegisters, IconRfTest, IconDownload};
-        navButtons = {ui->toolButton_reg, ui->toolButton_rf, ui->toolButton_dl};
-    } else {
-        navIcons = {IconDownload};
-        navButtons = {ui->toolButton_dl};
-    }
-    ui->toolButton_reg->setVisible(full);
-    ui->toolButton_rf->setVisible(full);
+    ui->widget_left->offer(full ? QList<Page>{Page::Registers, Page::RfTest, Page::Download}
+                                : QList<Page>{Page::Download});
     ui->actionUSB_U->setEnabled(full);
     ui->actionUART_A->setEnabled(full);
     if (!full)
         showOnlyPage(downloadPage);
-
-    for (QToolButton *btn : qAsConst(navButtons)) {
-        btn->setCheckable(true);
-        btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        // Unique: the switch may flip any number of times, one click stays one switch.
-        connect(btn, &QToolButton::clicked, this, &MainWindow::leftWidgetToolBtnClick, Qt::UniqueConnection);
-    }
-    IconHelper::instance()->setStyle(ui->widget_left, navButtons, navIcons, NavIconSize, NavIconWidth, NavIconHeight,
-                                     "left", NavBorderWidth, "#00BB9E", "#DEF0FE", "#EAF7FF", "#386487", "#386487");
-    markNavButton(navButtonOfShownPage());
+    ui->widget_left->markCurrent(pageOf(shownPage));
     explainUnavailable();
 }
 
@@ -270,82 +251,28 @@ void setTipWhenDisabled(QAction *action, const QString &tip)
 
 void MainWindow::explainUnavailable()
 {
-    setTipWhenDisabled(ui->toolButton_rf, "RF_TEST needs the USB link (Port > USB).");
-    setTipWhenDisabled(ui->toolButton_dl, "DOWNLOAD needs the SPI link (Port > SPI).");
+    setTipWhenDisabled(ui->widget_left->button(Page::RfTest), "RF_TEST needs the USB link (Port > USB).");
+    setTipWhenDisabled(ui->widget_left->button(Page::Download), "DOWNLOAD needs the SPI link (Port > SPI).");
     const QString fullFeatureTip = "Needs Full Feature (File > Full Feature).";
     setTipWhenDisabled(ui->actionUSB_U, fullFeatureTip);
     setTipWhenDisabled(ui->actionUART_A, fullFeatureTip);
 }
 
-// Room for the widest button text and for icon over text in the checked
-// look, whose border and padding take the most room, in whatever font the
-// system gives.
-void MainWindow::fitNavigationColumn()
+QWidget *MainWindow::pageWidget(Page page) const
 {
-    const QList<QToolButton *> all = {ui->toolButton_reg, ui->toolButton_rf, ui->toolButton_dl};
-    // Checked: border and padding on the left, double padding on the other sides.
-    const int frameWidth = NavBorderWidth + NavBorderWidth + 2 * NavBorderWidth;
-    const int frameHeight = 2 * 2 * NavBorderWidth;
-    // The tool button's own gaps: a space either side of its text, 4 pixels
-    // under the icon; a style sheet adds 3 more pixels each way.
-    constexpr int IconTextGap = 4;
-    constexpr int StyleSheetExtra = 3;
-    int width = NavMinimumWidth;
-    int height = 0;
-    for (QToolButton *btn : all) {
-        const QFontMetrics metrics(btn->font());
-        const int text = metrics.horizontalAdvance(btn->text()) + 2 * metrics.horizontalAdvance(' ');
-        width = qMax(width, qMax(text, NavIconWidth) + frameWidth + StyleSheetExtra);
-        height = qMax(height, NavIconHeight + IconTextGap + metrics.height() + frameHeight + StyleSheetExtra);
-    }
-    for (QToolButton *btn : all)
-        btn->setMinimumSize(width, height);
-    ui->widget_left->setFixedWidth(width);
-}
-
-void MainWindow::markNavButton(QToolButton *current)
-{
-    // A button no longer offered keeps no check to come back with.
-    for (QToolButton *btn : {ui->toolButton_reg, ui->toolButton_rf, ui->toolButton_dl}) {
-        if (!navButtons.contains(btn))
-            btn->setChecked(false);
-    }
-    for (QToolButton *btn : qAsConst(navButtons)) {
-        const bool isCurrent = btn == current;
-        btn->setChecked(isCurrent);
-        btn->setIcon(QIcon(IconHelper::instance()->getPixmap(btn, !isCurrent)));
+    switch (page) {
+    case Page::Registers: return regPage;
+    case Page::RfTest: return rfPage;
+    case Page::Download:
+    default: return downloadPage;
     }
 }
 
-void MainWindow::leftWidgetToolBtnClick()
+NavigationColumn::Page MainWindow::pageOf(const QWidget *page) const
 {
-    auto *clicked = qobject_cast<QToolButton *>(sender());
-    if (!clicked)
-        return;
-    markNavButton(clicked);
-    if (QWidget *page = pageOfNavText(clicked->text()))
-        showOnlyPage(page);
-}
-
-QWidget *MainWindow::pageOfNavText(const QString &text) const
-{
-    if (text == QLatin1String("REG_ASST"))
-        return regPage;
-    if (text == QLatin1String("RF_TEST"))
-        return rfPage;
-    if (text == QLatin1String("DOWNLOAD"))
-        return downloadPage;
-    return nullptr;
-}
-
-QToolButton *MainWindow::navButtonOfShownPage() const
-{
-    for (QToolButton *btn : navButtons) {
-        const QWidget *page = pageOfNavText(btn->text());
-        if (page && !page->isHidden())
-            return btn;
-    }
-    return nullptr;
+    if (page == regPage)
+        return Page::Registers;
+    return page == rfPage ? Page::RfTest : Page::Download;
 }
 
 void MainWindow::on_actionFull_Feature_triggered(bool checked)
@@ -453,8 +380,8 @@ bool MainWindow::setLinkMode(LinkMode mode)
 void MainWindow::handDeviceToPages(QHID_Basic_Class *device)
 {
     const LinkMode mode = links->linkMode();
-    ui->toolButton_rf->setEnabled(mode == LinkMode::UsbAdapter);
-    ui->toolButton_dl->setEnabled(mode == LinkMode::SpiBridge);
+    ui->widget_left->button(Page::RfTest)->setEnabled(mode == LinkMode::UsbAdapter);
+    ui->widget_left->button(Page::Download)->setEnabled(mode == LinkMode::SpiBridge);
     ui->actionUART_Config->setEnabled(mode == LinkMode::SerialPort);
     traceControl->setMedium(mode == LinkMode::SerialPort ? TraceMedium::Serial : TraceMedium::Hid);
 

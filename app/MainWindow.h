@@ -3,6 +3,7 @@
 #define MAINWINDOW_H
 
 #include "link/LinkMode.h"
+#include "widgets/NavigationColumn.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -51,7 +52,7 @@ public:
     QTabWidgetPlus *registerWorkPage() const { return regPage; }
     RF_Test *rfTestWorkPage() const { return rfPage; }
     // The navigation buttons on offer, in order.
-    QList<QToolButton *> navigationButtons() const { return navButtons; }
+    QList<QToolButton *> navigationButtons() const;
     bool isFullFeature() const { return fullFeature; }
 
 signals:
@@ -60,7 +61,6 @@ signals:
     void deviceChanged();
 
 private slots:
-    void leftWidgetToolBtnClick();
     void subWindowActived(QMdiSubWindow *sw, bool bshow);
     void on_actionExit_triggered();
     void on_actionConnect_triggered();
@@ -93,13 +93,8 @@ private:
     // Tool tips of greyed navigation buttons and Port entries say what
     // they need; enabled ones say nothing extra.
     void explainUnavailable();
-    void fitNavigationColumn();
-    // Checks `current` (dark icon) and unchecks every other navigation
-    // button, offered or not, so exactly one stays checked.
-    void markNavButton(QToolButton *current);
-    QToolButton *navButtonOfShownPage() const;
-    // The page a navigation button text stands for (exact text).
-    QWidget *pageOfNavText(const QString &text) const;
+    QWidget *pageWidget(NavigationColumn::Page page) const;
+    NavigationColumn::Page pageOf(const QWidget *page) const;
     void buildStatusBar();
     void selectLinkMode(LinkMode mode, const QString &modeText);
     void checkModeActions();
@@ -120,8 +115,6 @@ private:
     LinkController *links = nullptr;
     QUartConfig *uartConfig = nullptr;
     TraceControl *traceControl = nullptr;
-    QList<int> navIcons;
-    QList<QToolButton *> navButtons;
     QTabWidgetPlus *regPage = nullptr;
     RF_Test *rfPage = nullptr;
     QHID_Download *downloadPage = nullptr;
