@@ -31,14 +31,6 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#include <dbt.h>
-extern "C" {
-#include <hidsdi.h>
-}
-#endif
-
 using Page = NavigationColumn::Page;
 
 namespace {
@@ -106,7 +98,6 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent) : QMainWind
     connect(links, &LinkController::linkStateChanged, this, &MainWindow::showLinkState);
     connect(links, &LinkController::firmwareMismatch, this, &MainWindow::warnFirmware);
     connect(this, &MainWindow::deviceChanged, links, &LinkController::refresh);
-    registerDeviceNotify();
 
     applyFullFeature(fullFeature);
     links->refresh();
@@ -120,7 +111,6 @@ MainWindow::~MainWindow()
     delete rfPage;
     delete downloadPage;
     delete uartConfig;
-    unregisterDeviceNotify();
     delete links;
     delete settings;
 }
@@ -483,46 +473,3 @@ void MainWindow::closeEvent(QCloseEvent *event)
     uartConfig->close();
     QMainWindow::closeEvent(event);
 }
-
-#ifdef Q_OS_WIN
-void MainWindow::registerDeviceNotify()
-{
-    DEV_BROADCAST_DEVICEINTERFACE_W filter = {};
-    filter.dbcc_size = sizeof(filter);
-    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-    HidD_GetHidGuid(&filter.dbcc_classguid);
-    devNotify = RegisterDeviceNotificationW(reinterpret_cast<HWND>(winId()), &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
-}
-
-void MainWindow::unregisterDeviceNotify()
-{
-    if (devNotify && devNotify != INVALID_HANDLE_VALUE)
-        UnregisterDeviceNotification(devNotify);
-    devNotify = INVALID_HANDLE_VALUE;
-}
-
-bool MainWindow::nativeEvent(const QByteArray &eventType, void *message, long *result)
-{
-    if (eventType != "windows_generic_MSG")
-        return QMainWindow::nativeEvent(eventType, message, result);
-    const MSG *msg = static_cast<const MSG *>(message);
-    if (msg->message == WM_DEVICECHANGE
-        && (msg->wParam == DBT_DEVICEARRIVAL || msg->wParam == DBT_DEVICEREMOVECOMPLETE)) {
-        emit deviceChanged();
-        return true;
-    }
-    return false;
-}
-#else
-// The link controller hears of adapters coming and going through the HID layer.
-void MainWindow::registerDeviceNotify()
-{}
-
-void MainWindow::unregisterDeviceNotify()
-{}
-
-bool MainWindow::nativeEvent(const QByteArray &eventType, void *message, long *result)
-{
-    return QMainWindow::nativeEvent(eventType, message, result);
-}
-#endif

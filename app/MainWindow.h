@@ -78,14 +78,11 @@ private slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
 
 private:
     void loadSettings(QSettings *store);
     void saveSettings(QSettings *store);
     bool setLinkMode(LinkMode mode);
-    void registerDeviceNotify();
-    void unregisterDeviceNotify();
 
     void applyFullFeature(bool full);
     void placePages();
@@ -109,9 +106,6 @@ private:
     // What really answered, or why nothing did.
     ElidedLabel *linkInfoLabel = nullptr;
     QSettings *settings = nullptr;
-#ifdef Q_OS_WIN
-    void *devNotify = nullptr;
-#endif
     LinkController *links = nullptr;
     QUartConfig *uartConfig = nullptr;
     TraceControl *traceControl = nullptr;
