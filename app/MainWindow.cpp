@@ -4,8 +4,8 @@
 
 #include "AccessPassword.h"
 #include "AppLog.h"
-#include "ElidedLabel.h"
 #include "LinkController.h"
+#include "LinkStatusLine.h"
 #include "PasswordDialog.h"
 #include "QUartConfig.h"
 #include "TraceControl.h"
@@ -17,13 +17,11 @@
 #include "rftest/RF_Test.h"
 #include "widgets/NavigationColumn.h"
 
-#include "link/LinkDiagnostics.h"
 #include "link/QHID_Basic_Class.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QSettings>
@@ -41,7 +39,6 @@ const char *const MainSettingGroup = "MAIN_SETTING";
 const char *const FullFeatureKey = "full feature";
 const char *const AccessPasswordKey = "access password";
 const char *const UsbFixedPausesKey = "usb fixed pauses";
-const QColor ConnectedColor(60, 179, 113);
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent) : MainWindow(settingsFilePath(), parent)
@@ -82,7 +79,7 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent) : QMainWind
     connect(ui->widget_left, &NavigationColumn::pageChosen, this,
             [this](Page page) { showOnlyPage(pageWidget(page)); });
 
-    buildStatusBar();
+    statusLine = std::make_unique<LinkStatusLine>(ui->statusbar);
     traceControl = new TraceControl(this, ui->menuPort_P, statusBar());
 
     ui->actionSPI_S->setChecked(true);
@@ -284,58 +281,9 @@ void MainWindow::on_actionFull_Feature_triggered(bool checked)
     on_actionSPI_S_triggered();
 }
 
-void MainWindow::buildStatusBar()
-{
-    QFont font;
-    font.setPointSize(10);
-    font.setBold(true);
-
-    modeLabel = new QLabel("SPI MODE", this);
-    modeLabel->setObjectName("modeLabel");
-    modeLabel->setFont(font);
-    QPalette modePalette = modeLabel->palette();
-    modePalette.setColor(QPalette::WindowText, Qt::darkCyan);
-    modeLabel->setPalette(modePalette);
-    modeLabel->setFixedWidth(110);
-    modeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-
-    statusLabel = new QLabel(this);
-    statusLabel->setObjectName("statusLabel");
-    statusLabel->setFont(font);
-    QPalette statusPalette = statusLabel->palette();
-    statusPalette.setColor(QPalette::WindowText, ConnectedColor);
-    statusLabel->setPalette(statusPalette);
-    statusLabel->setFixedWidth(420);
-    statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-
-    linkIconLabel = new QLabel(this);
-    linkIconLabel->setObjectName("linkIconLabel");
-    linkIconLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    linkIconLabel->setPixmap(QPixmap(":/image/usb_connected.png"));
-
-    linkInfoLabel = new ElidedLabel(this);
-    linkInfoLabel->setObjectName("linkInfoLabel");
-    linkInfoLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    statusLabel->setToolTip(LinkDiagnostics::lookedForText());
-
-    ui->statusbar->addWidget(modeLabel, 1);
-    ui->statusbar->addWidget(statusLabel, 1);
-    // Most of the room left goes to what answered; the icon needs little.
-    ui->statusbar->addWidget(linkInfoLabel, 8);
-    ui->statusbar->addWidget(linkIconLabel, 1);
-}
-
 void MainWindow::showLinkState()
 {
-    const bool connected = links->isConnected();
-    QPalette palette = statusLabel->palette();
-    palette.setColor(QPalette::All, QPalette::WindowText, connected ? ConnectedColor : QColor(Qt::darkGray));
-    statusLabel->setPalette(palette);
-    statusLabel->setText(links->statusText());
-    // The icon always says what the text says.
-    linkIconLabel->setPixmap(QPixmap(connected ? ":/image/usb_connected.png" : ":/image/usb_disconnected.png"));
-    linkInfoLabel->setText(links->linkInfo());
-    linkInfoLabel->setToolTip(QString("%1\n%2").arg(links->linkInfo(), LinkDiagnostics::lookedForText()));
+    statusLine->showLink(links->statusText(), links->isConnected(), links->linkInfo());
 }
 
 void MainWindow::warnFirmware()
@@ -397,7 +345,7 @@ void MainWindow::checkModeActions()
 void MainWindow::selectLinkMode(LinkMode mode, const QString &modeText)
 {
     if (setLinkMode(mode))
-        modeLabel->setText(modeText);
+        statusLine->setModeText(modeText);
     // On refusal the marks go back to the mode still in use.
     checkModeActions();
 }

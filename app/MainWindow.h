@@ -9,12 +9,13 @@
 #include <QMainWindow>
 #include <QString>
 
-class QLabel;
+#include <memory>
+
 class QToolButton;
 class QHID_Download;
 class QTabWidgetPlus;
 class RF_Test;
-class ElidedLabel;
+class LinkStatusLine;
 class QMdiSubWindow;
 class QSettings;
 class QHID_Basic_Class;
@@ -92,7 +93,6 @@ private:
     void explainUnavailable();
     QWidget *pageWidget(NavigationColumn::Page page) const;
     NavigationColumn::Page pageOf(const QWidget *page) const;
-    void buildStatusBar();
     void selectLinkMode(LinkMode mode, const QString &modeText);
     void checkModeActions();
     void applySerialSettings();
@@ -100,11 +100,7 @@ private:
     bool refuseWhileBusy();
 
     Ui::MainWindow *ui;
-    QLabel *modeLabel = nullptr;
-    QLabel *statusLabel = nullptr;
-    QLabel *linkIconLabel = nullptr;
-    // What really answered, or why nothing did.
-    ElidedLabel *linkInfoLabel = nullptr;
+    std::unique_ptr<LinkStatusLine> statusLine;
     QSettings *settings = nullptr;
     LinkController *links = nullptr;
     QUartConfig *uartConfig = nullptr;
