@@ -11,6 +11,13 @@ class HidHotplugMonitor : public QObject
 public:
     explicit HidHotplugMonitor(QObject *parent = nullptr) : QObject(parent) {}
 
+    // The operating system's own monitor, owned by parent. Defined by the one
+    // platform file the build takes (UdevHotplugMonitor on Linux,
+    // WinHotplugMonitor on Windows). Programs get theirs through
+    // HidOsLayer::current().createHotplugMonitor(), which a simulated layer
+    // answers with its own.
+    static HidHotplugMonitor *createSystemMonitor(QObject *parent);
+
 signals:
     void devicesChanged();
 };

@@ -4,7 +4,7 @@
 
 #include "HidReportDescriptor.h"
 #include "HidapiOsDevice.h"
-#include "UdevHotplugMonitor.h"
+#include "HidHotplugMonitor.h"
 
 #include <hidapi/hidapi.h>
 
@@ -136,7 +136,7 @@ std::unique_ptr<HidOsDevice> HidapiOsLayer::open(const std::string &path)
 
 HidHotplugMonitor *HidapiOsLayer::createHotplugMonitor(QObject *parent)
 {
-    return new UdevHotplugMonitor(parent);
+    return HidHotplugMonitor::createSystemMonitor(parent);
 }
 
 std::vector<uint8_t> HidapiOsLayer::readReportDescriptor(const std::string &path, const std::string &sysfsRoot)

@@ -14,6 +14,11 @@ namespace {
 const char *const UdevControlSocket = "/run/udev/control";
 } // namespace
 
+HidHotplugMonitor *HidHotplugMonitor::createSystemMonitor(QObject *parent)
+{
+    return new UdevHotplugMonitor(parent);
+}
+
 UdevHotplugMonitor::UdevHotplugMonitor(QObject *parent) : HidHotplugMonitor(parent), eventSource(preferredSource())
 {
     if (!start())

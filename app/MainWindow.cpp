@@ -4,7 +4,8 @@
 
 #include "AccessPassword.h"
 #include "AppLog.h"
-#include "ElidedLabel.h"
+#include "LinkController.h"
+#include "LinkStatusLine.h"
 #include "PasswordDialog.h"
 #include "QUartConfig.h"
 #include "TraceControl.h"
@@ -14,33 +15,21 @@
 #include "download/QHID_Download.h"
 #include "regs/QTabWidgetPlus.h"
 #include "rftest/RF_Test.h"
-#include "widgets/IconHelper.h"
+#include "widgets/NavigationColumn.h"
 
-#include "HID/Hid"
-#include "link/LinkDiagnostics.h"
-#include "link/LinkFactory.h"
-#include "link/QHID_SPI_Class.h"
-#include "link/QHID_USB_Class.h"
+#include "link/QHID_Basic_Class.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QToolButton>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#include <dbt.h>
-extern "C" {
-#include <hidsdi.h>
-}
-#endif
+using Page = NavigationColumn::Page;
 
 namespace {
 const char *const AppName = "Tarnlink";
@@ -50,22 +39,6 @@ const char *const MainSettingGroup = "MAIN_SETTING";
 const char *const FullFeatureKey = "full feature";
 const char *const AccessPasswordKey = "access password";
 const char *const UsbFixedPausesKey = "usb fixed pauses";
-const QColor ConnectedColor(60, 179, 113);
-// How often a refresh put off by a busy device looks again.
-constexpr int BusyRetryMs = 100;
-// Probe register: type 2, address 1 answers on every chip of the family.
-constexpr int ProbeRegType = 2;
-constexpr uint32_t ProbeRegAddr = 1;
-
-// Navigation column: Font Awesome code points and the panel's style.
-constexpr int IconRegisters = 0xF233;
-constexpr int IconRfTest = 0xF143;
-constexpr int IconDownload = 0xF019;
-constexpr int NavIconSize = 25;
-constexpr int NavIconWidth = 45;
-constexpr int NavIconHeight = 30;
-constexpr int NavBorderWidth = 5;
-constexpr int NavMinimumWidth = 100;
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent) : MainWindow(settingsFilePath(), parent)
@@ -82,47 +55,49 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent) : QMainWind
     uartConfig->setAttribute(Qt::WA_QuitOnClose, false);
     connect(uartConfig, &QUartConfig::applied, this, &MainWindow::applySerialSettings);
 
-    linkMode = LinkMode::SpiBridge;
     fullFeature = false;
     passwordDigest = AccessPassword::defaultDigest();
-    device = LinkFactory::create(linkMode, currentLinkSettings()).release();
+    // The HID layer's notifications go to this window.
+    LinkSettings link;
+    link.ownerWindow = static_cast<NativeWindowHandle>(winId());
+    link.uart = uartConfig->settings();
+    links = new LinkController(LinkMode::SpiBridge, link, this);
 
-    regPage = new QTabWidgetPlus(device, this);
-    rfPage = new RF_Test(device, this);
-    downloadPage = new QHID_Download(device, this);
+    regPage = new QTabWidgetPlus(currentDevice(), this);
+    rfPage = new RF_Test(currentDevice(), this);
+    downloadPage = new QHID_Download(currentDevice(), this);
 
     settings = new QSettings(settingsPath, QSettings::IniFormat);
     loadSettings(settings);
 
     setWindowTitle(QString("%1_%2").arg(AppName, AppVersion));
     QApplication::setPalette(QPalette(QColor("#EAF7FF")));
-    ui->widget_left->setProperty("flag", "left");
     ui->mdiArea->setViewMode(QMdiArea::SubWindowView);
     ui->mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setContextMenuPolicy(Qt::NoContextMenu);
     placePages();
+    connect(ui->widget_left, &NavigationColumn::pageChosen, this,
+            [this](Page page) { showOnlyPage(pageWidget(page)); });
 
-    buildStatusBar();
+    statusLine = std::make_unique<LinkStatusLine>(ui->statusbar);
     traceControl = new TraceControl(this, ui->menuPort_P, statusBar());
 
     ui->actionSPI_S->setChecked(true);
-    ui->toolButton_rf->setEnabled(false);
-    ui->toolButton_dl->setEnabled(true);
+    ui->widget_left->button(Page::RfTest)->setEnabled(false);
+    ui->widget_left->button(Page::Download)->setEnabled(true);
     ui->actionUART_Config->setEnabled(false);
     ui->actionFull_Feature->setChecked(fullFeature);
-    ui->actionUSB_Fixed_Pauses->setChecked(usbFixedPauses);
+    ui->actionUSB_Fixed_Pauses->setChecked(links->linkSettings().usb.fixedPauses);
     // Greyed entries say in their tool tips what they need.
     ui->menuPort_P->setToolTipsVisible(true);
 
-    deferredRefresh = new QTimer(this);
-    deferredRefresh->setInterval(BusyRetryMs);
-    connect(deferredRefresh, &QTimer::timeout, this, &MainWindow::usbPortRefresh);
-    registerDeviceNotify();
-    connect(this, &MainWindow::deviceChanged, this, &MainWindow::usbPortRefresh);
+    connect(links, &LinkController::deviceChanged, this, &MainWindow::handDeviceToPages);
+    connect(links, &LinkController::linkStateChanged, this, &MainWindow::showLinkState);
+    connect(links, &LinkController::firmwareMismatch, this, &MainWindow::warnFirmware);
+    connect(this, &MainWindow::deviceChanged, links, &LinkController::refresh);
 
     applyFullFeature(fullFeature);
-    fitNavigationColumn();
-    usbPortRefresh();
+    links->refresh();
 }
 
 MainWindow::~MainWindow()
@@ -133,11 +108,23 @@ MainWindow::~MainWindow()
     delete rfPage;
     delete downloadPage;
     delete uartConfig;
-    unregisterDeviceNotify();
-    if (device && device->isOpen())
-        device->close();
-    delete device;
+    delete links;
     delete settings;
+}
+
+QHID_Basic_Class *MainWindow::currentDevice() const
+{
+    return links->device();
+}
+
+int MainWindow::currentLinkMode() const
+{
+    return int(links->linkMode());
+}
+
+QList<QToolButton *> MainWindow::navigationButtons() const
+{
+    return ui->widget_left->offeredButtons();
 }
 
 QString MainWindow::settingsFilePath(const QString &baseName)
@@ -158,7 +145,7 @@ void MainWindow::loadSettings(QSettings *store)
         passwordDigest = storedDigest;
     else if (store->contains(AccessPasswordKey))
         qCWarning(lcApp, "unusable access password digest in the settings; the default password applies");
-    usbFixedPauses = store->value(UsbFixedPausesKey, false).toBool();
+    links->setUsbFixedPauses(store->value(UsbFixedPausesKey, false).toBool());
     store->endGroup();
     uartConfig->loadSettings(store);
     rfPage->loadSettings(store);
@@ -172,7 +159,7 @@ void MainWindow::saveSettings(QSettings *store)
     store->beginGroup(MainSettingGroup);
     store->setValue(FullFeatureKey, fullFeature);
     store->setValue(AccessPasswordKey, passwordDigest);
-    store->setValue(UsbFixedPausesKey, usbFixedPauses);
+    store->setValue(UsbFixedPausesKey, links->linkSettings().usb.fixedPauses);
     store->endGroup();
     uartConfig->saveSettings(store);
     rfPage->saveSettings(store);
@@ -227,29 +214,13 @@ void MainWindow::subWindowActived(QMdiSubWindow *sw, bool bshow)
 
 void MainWindow::applyFullFeature(bool full)
 {
-    if (full) {
-        navIcons = {IconRegisters, IconRfTest, IconDownload};
-        navButtons = {ui->toolButton_reg, ui->toolButton_rf, ui->toolButton_dl};
-    } else {
-        navIcons = {IconDownload};
-        navButtons = {ui->toolButton_dl};
-    }
-    ui->toolButton_reg->setVisible(full);
-    ui->toolButton_rf->setVisible(full);
+    ui->widget_left->offer(full ? QList<Page>{Page::Registers, Page::RfTest, Page::Download}
+                                : QList<Page>{Page::Download});
     ui->actionUSB_U->setEnabled(full);
     ui->actionUART_A->setEnabled(full);
     if (!full)
         showOnlyPage(downloadPage);
-
-    for (QToolButton *btn : qAsConst(navButtons)) {
-        btn->setCheckable(true);
-        btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        // Unique: the switch may flip any number of times, one click stays one switch.
-        connect(btn, &QToolButton::clicked, this, &MainWindow::leftWidgetToolBtnClick, Qt::UniqueConnection);
-    }
-    IconHelper::instance()->setStyle(ui->widget_left, navButtons, navIcons, NavIconSize, NavIconWidth, NavIconHeight,
-                                     "left", NavBorderWidth, "#00BB9E", "#DEF0FE", "#EAF7FF", "#386487", "#386487");
-    markNavButton(navButtonOfShownPage());
+    ui->widget_left->markCurrent(pageOf(shownPage));
     explainUnavailable();
 }
 
@@ -267,82 +238,28 @@ void setTipWhenDisabled(QAction *action, const QString &tip)
 
 void MainWindow::explainUnavailable()
 {
-    setTipWhenDisabled(ui->toolButton_rf, "RF_TEST needs the USB link (Port > USB).");
-    setTipWhenDisabled(ui->toolButton_dl, "DOWNLOAD needs the SPI link (Port > SPI).");
+    setTipWhenDisabled(ui->widget_left->button(Page::RfTest), "RF_TEST needs the USB link (Port > USB).");
+    setTipWhenDisabled(ui->widget_left->button(Page::Download), "DOWNLOAD needs the SPI link (Port > SPI).");
     const QString fullFeatureTip = "Needs Full Feature (File > Full Feature).";
     setTipWhenDisabled(ui->actionUSB_U, fullFeatureTip);
     setTipWhenDisabled(ui->actionUART_A, fullFeatureTip);
 }
 
-// Room for the widest button text and for icon over text in the checked
-// look, whose border and padding take the most room, in whatever font the
-// system gives.
-void MainWindow::fitNavigationColumn()
+QWidget *MainWindow::pageWidget(Page page) const
 {
-    const QList<QToolButton *> all = {ui->toolButton_reg, ui->toolButton_rf, ui->toolButton_dl};
-    // Checked: border and padding on the left, double padding on the other sides.
-    const int frameWidth = NavBorderWidth + NavBorderWidth + 2 * NavBorderWidth;
-    const int frameHeight = 2 * 2 * NavBorderWidth;
-    // The tool button's own gaps: a space either side of its text, 4 pixels
-    // under the icon; a style sheet adds 3 more pixels each way.
-    constexpr int IconTextGap = 4;
-    constexpr int StyleSheetExtra = 3;
-    int width = NavMinimumWidth;
-    int height = 0;
-    for (QToolButton *btn : all) {
-        const QFontMetrics metrics(btn->font());
-        const int text = metrics.horizontalAdvance(btn->text()) + 2 * metrics.horizontalAdvance(' ');
-        width = qMax(width, qMax(text, NavIconWidth) + frameWidth + StyleSheetExtra);
-        height = qMax(height, NavIconHeight + IconTextGap + metrics.height() + frameHeight + StyleSheetExtra);
-    }
-    for (QToolButton *btn : all)
-        btn->setMinimumSize(width, height);
-    ui->widget_left->setFixedWidth(width);
-}
-
-void MainWindow::markNavButton(QToolButton *current)
-{
-    // A button no longer offered keeps no check to come back with.
-    for (QToolButton *btn : {ui->toolButton_reg, ui->toolButton_rf, ui->toolButton_dl}) {
-        if (!navButtons.contains(btn))
-            btn->setChecked(false);
-    }
-    for (QToolButton *btn : qAsConst(navButtons)) {
-        const bool isCurrent = btn == current;
-        btn->setChecked(isCurrent);
-        btn->setIcon(QIcon(IconHelper::instance()->getPixmap(btn, !isCurrent)));
+    switch (page) {
+    case Page::Registers: return regPage;
+    case Page::RfTest: return rfPage;
+    case Page::Download:
+    default: return downloadPage;
     }
 }
 
-void MainWindow::leftWidgetToolBtnClick()
+NavigationColumn::Page MainWindow::pageOf(const QWidget *page) const
 {
-    auto *clicked = qobject_cast<QToolButton *>(sender());
-    if (!clicked)
-        return;
-    markNavButton(clicked);
-    if (QWidget *page = pageOfNavText(clicked->text()))
-        showOnlyPage(page);
-}
-
-QWidget *MainWindow::pageOfNavText(const QString &text) const
-{
-    if (text == QLatin1String("REG_ASST"))
-        return regPage;
-    if (text == QLatin1String("RF_TEST"))
-        return rfPage;
-    if (text == QLatin1String("DOWNLOAD"))
-        return downloadPage;
-    return nullptr;
-}
-
-QToolButton *MainWindow::navButtonOfShownPage() const
-{
-    for (QToolButton *btn : navButtons) {
-        const QWidget *page = pageOfNavText(btn->text());
-        if (page && !page->isHidden())
-            return btn;
-    }
-    return nullptr;
+    if (page == regPage)
+        return Page::Registers;
+    return page == rfPage ? Page::RfTest : Page::Download;
 }
 
 void MainWindow::on_actionFull_Feature_triggered(bool checked)
@@ -364,130 +281,19 @@ void MainWindow::on_actionFull_Feature_triggered(bool checked)
     on_actionSPI_S_triggered();
 }
 
-void MainWindow::buildStatusBar()
+void MainWindow::showLinkState()
 {
-    QFont font;
-    font.setPointSize(10);
-    font.setBold(true);
-
-    modeLabel = new QLabel("SPI MODE", this);
-    modeLabel->setObjectName("modeLabel");
-    modeLabel->setFont(font);
-    QPalette modePalette = modeLabel->palette();
-    modePalette.setColor(QPalette::WindowText, Qt::darkCyan);
-    modeLabel->setPalette(modePalette);
-    modeLabel->setFixedWidth(110);
-    modeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-
-    statusLabel = new QLabel(this);
-    statusLabel->setObjectName("statusLabel");
-    statusLabel->setFont(font);
-    QPalette statusPalette = statusLabel->palette();
-    statusPalette.setColor(QPalette::WindowText, ConnectedColor);
-    statusLabel->setPalette(statusPalette);
-    statusLabel->setFixedWidth(420);
-    statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-
-    linkIconLabel = new QLabel(this);
-    linkIconLabel->setObjectName("linkIconLabel");
-    linkIconLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    linkIconLabel->setPixmap(QPixmap(":/image/usb_connected.png"));
-
-    linkInfoLabel = new ElidedLabel(this);
-    linkInfoLabel->setObjectName("linkInfoLabel");
-    linkInfoLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    statusLabel->setToolTip(LinkDiagnostics::lookedForText());
-
-    ui->statusbar->addWidget(modeLabel, 1);
-    ui->statusbar->addWidget(statusLabel, 1);
-    // Most of the room left goes to what answered; the icon needs little.
-    ui->statusbar->addWidget(linkInfoLabel, 8);
-    ui->statusbar->addWidget(linkIconLabel, 1);
+    statusLine->showLink(links->statusText(), links->isConnected(), links->linkInfo());
 }
 
-void MainWindow::setStatusText(const QString &text)
+void MainWindow::warnFirmware()
 {
-    QPalette palette = statusLabel->palette();
-    palette.setColor(QPalette::All, QPalette::WindowText,
-                     device && device->isOpen() ? ConnectedColor : QColor(Qt::darkGray));
-    statusLabel->setPalette(palette);
-    statusLabel->setText(text);
-    // The icon always says what the text says.
-    linkIconLabel->setPixmap(
-        QPixmap(device && device->isOpen() ? ":/image/usb_connected.png" : ":/image/usb_disconnected.png"));
-}
-
-void MainWindow::setLinkInfo(const QString &text)
-{
-    linkInfoLabel->setText(text);
-    linkInfoLabel->setToolTip(QString("%1\n%2").arg(text, LinkDiagnostics::lookedForText()));
-}
-
-QString MainWindow::uartStatusText(const QString &pattern) const
-{
-    const UartSettings line = uartConfig->settings();
-    // One pass, so a '%' in a typed port path is shown as it is.
-    return pattern.arg(line.portName, QString::number(line.baudRate), QString::number(int(line.dataBits)),
-                       QString::number(int(line.stopBits)), QString::number(int(line.parity)),
-                       QString::number(int(line.flowControl)));
-}
-
-QString MainWindow::connectedText() const
-{
-    if (linkMode == LinkMode::SerialPort)
-        return uartStatusText("%1 Connected,%2,%3,%4,%5,%6");
-    if (linkMode == LinkMode::UsbAdapter)
-        return QString("Device Connected,Device ID:%1").arg(device->openedAdapterIndex());
-    return "Device Connected";
-}
-
-QString MainWindow::disconnectedText() const
-{
-    if (linkMode == LinkMode::SerialPort)
-        return uartStatusText("%1 Disconnected,%2,%3,%4,%5,%6");
-    return "Device Disconnected";
-}
-
-void MainWindow::showDisconnected(const QString &reason)
-{
-    device->close();
-    setStatusText(disconnectedText());
-    setLinkInfo(reason);
-}
-
-// Fills the line beside the status text with what really answered: the
-// adapter, the bridge's firmware and the chip's identifier.
-void MainWindow::showWhatAnswered(FirmwareCheck firmwareCheck)
-{
-    LinkDiagnostics diagnostics(*device);
-    QString adapter = diagnostics.adapterText();
-
-    auto *bridge = device->linkMode() == LinkMode::SpiBridge ? static_cast<QHID_SPI_Class *>(device) : nullptr;
-    const bool checkFirmware = bridge && firmwareCheck == FirmwareCheck::CheckAndWarn;
-    if (checkFirmware)
-        bridgeFirmware = bridge->checkFirmwareVersion() ? Firmware::Expected : Firmware::Other;
-    if (bridge && bridgeFirmware != Firmware::Unknown)
-        adapter += ", " + LinkDiagnostics::firmwareText(bridgeFirmware == Firmware::Expected);
-
-    // A page's sequence owns the link while it is busy.
-    const QString chip =
-        device->isBusy() ? QString("chip not read (device busy)") : LinkDiagnostics::chipText(diagnostics.readChipId());
-    // The chip first: when the line is cut short, the adapter's details go.
-    setLinkInfo(QString("%1 via %2").arg(chip, adapter));
-
-    if (checkFirmware && bridgeFirmware == Firmware::Other)
-        QMessageBox::warning(this, "warning", "SPI FW vesion error.");
-}
-
-void MainWindow::refreshWhenFree()
-{
-    if (!deferredRefresh->isActive())
-        deferredRefresh->start();
+    QMessageBox::warning(this, "warning", "SPI FW vesion error.");
 }
 
 bool MainWindow::refuseWhileBusy()
 {
-    if (!device || !device->isBusy())
+    if (!links->isBusy())
         return false;
     QMessageBox box(QMessageBox::Warning, "warning", "Device busy,Please wait.", QMessageBox::Ok, this);
     // That test never ends by itself: waiting would not help.
@@ -497,54 +303,25 @@ bool MainWindow::refuseWhileBusy()
     return true;
 }
 
-void MainWindow::usbPortRefresh()
-{
-    if (!device)
-        return;
-    if (device->isBusy()) {
-        refreshWhenFree();
-        return;
-    }
-    deferredRefresh->stop();
-    if (device->isOpen()) {
-        uint8_t probe = 0;
-        if (!device->readReg8(ProbeRegType, ProbeRegAddr, &probe)) {
-            showDisconnected(LinkDiagnostics(*device).lostLinkReason());
-            return;
-        }
-    } else if (device->open()) {
-        setStatusText(connectedText());
-    } else {
-        showDisconnected(LinkDiagnostics(*device).openFailureReason());
-        return;
-    }
-    showWhatAnswered(FirmwareCheck::CheckAndWarn);
-}
-
 bool MainWindow::setLinkMode(LinkMode mode)
 {
-    // A page or worker in the middle of a sequence still uses the device
-    // object: replacing it now would pull it from under them.
     if (refuseWhileBusy())
         return false;
-
-    linkMode = mode;
-    if (device) {
-        if (device->isOpen())
-            device->close();
-        delete device;
-        device = nullptr;
-    }
-    bridgeFirmware = Firmware::Unknown;
-
     // The serial link opens with what the boxes show now.
     if (mode == LinkMode::SerialPort)
         uartConfig->saveSettings(settings);
-    device = LinkFactory::create(mode, currentLinkSettings()).release();
-    ui->toolButton_rf->setEnabled(linkMode == LinkMode::UsbAdapter);
-    ui->toolButton_dl->setEnabled(linkMode == LinkMode::SpiBridge);
-    ui->actionUART_Config->setEnabled(linkMode == LinkMode::SerialPort);
-    traceControl->setMedium(linkMode == LinkMode::SerialPort ? TraceMedium::Serial : TraceMedium::Hid);
+    LinkSettings link = links->linkSettings();
+    link.uart = uartConfig->settings();
+    return links->switchLink(mode, link);
+}
+
+void MainWindow::handDeviceToPages(QHID_Basic_Class *device)
+{
+    const LinkMode mode = links->linkMode();
+    ui->widget_left->button(Page::RfTest)->setEnabled(mode == LinkMode::UsbAdapter);
+    ui->widget_left->button(Page::Download)->setEnabled(mode == LinkMode::SpiBridge);
+    ui->actionUART_Config->setEnabled(mode == LinkMode::SerialPort);
+    traceControl->setMedium(mode == LinkMode::SerialPort ? TraceMedium::Serial : TraceMedium::Hid);
 
     rfPage->setDevice(device);
     regPage->setDevice(device, *settings);
@@ -555,32 +332,20 @@ bool MainWindow::setLinkMode(LinkMode mode)
     // stays, filling the work area.
     showOnlyPage(shownPage);
     explainUnavailable();
-    usbPortRefresh();
-    return true;
-}
-
-// This window owns the HID layer's notifications; the serial settings are
-// those last saved.
-LinkSettings MainWindow::currentLinkSettings()
-{
-    LinkSettings link;
-    link.ownerWindow = static_cast<NativeWindowHandle>(winId());
-    link.usb.fixedPauses = usbFixedPauses;
-    link.uart = uartConfig->settings();
-    return link;
 }
 
 void MainWindow::checkModeActions()
 {
-    ui->actionUSB_U->setChecked(linkMode == LinkMode::UsbAdapter);
-    ui->actionSPI_S->setChecked(linkMode == LinkMode::SpiBridge);
-    ui->actionUART_A->setChecked(linkMode == LinkMode::SerialPort);
+    const LinkMode mode = links->linkMode();
+    ui->actionUSB_U->setChecked(mode == LinkMode::UsbAdapter);
+    ui->actionSPI_S->setChecked(mode == LinkMode::SpiBridge);
+    ui->actionUART_A->setChecked(mode == LinkMode::SerialPort);
 }
 
 void MainWindow::selectLinkMode(LinkMode mode, const QString &modeText)
 {
     if (setLinkMode(mode))
-        modeLabel->setText(modeText);
+        statusLine->setModeText(modeText);
     // On refusal the marks go back to the mode still in use.
     checkModeActions();
 }
@@ -610,51 +375,30 @@ void MainWindow::on_actionUART_Config_triggered()
 void MainWindow::applySerialSettings()
 {
     // Outside UART mode the settings wait for the next choice of UART.
-    if (linkMode == LinkMode::SerialPort)
+    if (links->linkMode() == LinkMode::SerialPort)
         setLinkMode(LinkMode::SerialPort);
 }
 
-void MainWindow::applyUsbTiming()
-{
-    if (device && device->linkMode() == LinkMode::UsbAdapter)
-        static_cast<QHID_USB_Class *>(device)->setFixedPauses(usbFixedPauses);
-}
-
-// Takes effect with the next command, also on a link that is open.
 void MainWindow::on_actionUSB_Fixed_Pauses_triggered(bool checked)
 {
-    usbFixedPauses = checked;
-    applyUsbTiming();
+    links->setUsbFixedPauses(checked);
 }
 
 // Closing or reopening under a running job would end it midway.
 void MainWindow::on_actionConnect_triggered()
 {
-    if (refuseWhileBusy())
+    if (refuseWhileBusy() || links->reconnect())
         return;
-    if (device->isOpen())
-        device->close();
-    if (device->open()) {
-        setStatusText(connectedText());
-        showWhatAnswered(FirmwareCheck::KeepLastResult);
-        return;
-    }
     // The link is closed now, whatever it was before: say so, and why.
-    const QString reason = LinkDiagnostics(*device).openFailureReason();
-    showDisconnected(reason);
     QMessageBox box(QMessageBox::Warning, "warning", "Connect device fail.", QMessageBox::Ok, this);
-    box.setInformativeText(reason);
+    box.setInformativeText(links->linkInfo());
     box.exec();
 }
 
 void MainWindow::on_actionDisconnect_triggered()
 {
-    if (refuseWhileBusy())
-        return;
-    if (device->isOpen())
-        device->close();
-    setStatusText(disconnectedText());
-    setLinkInfo("link closed (Disconnect)");
+    if (!refuseWhileBusy())
+        links->disconnectLink();
 }
 
 void MainWindow::on_actionExit_triggered()
@@ -677,52 +421,3 @@ void MainWindow::closeEvent(QCloseEvent *event)
     uartConfig->close();
     QMainWindow::closeEvent(event);
 }
-
-#ifdef Q_OS_WIN
-void MainWindow::registerDeviceNotify()
-{
-    DEV_BROADCAST_DEVICEINTERFACE_W filter = {};
-    filter.dbcc_size = sizeof(filter);
-    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-    HidD_GetHidGuid(&filter.dbcc_classguid);
-    devNotify = RegisterDeviceNotificationW(reinterpret_cast<HWND>(winId()), &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
-}
-
-void MainWindow::unregisterDeviceNotify()
-{
-    if (devNotify && devNotify != INVALID_HANDLE_VALUE)
-        UnregisterDeviceNotification(devNotify);
-    devNotify = INVALID_HANDLE_VALUE;
-}
-
-bool MainWindow::nativeEvent(const QByteArray &eventType, void *message, long *result)
-{
-    if (eventType != "windows_generic_MSG")
-        return QMainWindow::nativeEvent(eventType, message, result);
-    const MSG *msg = static_cast<const MSG *>(message);
-    if (msg->message == WM_DEVICECHANGE
-        && (msg->wParam == DBT_DEVICEARRIVAL || msg->wParam == DBT_DEVICEREMOVECOMPLETE)) {
-        emit deviceChanged();
-        return true;
-    }
-    return false;
-}
-#else
-void MainWindow::registerDeviceNotify()
-{
-    devNotify = HidOsLayer::current().createHotplugMonitor(this);
-    if (devNotify)
-        connect(devNotify, &HidHotplugMonitor::devicesChanged, this, &MainWindow::deviceChanged);
-}
-
-void MainWindow::unregisterDeviceNotify()
-{
-    delete devNotify;
-    devNotify = nullptr;
-}
-
-bool MainWindow::nativeEvent(const QByteArray &eventType, void *message, long *result)
-{
-    return QMainWindow::nativeEvent(eventType, message, result);
-}
-#endif

@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "widgets/IconHelper.h"
+#include "widgets/NavigationColumn.h"
 #include "widgets/QImgPushButton.h"
 
 namespace {
@@ -109,47 +109,17 @@ void PreviewWindow::buildToolBar()
 
 QWidget *PreviewWindow::buildNavigation()
 {
-    auto *panel = new QWidget;
-    panel->setObjectName("widget_left");
-    panel->setProperty("flag", "left");
-    panel->setMaximumWidth(90);
-    auto *layout = new QVBoxLayout(panel);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    const char *const names[] = {"toolButton_reg", "toolButton_rf", "toolButton_dl"};
-    const char *const texts[] = {"REG_ASST", "RF_TEST", "DOWNLOAD"};
-    for (int i = 0; i < 3; ++i) {
-        auto *button = new QToolButton;
-        button->setObjectName(names[i]);
-        button->setText(texts[i]);
-        button->setMinimumWidth(100);
-        QFont font = button->font();
-        font.setPointSize(10);
-        font.setBold(true);
-        button->setFont(font);
-        button->setCheckable(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        connect(button, &QToolButton::clicked, this, &PreviewWindow::navigationClicked);
-        layout->addWidget(button);
-        navButtons.append(button);
-    }
-    layout->addStretch(1);
-
-    IconHelper::instance()->setStyle(panel, navButtons, {0xF233, 0xF143, 0xF019}, 25, 45, 30, "left", 5, "#00BB9E",
-                                     "#DEF0FE", "#EAF7FF", "#386487", "#386487");
-    navButtons.last()->click();
-    return panel;
+    navigation = new NavigationColumn;
+    navigation->setObjectName("widget_left");
+    using Page = NavigationColumn::Page;
+    navigation->offer({Page::Registers, Page::RfTest, Page::Download});
+    navigation->markCurrent(Page::Download);
+    return navigation;
 }
 
-void PreviewWindow::navigationClicked()
+QToolButton *PreviewWindow::navigationButton(int index) const
 {
-    auto *clicked = qobject_cast<QToolButton *>(sender());
-    for (QToolButton *button : qAsConst(navButtons)) {
-        const bool current = button == clicked;
-        button->setChecked(current);
-        button->setIcon(QIcon(IconHelper::instance()->getPixmap(button, !current)));
-    }
+    return navigation->offeredButtons().value(index);
 }
 
 QWidget *PreviewWindow::buildWorkArea()

@@ -2,9 +2,9 @@
 #ifndef PREVIEWWINDOW_H
 #define PREVIEWWINDOW_H
 
-#include <QList>
 #include <QMainWindow>
 
+class NavigationColumn;
 class QToolButton;
 class QWidget;
 
@@ -18,10 +18,7 @@ class PreviewWindow : public QMainWindow
 public:
     explicit PreviewWindow(QWidget *parent = nullptr);
 
-    QToolButton *navigationButton(int index) const { return navButtons.value(index); }
-
-private slots:
-    void navigationClicked();
+    QToolButton *navigationButton(int index) const;
 
 private:
     void buildToolBar();
@@ -34,7 +31,7 @@ private:
     QWidget *buildSpriteSheets();
     void buildStatusBar();
 
-    QList<QToolButton *> navButtons;
+    NavigationColumn *navigation = nullptr;
 };
 
 #endif // PREVIEWWINDOW_H
