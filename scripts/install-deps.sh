@@ -15,6 +15,8 @@ esac
 packages=(
   build-essential cmake ninja-build pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev
+  # the RF page's statistics plot
+  libqt5charts5-dev
   libhidapi-dev libudev-dev
   fonts-font-awesome
   # <linux/uhid.h> for the uhid front-end, built with everything else
