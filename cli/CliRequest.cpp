@@ -40,6 +40,17 @@ const OptionDef optionDefs[] = {
     {"dry-run", nullptr},
     {"keep-going", nullptr},
     {"strict", nullptr},
+    {"duration", "SECONDS"},
+    {"csv", "FILE"},
+    {"no-ack", nullptr},
+    {"ack-payload", nullptr},
+    {"multi-pipe", nullptr},
+    {"dynamic-len", nullptr},
+    {"support256", nullptr},
+    {"length", "N"},
+    {"delay", "MS"},
+    {"times", "N"},
+    {"write-pipe", "0-5"},
 };
 
 QCommandLineParser &prepare(QCommandLineParser &parser)

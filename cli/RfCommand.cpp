@@ -6,6 +6,7 @@
 #include "CliOutput.h"
 #include "CliRequest.h"
 #include "CliResult.h"
+#include "RfContinuousCommand.h"
 
 #include "link/DeviceBusyHold.h"
 #include "link/QHID_Basic_Class.h"
@@ -40,6 +41,8 @@ public:
 CliExit RfCommand::run(const CliContext &context)
 {
     const QString name = context.request.command()->name;
+    if (name == "rf continuous")
+        return RfContinuousCommand::run(context);
     if (name == "rf kmod") {
         KmodCalibration::Rate rate;
         const QString given = context.request.arguments().at(0);

@@ -12,7 +12,10 @@ QString tr(const char *text)
 
 double PacketFigures::perPercent() const
 {
-    const double base = expected > 0 ? double(expected) : double(received + missing);
+    // A test that runs past its count (an adapter that keeps sending) is
+    // rated on what came, so the rate stays within 100 %.
+    const uint64_t seen = received + missing;
+    const double base = double(expected > 0 ? qMax(expected, seen) : seen);
     return base > 0 ? double(missing) / base * 100.0 : 0.0;
 }
 

@@ -25,7 +25,8 @@ struct PacketFigures
     double secondsSinceLast = -1; // -1: no packet yet
     bool finished = false;
 
-    // missing / expected, or missing / (received + missing) without a count.
+    // missing / expected, or missing / (received + missing) without a count
+    // or past it.
     double perPercent() const;
     // One log line with every figure.
     QString summaryLine() const;

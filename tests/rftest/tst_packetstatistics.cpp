@@ -65,6 +65,8 @@ void TestPacketStatistics::counts_data()
     QTest::newRow("nothing") << V{} << 50ull << 0ull << 0ull << 0ull << 0ull << 0ull << 0.0;
     QTest::newRow("one gap") << V{1, 2, 3, 5, 6} << 0ull << 5ull << 5ull << 0ull << 0ull << 1ull << 100.0 / 6;
     QTest::newRow("gap, count set") << V{1, 2, 3, 5, 6} << 10ull << 5ull << 5ull << 0ull << 0ull << 1ull << 10.0;
+    QTest::newRow("gap, past the count") << V{1, 2, 3, 5, 6} << 4ull << 5ull << 5ull << 0ull << 0ull << 1ull
+                                         << 100.0 / 6;
     QTest::newRow("first numbers lost") << V{4, 5} << 0ull << 2ull << 2ull << 0ull << 0ull << 3ull << 60.0;
     QTest::newRow("duplicates") << V{1, 1, 2, 2, 2, 3} << 0ull << 6ull << 3ull << 3ull << 0ull << 0ull << 0.0;
     QTest::newRow("page's example 1 1 2 4 3")
