@@ -70,8 +70,9 @@ CliExit RfCommand::ber(const CliContext &context)
         const DeviceBusyHold busy(device);
         ok = test.run();
     }
-    QJsonObject fields{{"log", QJsonArray::fromStringList(log.lines)}};
+    QJsonObject fields{{"log", QJsonArray::fromStringList(log.lines)}, {"pass", test.passed()}};
     if (!ok) {
+        fields.insert("failure", test.failure());
         QString detail = log.lines.join(" ");
         const CliExit exit = context.connection.failureExit(&detail);
         return report(context, CliResult::failure("rf ber", exit, detail, fields));
@@ -81,7 +82,8 @@ CliExit RfCommand::ber(const CliContext &context)
     fields.insert("total", qint64(total));
     fields.insert("errors", qint64(errors));
     fields.insert("berPercent", BerTest::berPercent(total, errors));
-    return report(context, CliResult::success("rf ber", BerTest::resultLine(total, errors), fields));
+    return report(context, CliResult::success(
+                               "rf ber", BerTest::resultLine(total, errors) + "\n" + test.resultSummaryLine(), fields));
 }
 
 CliExit RfCommand::kmod(const CliContext &context)
@@ -102,12 +104,10 @@ CliExit RfCommand::kmod(const CliContext &context)
         const CliExit exit = context.connection.failureExit(&detail);
         return report(context, CliResult::failure("rf kmod", exit, detail, fields));
     }
+    const uint32_t code = calibration.lastCode();
     fields.insert("count", qint64(calibration.lastCount()));
-    fields.insert("code", qint64(calibration.lastCode()));
-    return report(context, CliResult::success("rf kmod",
-                                              QString("KMOD calibration %1 OK: count %2, code 0x%3")
-                                                  .arg(KmodCalibration::rateName(rate))
-                                                  .arg(calibration.lastCount())
-                                                  .arg(calibration.lastCode(), 3, 16, QChar('0')),
-                                              fields));
+    fields.insert("code", qint64(code));
+    fields.insert("registers", QJsonObject{{"0x5a bit 0", qint64(code >> 8)}, {"0x5b", qint64(code & 0xFF)}});
+    // The calibration's own last two lines: "KMOD calibration 2M OK." and its result line.
+    return report(context, CliResult::success("rf kmod", log.lines.mid(log.lines.size() - 2).join("\n"), fields));
 }
