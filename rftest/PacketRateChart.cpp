@@ -67,7 +67,9 @@ void PacketRateChart::addFigures(const PacketFigures &f)
     highestPer = qMax(highestPer, f.perPercent());
     timeAxis->setRange(0, qMax(ShortestTimeSpan, f.elapsedSeconds));
     rateAxis->setRange(0, qMax(LowestRateSpan, highestRate * 1.1));
+    rateAxis->applyNiceNumbers();
     perAxis->setRange(0, qMax(LowestPerSpan, qMin(100.0, highestPer * 1.1)));
+    perAxis->applyNiceNumbers();
 }
 
 int PacketRateChart::pointCount() const

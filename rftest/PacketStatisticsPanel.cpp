@@ -15,6 +15,8 @@ PacketStatisticsPanel::PacketStatisticsPanel(QWidget *parent) : QGroupBox(parent
         auto *name = new QLabel(figure.first, this);
         auto *value = new QLabel(this);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Wide enough for long counts, so the panel does not jump as they grow.
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("100.000%00")));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setObjectName("label_statistics_" + figure.first.toLower().replace(' ', '_').remove('/'));
         layout->addRow(name, value);

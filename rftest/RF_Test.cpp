@@ -26,6 +26,7 @@
 #include <QRegularExpressionValidator>
 #include <QSettings>
 #include <QTextCursor>
+#include <QToolButton>
 
 namespace {
 const char settingsGroup[] = "RF_SETTINGS";
@@ -89,6 +90,9 @@ void RF_Test::setUpForm()
                            ui->checkBox_continuous_ackpayload, ui->checkBox_continuous_support256})
         box->setChecked(false);
 
+    // The groups keep their texts whole; the log gives way when the page is narrow.
+    for (QGroupBox *group : {ui->groupBox_2, ui->groupBox_3, ui->groupBox})
+        group->setSizePolicy(QSizePolicy::Minimum, group->sizePolicy().verticalPolicy());
     ui->plainTextEdit_log->setReadOnly(true);
     ui->plainTextEdit_log->setMaximumBlockCount(0);
     ui->pushButton_savelog->setText(QString());
@@ -99,7 +103,7 @@ void RF_Test::setUpForm()
     setTestButtonsEnabled(true);
     ui->pushButton_continuous_stop->setEnabled(false);
     // Plain members, not slots: the page's meta-object keeps its methods.
-    connect(ui->pushButton_savecsv, &QPushButton::clicked, this, &RF_Test::askAndSaveStatisticsCsv);
+    connect(ui->toolButton_savecsv, &QToolButton::clicked, this, &RF_Test::askAndSaveStatisticsCsv);
     connect(ui->pushButton_savechart, &QPushButton::clicked, this, &RF_Test::askAndSaveChartPng);
 }
 

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,7 +38,7 @@ private:
             qFatal("no widget %s", name);
         return widget;
     }
-    void click(const char *button) { child<QPushButton>(button)->click(); }
+    void click(const char *button) { child<QAbstractButton>(button)->click(); }
     QStringList logLines() const;
     PacketStatisticsPanel *panel() const { return child<PacketStatisticsPanel>("groupBox_statistics"); }
     PacketRateChart *chart() const { return child<PacketRateChart>("chartView_statistics"); }
@@ -93,6 +94,8 @@ void TestRfStatisticsPage::runTest(const std::vector<uint8_t> &numbers)
     click("pushButton_continuous_test");
     QTRY_VERIFY_WITH_TIMEOUT(generator.reportsSent() >= before + numbers.size(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(rig->adapterDevice->queuedInputReports() == 0, 10000);
+    // The loop publishes every 100 ms, which may be after the last report.
+    QTRY_VERIFY_WITH_TIMEOUT(!page->statistics().rows().isEmpty(), 10000);
     click("pushButton_continuous_stop");
 }
 
@@ -181,8 +184,8 @@ void TestRfStatisticsPage::csvOfTheLastTest()
 
 void TestRfStatisticsPage::csvButtonWithoutStatistics()
 {
-    QVERIFY(child<QPushButton>("pushButton_savecsv")->isEnabled());
-    click("pushButton_savecsv");
+    QVERIFY(child<QToolButton>("toolButton_savecsv")->isEnabled());
+    click("toolButton_savecsv");
     QCOMPARE(boxes->texts, QStringList{"No continuous test statistics yet."});
     QTemporaryDir dir;
     QVERIFY(!page->saveStatisticsCsv(dir.filePath("no-such-folder/stats.csv")));
