@@ -15,6 +15,8 @@ constexpr double ShortestTimeSpan = 10.0; // seconds shown before the test is th
 constexpr double LowestPerSpan = 1.0;     // percent
 constexpr double LowestRateSpan = 10.0;   // packets per second
 
+// The legend names the two value axes; their titles would leave the
+// labels too little room on a small plot.
 QValueAxis *makeAxis(const QString &title, const char *format)
 {
     auto *axis = new QValueAxis;
@@ -27,7 +29,7 @@ QValueAxis *makeAxis(const QString &title, const char *format)
 
 PacketRateChart::PacketRateChart(QWidget *parent)
     : QChartView(parent), rateSeries(new QLineSeries), perSeries(new QLineSeries), timeAxis(makeAxis(tr("s"), "%.0f")),
-      rateAxis(makeAxis(tr("packets/s"), "%.0f")), perAxis(makeAxis(tr("PER %"), "%.1f"))
+      rateAxis(makeAxis(QString(), "%.0f")), perAxis(makeAxis(QString(), "%.1f"))
 {
     auto *chart = new QChart;
     chart->setMargins(QMargins(2, 2, 2, 2));

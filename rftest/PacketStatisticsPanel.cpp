@@ -1,28 +1,35 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "PacketStatisticsPanel.h"
 
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 
 PacketStatisticsPanel::PacketStatisticsPanel(QWidget *parent) : QGroupBox(parent)
 {
     setTitle(tr("Statistics"));
-    auto *layout = new QFormLayout(this);
+    // As wide as its figures; the plot beside it takes the rest.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    auto *layout = new QGridLayout(this);
     layout->setHorizontalSpacing(8);
     layout->setVerticalSpacing(2);
-    layout->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    for (const auto &figure : PacketFigures().namedValues()) {
-        auto *name = new QLabel(figure.first, this);
+    const auto figures = PacketFigures().namedValues();
+    // Two columns of name and value, so that the panel stays low.
+    const int rows = (figures.size() + 1) / 2;
+    for (int i = 0; i < figures.size(); ++i) {
+        auto *name = new QLabel(figures[i].first, this);
         auto *value = new QLabel(this);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        // Wide enough for long counts, so the panel does not jump as they grow.
-        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("100.000%00")));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        value->setObjectName("label_statistics_" + figure.first.toLower().replace(' ', '_').remove('/'));
-        layout->addRow(name, value);
+        // Wide enough for long counts, so the panel does not jump as they grow.
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("100.000%")));
+        value->setObjectName("label_statistics_" + figures[i].first.toLower().replace(' ', '_').remove('/'));
+        const int column = i / rows * 2;
+        layout->addWidget(name, i % rows, column);
+        layout->addWidget(value, i % rows, column + 1);
         names << name;
         values << value;
     }
+    layout->setRowStretch(rows, 1);
     showFigures(PacketFigures());
 }
 

@@ -148,21 +148,22 @@ void TestPacketStatistics::summaryLine()
 {
     PacketFigures f;
     f.expected = 50;
-    f.received = 49;
-    f.inOrder = 47;
+    f.received = 48;
+    f.inOrder = 46;
     f.duplicated = 1;
     f.outOfOrder = 1;
     f.missing = 2;
     f.elapsedSeconds = 2.5;
     f.packetsPerSecond = 19.6;
     f.secondsSinceLast = 0.34;
-    QCOMPARE(f.summaryLine(), QString("Continuous test summary: Expected 50, Received 49, In order 47, Duplicated 1, "
+    QCOMPARE(f.summaryLine(), QString("Continuous test summary: Expected 50, Received 48, In order 46, Duplicated 1, "
                                       "Out of order 1, Missing 2, PER 4.000%, Elapsed 2.5 s, Packets/s 19.6, "
                                       "Since last 0.3 s."));
     f.expected = 0;
+    f.missing = 3;
     f.secondsSinceLast = -1;
     QVERIFY(f.summaryLine().contains("Expected not set,"));
-    QVERIFY(f.summaryLine().contains("PER 3.922%")); // 2 / 51
+    QVERIFY(f.summaryLine().contains("PER 5.882%")); // 3 / 51
     QVERIFY(f.summaryLine().endsWith("Since last -."));
 }
 
