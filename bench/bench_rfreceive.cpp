@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 // Receive loop of the continuous test: CPU time of its thread while idle
-// and while packages stream in, and the highest package rate it follows
-// without missing a number. Floor: USB full speed, one interrupt report per
-// millisecond (1000 reports/s).
+// and while packages stream in, the highest package rate it follows
+// without missing a number, and what its packet statistics cost per
+// report. Floor: USB full speed, one interrupt report per millisecond
+// (1000 reports/s).
 //
 //   bench_rfreceive            simulated adapter in-process
 //   bench_rfreceive --uhid     simulated adapter as a kernel device (needs /dev/uhid, e.g. in the test VM)
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
 #include "rftest/ContinuousTestConfig.h"
+#include "rftest/PacketStatistics.h"
 #include "rftest/QWorkThread.h"
 #include "sim/SimBench.h"
 #include "sim/uhid/UhidFrontEnd.h"
@@ -59,6 +61,9 @@ public:
         QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
         QObject::connect(
             worker, &QWorkThread::printMessage, worker, [this](const QString &) { ++logged; }, Qt::DirectConnection);
+        // Queued to this thread, as the page gets them.
+        QObject::connect(worker, &QWorkThread::statisticsChanged, &counter,
+                         [this](const PacketFigures &) { ++updates; });
         thread.start();
         QMetaObject::invokeMethod(
             worker, [this] { loopThread = pthread_self(); }, Qt::BlockingQueuedConnection);
@@ -80,8 +85,10 @@ public:
     double cpuPercent() const { return wallAtStop > 0 ? 100.0 * cpuAtStop / wallAtStop : 0; }
 
     std::atomic<int> logged{0};
+    int updates = 0;
 
 private:
+    QObject counter;
     QThread thread;
     QWorkThread *worker;
     pthread_t loopThread{};
@@ -101,6 +108,7 @@ void printIdle(const char *what, QHID_Basic_Class *device)
 struct StreamResult
 {
     int logged = 0;
+    int updates = 0; // statistics the loop published
     double cpuPercent = 0;
     double rate = 0; // reports per second the adapter really sent
 };
@@ -124,7 +132,8 @@ StreamResult runStream(QHID_Basic_Class *device, SimUsbAdapter &adapter, int int
         QThread::msleep(100);
     }
     run.stop();
-    return {run.logged, run.cpuPercent(), rate};
+    QCoreApplication::processEvents();
+    return {run.logged, run.updates, run.cpuPercent(), rate};
 }
 
 void printStreams(QHID_Basic_Class *device, SimUsbAdapter &adapter)
@@ -134,16 +143,64 @@ void printStreams(QHID_Basic_Class *device, SimUsbAdapter &adapter)
         for (int attempt = 0; attempt < 3; ++attempt) {
             const StreamResult result = runStream(device, adapter, intervalUs);
             const bool complete = result.logged >= packagesPerRun;
-            std::printf("  asked %6.0f, sent %6.0f reports/s (%5.2f x floor): %3d of %d counted, loop thread CPU "
-                        "%6.1f %%%s\n",
+            std::printf("  asked %6.0f, sent %6.0f reports/s (%5.2f x floor): %3d of %d counted, %2d statistics "
+                        "updates, loop thread CPU %6.1f %%%s\n",
                         1e6 / intervalUs, result.rate, result.rate / floorReportsPerSecond, result.logged,
-                        packagesPerRun, result.cpuPercent, complete ? "" : "  <- numbers missed");
+                        packagesPerRun, result.updates, result.cpuPercent, complete ? "" : "  <- numbers missed");
             if (complete && result.rate > best)
                 best = result.rate;
         }
     }
     std::printf("  highest rate without a missed number: %.0f reports/s = %.2f x floor\n", best,
                 best / floorReportsPerSecond);
+}
+
+// What the loop does per report besides the read, without and with the
+// statistics: the package number parsed, then counted and the publishing
+// time checked.
+void printStatisticsCost()
+{
+    constexpr int reports = 2000000;
+    uint8_t report[QWorkThread::ReportSize] = {6, 0x60};
+    uint32_t sink = 0;
+    QElapsedTimer timer;
+
+    timer.start();
+    for (int i = 0; i < reports; ++i) {
+        report[10] = "0123456789ABCDEF"[(i >> 4) & 0xF];
+        report[11] = "0123456789ABCDEF"[i & 0xF];
+        uint32_t number = 0;
+        QWorkThread::packageNumber(report, &number);
+        sink += number;
+    }
+    const double parseNs = double(timer.nsecsElapsed()) / reports;
+
+    PacketStatistics statistics;
+    QElapsedTimer clock;
+    clock.start();
+    statistics.start(0);
+    int64_t publishAtMs = QWorkThread::StatisticsIntervalMs;
+    timer.restart();
+    for (int i = 0; i < reports; ++i) {
+        report[10] = "0123456789ABCDEF"[(i >> 4) & 0xF];
+        report[11] = "0123456789ABCDEF"[i & 0xF];
+        uint32_t number = 0;
+        QWorkThread::packageNumber(report, &number);
+        const int64_t nowMs = clock.elapsed();
+        statistics.record(uint8_t(number), nowMs);
+        if (nowMs >= publishAtMs) {
+            sink += uint32_t(statistics.snapshot(nowMs).received);
+            publishAtMs = nowMs + QWorkThread::StatisticsIntervalMs;
+        }
+    }
+    const double withStatisticsNs = double(timer.nsecsElapsed()) / reports;
+    const double statisticsNs = withStatisticsNs - parseNs;
+    const double floorNs = 1e9 / floorReportsPerSecond;
+    const bool allCounted = statistics.snapshot(clock.elapsed()).received == uint64_t(reports);
+    std::printf("  per report: number parsed %.0f ns, with statistics %.0f ns: statistics %.0f ns = %.5f x the "
+                "floor's %.0f ns a report (%s counted; %u)\n",
+                parseNs, withStatisticsNs, statisticsNs, statisticsNs / floorNs, floorNs,
+                allCounted ? "all" : "NOT all", sink % 2);
 }
 
 int benchInProcess()
@@ -159,6 +216,7 @@ int benchInProcess()
         std::printf("cannot open the simulated adapters\n");
         return 1;
     }
+    printStatisticsCost();
     printIdle("USB link, no test running", &usb);
     printIdle("SPI link (readData always fails)", &spi);
     printStreams(&usb, bench.usbAdapterModel());

@@ -185,6 +185,25 @@ QVector<CliCommandInfo> makeCommands()
                      "computed from it. It uses 32-bit registers, which the SPI bridge cannot\n"
                      "read: over the SPI bridge it is refused (exit 2) before anything is sent;\n"
                      "use --link usb or --link uart."});
+    commands.append({"rf continuous",
+                     0,
+                     2,
+                     {"duration", "csv", "no-ack", "ack-payload", "multi-pipe", "dynamic-len", "support256", "length",
+                      "delay", "times", "write-pipe"},
+                     true,
+                     "rf continuous [send|recv] --duration SECONDS [--csv FILE] [options]",
+                     "Run the continuous transmission test for a set time and count the packets.",
+                     "The RF page's continuous test over the USB adapter (--link usb): sends the\n"
+                     "start command, counts the package reports for --duration seconds (or until\n"
+                     "Ctrl-C), sends the stop command and prints the summary: packets expected\n"
+                     "(Times x 10), received, in order, duplicated, out of order, missing, the\n"
+                     "packet error rate, elapsed time and packets per second. --csv FILE writes\n"
+                     "the figures as they came in (ten a second at most) and the summary.\n"
+                     "The test's options, with the page's defaults: send (or recv); --no-ack\n"
+                     "(W_Tx_No_ACK instead of W_Tx_Payload); --ack-payload, --multi-pipe,\n"
+                     "--dynamic-len, --support256; --length N (20; at most 32, 256 with\n"
+                     "--support256), --delay MS (5), --times N (5, in tens of packets),\n"
+                     "--write-pipe 0-5 (3). Exit 1 when the start or stop command fails."});
     commands.append({"batch",
                      0,
                      1,

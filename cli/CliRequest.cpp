@@ -51,6 +51,16 @@ const OptionDef optionDefs[] = {
     {"result", "ok|failed|stopped"},
     {"image", "SHA256"},
     {"csv", nullptr},
+    {"duration", "SECONDS"},
+    {"no-ack", nullptr},
+    {"ack-payload", nullptr},
+    {"multi-pipe", nullptr},
+    {"dynamic-len", nullptr},
+    {"support256", nullptr},
+    {"length", "N"},
+    {"delay", "MS"},
+    {"times", "N"},
+    {"write-pipe", "0-5"},
 };
 
 QCommandLineParser &prepare(QCommandLineParser &parser)

@@ -4,6 +4,8 @@
 #include "CliLog.h"
 #include "CliNumber.h"
 
+#include "link/UsbAdapterProtocol.h"
+
 namespace {
 const char *const NoAdapter = "no-adapter";
 const char *const AccessDenied = "access-denied";
@@ -13,6 +15,11 @@ const char *const PowerRefused = "power-refused";
 const char *const WriteFailsMidJob = "write-fails-mid-job";
 const char *const UnplugMidJob = "unplug-mid-job";
 const char *const MbistFails = "mbist-fails";
+// The USB adapter's continuous test.
+const char *const RfStartRefused = "rf-start-refused";
+const char *const RfStopRefused = "rf-stop-refused";
+const char *const RfPacketsLost = "rf-packets-lost";
+constexpr int LostPacketEvery = 10;
 // Output reports before a mid-job fault: past the open's power packet and a
 // job's first steps, inside its data.
 constexpr int MidJobReport = 10;
@@ -37,8 +44,9 @@ QString splitFault(const QString &text, int *bridge, bool *ok)
 
 const QStringList &CliSimulation::faultNames()
 {
-    static const QStringList names{NoAdapter,    AccessDenied,     NoAnswer,     NoChip,
-                                   PowerRefused, WriteFailsMidJob, UnplugMidJob, MbistFails};
+    static const QStringList names{NoAdapter,      AccessDenied,     NoAnswer,     NoChip,
+                                   PowerRefused,   WriteFailsMidJob, UnplugMidJob, MbistFails,
+                                   RfStartRefused, RfStopRefused,    RfPacketsLost};
     return names;
 }
 
@@ -125,8 +133,24 @@ void CliSimulation::applyFault(const QString &name, int bridge)
         applyHidFault(bridges[size_t(i)], name);
         applyBridgeFault(static_cast<SimSpiBridge &>(bridges[size_t(i)]->model()), name);
     }
-    if (bridge < 0 && usbAdapter)
+    if (bridge < 0 && usbAdapter) {
         applyHidFault(usbAdapter, name);
+        applyUsbAdapterFault(simBench.usbAdapterModel(), name);
+    }
+}
+
+void CliSimulation::applyUsbAdapterFault(SimUsbAdapter &model, const QString &name)
+{
+    if (name == RfStartRefused) {
+        model.refuseCommand(UsbAdapterProtocol::CmdStartSend);
+        model.refuseCommand(UsbAdapterProtocol::CmdStartReceive);
+    } else if (name == RfStopRefused) {
+        model.refuseCommand(UsbAdapterProtocol::CmdStop);
+    } else if (name == RfPacketsLost) {
+        SimPackageStream stream = model.packageGenerator().stream();
+        stream.gapEvery = LostPacketEvery;
+        model.packageGenerator().setStream(stream);
+    }
 }
 
 void CliSimulation::applyBridgeFault(SimSpiBridge &model, const QString &name)

@@ -46,6 +46,7 @@ private:
     void applyFault(const QString &name, int bridge);
     void applyHidFault(SimHidDevice *device, const QString &name);
     void applyBridgeFault(SimSpiBridge &model, const QString &name);
+    void applyUsbAdapterFault(SimUsbAdapter &model, const QString &name);
 
     SimBench simBench;
     std::deque<SimChip> ownChips;

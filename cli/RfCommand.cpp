@@ -6,6 +6,7 @@
 #include "CliOutput.h"
 #include "CliRequest.h"
 #include "CliResult.h"
+#include "RfContinuousCommand.h"
 
 #include "link/DeviceBusyHold.h"
 #include "link/QHID_Basic_Class.h"
@@ -40,6 +41,8 @@ public:
 CliExit RfCommand::run(const CliContext &context)
 {
     const QString name = context.request.command()->name;
+    if (name == "rf continuous")
+        return RfContinuousCommand::run(context);
     if (name == "rf kmod") {
         KmodCalibration::Rate rate;
         const QString given = context.request.arguments().at(0);
@@ -67,8 +70,9 @@ CliExit RfCommand::ber(const CliContext &context)
         const DeviceBusyHold busy(device);
         ok = test.run();
     }
-    QJsonObject fields{{"log", QJsonArray::fromStringList(log.lines)}};
+    QJsonObject fields{{"log", QJsonArray::fromStringList(log.lines)}, {"pass", test.passed()}};
     if (!ok) {
+        fields.insert("failure", test.failure());
         QString detail = log.lines.join(" ");
         const CliExit exit = context.connection.failureExit(&detail);
         return report(context, CliResult::failure("rf ber", exit, detail, fields));
@@ -78,7 +82,8 @@ CliExit RfCommand::ber(const CliContext &context)
     fields.insert("total", qint64(total));
     fields.insert("errors", qint64(errors));
     fields.insert("berPercent", BerTest::berPercent(total, errors));
-    return report(context, CliResult::success("rf ber", BerTest::resultLine(total, errors), fields));
+    return report(context, CliResult::success(
+                               "rf ber", BerTest::resultLine(total, errors) + "\n" + test.resultSummaryLine(), fields));
 }
 
 CliExit RfCommand::kmod(const CliContext &context)
@@ -99,12 +104,10 @@ CliExit RfCommand::kmod(const CliContext &context)
         const CliExit exit = context.connection.failureExit(&detail);
         return report(context, CliResult::failure("rf kmod", exit, detail, fields));
     }
+    const uint32_t code = calibration.lastCode();
     fields.insert("count", qint64(calibration.lastCount()));
-    fields.insert("code", qint64(calibration.lastCode()));
-    return report(context, CliResult::success("rf kmod",
-                                              QString("KMOD calibration %1 OK: count %2, code 0x%3")
-                                                  .arg(KmodCalibration::rateName(rate))
-                                                  .arg(calibration.lastCount())
-                                                  .arg(calibration.lastCode(), 3, 16, QChar('0')),
-                                              fields));
+    fields.insert("code", qint64(code));
+    fields.insert("registers", QJsonObject{{"0x5a bit 0", qint64(code >> 8)}, {"0x5b", qint64(code & 0xFF)}});
+    // The calibration's own last two lines: "KMOD calibration 2M OK." and its result line.
+    return report(context, CliResult::success("rf kmod", log.lines.mid(log.lines.size() - 2).join("\n"), fields));
 }

@@ -7,7 +7,7 @@
 struct CliContext;
 
 // "rf ber" and "rf kmod RATE": the RF test engine's procedures on the open
-// link, with their results.
+// link, with their results; "rf continuous" is RfContinuousCommand's.
 class RfCommand
 {
 public:

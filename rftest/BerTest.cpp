@@ -46,13 +46,29 @@ bool BerTest::runSteps(RegisterSequence &s)
         return false;
     const uint8_t started = s.value8() | 0x20;
     return s.write8(controlReg, started, 1000) && s.write8(controlReg, started | 0x40, 100)
-           && readCounter(s, totalHighestReg, &total) && readCounter(s, errorHighestReg, &errors);
+           && (totalRead = readCounter(s, totalHighestReg, &total))
+           && (countsRead = readCounter(s, errorHighestReg, &errors));
 }
 
-bool BerTest::fail()
+bool BerTest::fail(const QString &reason)
 {
+    failureReason = reason;
     emit message(QStringLiteral("Read BER fail."));
+    emit message(resultSummaryLine());
     return false;
+}
+
+QString BerTest::resultSummaryLine() const
+{
+    const QString notRead = tr("not read");
+    QString line =
+        tr("BER result: total count %1, error count %2")
+            .arg(totalRead ? QString::number(total) : notRead, countsRead ? QString::number(errors) : notRead);
+    if (countsRead && total > 0)
+        line += tr(", BER %1%").arg(berPercent(total, errors), 0, 'f', 3);
+    if (passed())
+        return line + tr(", pass: both counters read and counting stopped.");
+    return line + tr(", fail: %1").arg(failureReason);
 }
 
 LinkRequirement BerTest::linkRequirement()
@@ -65,22 +81,26 @@ bool BerTest::run()
 {
     total = 0;
     errors = 0;
+    totalRead = false;
+    countsRead = false;
+    failureReason.clear();
     if (!linkCanRun(linkRequirement()))
         return false;
     RegisterSequence seq(device, pause);
     if (!runSteps(seq)) {
         qCWarning(lcRfTest) << "BER stopped:" << seq.failure();
-        return fail();
+        return fail(seq.failure());
     }
     if (total == 0) {
         emit message(QStringLiteral("BER--Total count:0,fail."));
-        return fail();
+        return fail(tr("the chip counted nothing (total count 0)."));
     }
     emit message(resultLine(total, errors));
     if (!seq.write8(controlReg, 0x00)) {
         qCWarning(lcRfTest) << "BER stopped:" << seq.failure();
-        return fail();
+        return fail(seq.failure());
     }
     emit message(QStringLiteral("Read BER end."));
+    emit message(resultSummaryLine());
     return true;
 }

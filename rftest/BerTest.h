@@ -31,14 +31,22 @@ public:
     // Errors per total in percent (0 when the total is 0).
     static double berPercent(uint32_t total, uint32_t errors);
     static QString resultLine(uint32_t total, uint32_t errors);
+    // The run in one line: the counts read, the rate, pass or fail and why.
+    QString resultSummaryLine() const;
+    bool passed() const { return failureReason.isEmpty() && countsRead; }
+    // Why the last run failed; empty when it passed.
+    const QString &failure() const { return failureReason; }
 
 private:
     bool readCounter(RegisterSequence &seq, uint8_t highestReg, uint32_t *value);
     bool runSteps(RegisterSequence &seq);
-    bool fail();
+    bool fail(const QString &reason);
 
     uint32_t total = 0;
     uint32_t errors = 0;
+    bool totalRead = false;
+    bool countsRead = false;
+    QString failureReason;
 };
 
 #endif // BERTEST_H

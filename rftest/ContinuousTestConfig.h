@@ -31,6 +31,8 @@ struct ContinuousTestConfig
     uint8_t startCommand() const;
     // The 7 data bytes of the start command.
     QByteArray startBytes() const;
+    // Times(x10) x 10 as the adapter gets it (low 8 bits); 0: no count.
+    uint64_t expectedPackets() const { return uint64_t(uint8_t(times)) * 10; }
 
     // Start, stop and the package reports are the USB adapter's own.
     static LinkRequirement linkRequirement();

@@ -82,6 +82,8 @@ bool KmodCalibration::run(Rate rate)
 {
     measuredCount = 0;
     storedCode = 0;
+    countMeasured = false;
+    codeStored = false;
     if (!linkCanRun(linkRequirement(rate)))
         return false;
     RegisterSequence seq(device, pause);
@@ -98,6 +100,7 @@ bool KmodCalibration::run(Rate rate)
         qCWarning(lcRfTest) << "KMOD" << rateName(rate) << "stopped:" << seq.failure();
     }
     emit message(QStringLiteral("KMOD calibration %1 %2.").arg(rateName(rate), ok ? "OK" : "fail"));
+    emit message(resultSummaryLine(rate, ok, seq.failure()));
     return ok;
 }
 
@@ -144,13 +147,31 @@ bool KmodCalibration::measureAndStore(RegisterSequence &s, const CorePauses &p, 
         return false;
     const uint32_t count = countFrom(high, s.value8(), highMask);
     measuredCount = count;
+    countMeasured = true;
     if (logCount)
         emit message(QString::number(count));
     if (p.afterCountLow > 0)
         pause(p.afterCountLow);
     const uint32_t code = codeFrom(divisor, count);
     storedCode = code;
-    return s.read8(codeHighReg, p.afterRead5A)
-           && s.write8(codeHighReg, uint8_t((s.value8() & 0xFE) | (code >> 8)), p.afterWrite5A)
-           && s.write8(codeLowReg, uint8_t(code & 0xFF));
+    codeStored = s.read8(codeHighReg, p.afterRead5A)
+                 && s.write8(codeHighReg, uint8_t((s.value8() & 0xFE) | (code >> 8)), p.afterWrite5A)
+                 && s.write8(codeLowReg, uint8_t(code & 0xFF));
+    return codeStored;
+}
+
+QString KmodCalibration::resultSummaryLine(Rate rate, bool ok, const QString &failure) const
+{
+    QString line = tr("KMOD %1 result: ").arg(rateName(rate));
+    line += countMeasured ? tr("count %1").arg(measuredCount) : tr("count not measured");
+    if (codeStored)
+        line += tr(", code 0x%1 written (0x5a bit 0 = %2, 0x5b = 0x%3)")
+                    .arg(storedCode, 3, 16, QChar('0'))
+                    .arg(storedCode >> 8)
+                    .arg(storedCode & 0xFF, 2, 16, QChar('0'));
+    else
+        line += tr(", no code written");
+    if (ok)
+        return line + tr(", pass.");
+    return line + tr(", fail: %1").arg(failure);
 }

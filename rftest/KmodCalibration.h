@@ -31,6 +31,11 @@ public:
     // Count measured and code computed by the last run that got that far.
     uint32_t lastCount() const { return measuredCount; }
     uint32_t lastCode() const { return storedCode; }
+    // The code reached the chip (0x5A bit 0 and 0x5B written).
+    bool codeWritten() const { return codeStored; }
+    // The run in one line: count, code and the registers written, pass or
+    // fail and why.
+    QString resultSummaryLine(Rate rate, bool ok, const QString &failure) const;
 
     // "2M", "1M" or "250K".
     static QString rateName(Rate rate);
@@ -50,6 +55,8 @@ private:
 
     uint32_t measuredCount = 0;
     uint32_t storedCode = 0;
+    bool countMeasured = false;
+    bool codeStored = false;
 };
 
 #endif // KMODCALIBRATION_H

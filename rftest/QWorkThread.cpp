@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "QWorkThread.h"
 
+#include "PacketStatistics.h"
 #include "RfTestLog.h"
 #include "link/QHID_Basic_Class.h"
 #include "link/UsbAdapterProtocol.h"
+
+#include <QElapsedTimer>
 
 #include <chrono>
 #include <cstring>
@@ -25,7 +28,9 @@ uint32_t hexPrefixValue(const QString &text)
 } // namespace
 
 QWorkThread::QWorkThread(QHID_Basic_Class *device, QObject *parent) : QObject(parent), device(device)
-{}
+{
+    qRegisterMetaType<PacketFigures>();
+}
 
 void QWorkThread::requestStop()
 {
@@ -57,14 +62,27 @@ void QWorkThread::receivePackageNumber()
 {
     uint32_t expected = 1;
     uint8_t report[ReportSize];
+    PacketStatistics statistics(expectedPackets);
+    QElapsedTimer clock;
+    clock.start();
+    statistics.start(0);
+    int64_t publishAtMs = StatisticsIntervalMs;
     qCDebug(lcRfTest) << "receive loop started";
     for (;;) {
         std::memset(report, 0, sizeof report);
         const bool read = device->readData(report, ReportSize);
+        const int64_t nowMs = clock.elapsed();
         uint32_t number = 0;
-        if (packageNumber(report, &number) && number == expected) {
-            emit printMessage(QStringLiteral("0x%1").arg(number, 0, 16));
-            ++expected;
+        if (packageNumber(report, &number)) {
+            statistics.record(uint8_t(number), nowMs);
+            if (number == expected) {
+                emit printMessage(QStringLiteral("0x%1").arg(number, 0, 16));
+                ++expected;
+            }
+        }
+        if (nowMs >= publishAtMs) {
+            emit statisticsChanged(statistics.snapshot(nowMs));
+            publishAtMs = nowMs + StatisticsIntervalMs;
         }
         if (read)
             std::this_thread::sleep_for(std::chrono::microseconds(1));
@@ -73,5 +91,6 @@ void QWorkThread::receivePackageNumber()
         if (stopRequested)
             break;
     }
+    emit statisticsFinished(statistics.finish(clock.elapsed()));
     qCDebug(lcRfTest) << "receive loop stopped, next expected" << expected;
 }

@@ -2,6 +2,7 @@
 #ifndef QWORKTHREAD_H
 #define QWORKTHREAD_H
 
+#include "PacketFigures.h"
 #include "link/UsbAdapterProtocol.h"
 
 #include <QObject>
@@ -17,7 +18,9 @@ class QHID_Basic_Class;
 // Receive loop of the continuous test. Despite the name a plain QObject:
 // its owner moves it into a thread and starts receivePackageNumber(),
 // which logs each package number that arrives in sequence (1, 2, 3, ...)
-// until a stop is requested.
+// until a stop is requested. It also counts every package report and
+// publishes the figures at most every StatisticsIntervalMs, and once more
+// when it stops; the counters are its own, so the loop takes no lock.
 class QWorkThread : public QObject
 {
     Q_OBJECT
@@ -27,6 +30,10 @@ public:
     // Safe from any thread; the loop returns after its current read.
     void requestStop();
     bool isStopRequested() const { return stopRequested.load(); }
+    // Packets the test sends (0: no count); set before the loop starts.
+    void setExpectedPackets(uint64_t count) { expectedPackets = count; }
+
+    static constexpr int StatisticsIntervalMs = 100;
 
     static constexpr int ReportSize = UsbAdapterProtocol::ReportSize;
     // The number of a package report [6, 0x60, ..., two hex characters at
@@ -38,6 +45,9 @@ public:
 
 signals:
     void printMessage(QString msg);
+    void statisticsChanged(PacketFigures figures);
+    // The last signal of a loop: the figures at its end.
+    void statisticsFinished(PacketFigures figures);
 
 public slots:
     void receivePackageNumber();
@@ -46,6 +56,7 @@ private:
     void waitAfterFailedRead();
 
     QHID_Basic_Class *device;
+    uint64_t expectedPackets = 0;
     std::atomic<bool> stopRequested{false};
     std::mutex stopMutex;
     std::condition_variable stopSignal;

@@ -5,6 +5,8 @@
 #include "BerTest.h"
 #include "ContinuousTestConfig.h"
 #include "KmodCalibration.h"
+#include "PacketRateChart.h"
+#include "PacketStatisticsPanel.h"
 #include "QWorkThread.h"
 #include "RfParameterCommands.h"
 #include "RfParameters.h"
@@ -24,6 +26,7 @@
 #include <QRegularExpressionValidator>
 #include <QSettings>
 #include <QTextCursor>
+#include <QToolButton>
 
 namespace {
 const char settingsGroup[] = "RF_SETTINGS";
@@ -87,6 +90,9 @@ void RF_Test::setUpForm()
                            ui->checkBox_continuous_ackpayload, ui->checkBox_continuous_support256})
         box->setChecked(false);
 
+    // The groups keep their texts whole; the log gives way when the page is narrow.
+    for (QGroupBox *group : {ui->groupBox_2, ui->groupBox_3, ui->groupBox})
+        group->setSizePolicy(QSizePolicy::Minimum, group->sizePolicy().verticalPolicy());
     ui->plainTextEdit_log->setReadOnly(true);
     ui->plainTextEdit_log->setMaximumBlockCount(0);
     ui->pushButton_savelog->setText(QString());
@@ -96,6 +102,9 @@ void RF_Test::setUpForm()
 
     setTestButtonsEnabled(true);
     ui->pushButton_continuous_stop->setEnabled(false);
+    // Plain members, not slots: the page's meta-object keeps its methods.
+    connect(ui->toolButton_savecsv, &QToolButton::clicked, this, &RF_Test::askAndSaveStatisticsCsv);
+    connect(ui->pushButton_savechart, &QPushButton::clicked, this, &RF_Test::askAndSaveChartPng);
 }
 
 void RF_Test::setDevice(QHID_Basic_Class *newDevice)
@@ -401,10 +410,14 @@ void RF_Test::on_pushButton_continuous_test_clicked()
         return;
     }
     worker = new QWorkThread(device);
+    worker->setExpectedPackets(config.expectedPackets());
+    startStatistics(config.expectedPackets());
     worker->moveToThread(&testThread);
     connect(&testThread, &QThread::finished, worker, &QObject::deleteLater);
     connect(this, &RF_Test::startReceiveBurst, worker, &QWorkThread::receivePackageNumber);
     connect(worker, &QWorkThread::printMessage, this, &RF_Test::printUiLog);
+    connect(worker, &QWorkThread::statisticsChanged, this, &RF_Test::showStatistics);
+    connect(worker, &QWorkThread::statisticsFinished, this, &RF_Test::keepFinalStatistics);
     testThread.start();
     emit startReceiveBurst();
     printUiLog("Start continuous transmission test.");
@@ -440,6 +453,7 @@ void RF_Test::on_pushButton_continuous_stop_clicked()
         if (testThread.isRunning() && !LinkDiagnostics(*device).adapterPresent()) {
             qCWarning(lcRfTest) << "adapter removed: the test ends without its stop command";
             endWorker();
+            logStatisticsSummary();
             printUiLog("Stop test fail.");
             enterIdleState();
             return;
@@ -448,8 +462,74 @@ void RF_Test::on_pushButton_continuous_stop_clicked()
         return;
     }
     endWorker();
+    logStatisticsSummary();
     printUiLog("Stop continuous transmission test.");
     enterIdleState();
+}
+
+// Statistics -------------------------------------------------------------------
+
+// The last test's figures and curves stay until the next test starts.
+void RF_Test::startStatistics(uint64_t expectedPackets)
+{
+    statisticsSeries.clear();
+    ui->chartView_statistics->clear();
+    PacketFigures start;
+    start.expected = expectedPackets;
+    ui->groupBox_statistics->showFigures(start);
+}
+
+void RF_Test::showStatistics(const PacketFigures &figures)
+{
+    statisticsSeries.append(figures);
+    ui->groupBox_statistics->showFigures(figures);
+    ui->chartView_statistics->addFigures(figures);
+}
+
+void RF_Test::keepFinalStatistics(const PacketFigures &figures)
+{
+    statisticsSeries.setSummary(figures);
+    ui->groupBox_statistics->showFigures(figures);
+}
+
+void RF_Test::logStatisticsSummary()
+{
+    if (statisticsSeries.hasSummary())
+        printUiLog(statisticsSeries.summary().summaryLine());
+}
+
+bool RF_Test::saveStatisticsCsv(const QString &fileName, QString *failure)
+{
+    return SafeFileWriter::writeFile(fileName, statisticsSeries.toCsv(), failure);
+}
+
+bool RF_Test::saveChartPng(const QString &fileName, QString *failure)
+{
+    return ui->chartView_statistics->savePng(fileName, failure);
+}
+
+void RF_Test::askAndSaveStatisticsCsv()
+{
+    const QString caption = tr("Save Statistics As CSV");
+    if (statisticsSeries.isEmpty()) {
+        QMessageBox::information(this, caption, tr("No continuous test statistics yet."));
+        return;
+    }
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, caption, QDir::currentPath(), tr("CSV Files (*.csv);;All Files(*.*)"));
+    QString failure;
+    if (!fileName.isEmpty() && !saveStatisticsCsv(fileName, &failure))
+        QMessageBox::warning(this, caption, tr("Statistics not saved: %1").arg(failure));
+}
+
+void RF_Test::askAndSaveChartPng()
+{
+    const QString caption = tr("Save Plot As PNG");
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, caption, QDir::currentPath(), tr("PNG Images (*.png);;All Files(*.*)"));
+    QString failure;
+    if (!fileName.isEmpty() && !saveChartPng(fileName, &failure))
+        QMessageBox::warning(this, caption, tr("Plot not saved: %1").arg(failure));
 }
 
 // Log ------------------------------------------------------------------------

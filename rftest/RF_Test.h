@@ -3,6 +3,7 @@
 #define RF_TEST_H
 
 #include "KmodCalibration.h"
+#include "PacketTimeSeries.h"
 
 #include <QString>
 #include <QThread>
@@ -51,6 +52,10 @@ public:
     bool setDataRate(int index);
     // The log as text, each line ended by CRLF, in the local 8-bit encoding.
     bool saveLogFile(const QString &fileName, QString *failure = nullptr);
+    // The last (or running) continuous test's figures as they came in.
+    const PacketTimeSeries &statistics() const { return statisticsSeries; }
+    bool saveStatisticsCsv(const QString &fileName, QString *failure = nullptr);
+    bool saveChartPng(const QString &fileName, QString *failure = nullptr);
 
 signals:
     void startReceiveBurst();
@@ -88,6 +93,12 @@ private:
     RfParameters readParameters() const;
     ContinuousTestConfig readContinuousConfig() const;
     void enterIdleState();
+    void startStatistics(uint64_t expectedPackets);
+    void showStatistics(const PacketFigures &figures);
+    void keepFinalStatistics(const PacketFigures &figures);
+    void logStatisticsSummary();
+    void askAndSaveStatisticsCsv();
+    void askAndSaveChartPng();
     void stopWorkerThread();
     void endWorker();
     // The procedure's log lines go to the page's log.
@@ -101,6 +112,7 @@ private:
     QHID_Basic_Class *device;
     QButtonGroup *payloadModeGroup;
     QButtonGroup *directionGroup;
+    PacketTimeSeries statisticsSeries;
 };
 
 #endif // RF_TEST_H

@@ -17,6 +17,8 @@ packages=(
   qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev
   # Job records: Qt SQL and its SQLite driver, loaded at run time
   libqt5sql5-sqlite
+  # the RF page's statistics plot
+  libqt5charts5-dev
   libhidapi-dev libudev-dev
   fonts-font-awesome
   # <linux/uhid.h> for the uhid front-end, built with everything else

@@ -20,6 +20,10 @@
 
 #include <cstdio>
 
+namespace {
+constexpr int LostPackageEvery = 20;
+} // namespace
+
 int main(int argc, char *argv[])
 {
     int versionExit = 0;
@@ -49,6 +53,10 @@ int main(int argc, char *argv[])
     QTemporaryDir shotSettings;
     QString settingsPath = MainWindow::settingsFilePath("Tarnlink-demo");
     if (shotOption >= 0) {
+        // The continuous test's shots show the statistics with packets lost.
+        SimPackageStream stream = bench.usbAdapterModel().packageGenerator().stream();
+        stream.gapEvery = LostPackageEvery;
+        bench.usbAdapterModel().packageGenerator().setStream(stream);
         settingsPath = shotSettings.filePath("Tarnlink-demo.ini");
         QSettings(settingsPath, QSettings::IniFormat).setValue("MAIN_SETTING/full feature", true);
     }

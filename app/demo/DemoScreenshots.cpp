@@ -56,6 +56,10 @@ DemoScreenshots::DemoScreenshots(MainWindow &window, const QString &outputDir) :
              if (auto *update = this->window.findChild<QPushButton *>("pushButton_updatePara"))
                  update->click();
          }},
+        // The continuous test's statistics and plot while it runs, then its
+        // summary after Stop.
+        {"page-rftest-usb-continuous.png", [this] { clickNow("pushButton_continuous_test"); }, false, 3000},
+        {"page-rftest-usb-continuous-stopped.png", [this] { clickNow("pushButton_continuous_stop"); }},
         // The page that shows stays on a link change.
         {"page-rftest-usb-to-uart.png", [this] { triggerAction("actionUART_A"); }},
         {"page-registers-uart.png",
@@ -95,7 +99,8 @@ void DemoScreenshots::runStep(size_t index)
         return;
     }
     steps[index].prepare();
-    QTimer::singleShot(SettleMs, this, [this, index] {
+    const int settleMs = steps[index].settleMs > 0 ? steps[index].settleMs : SettleMs;
+    QTimer::singleShot(settleMs, this, [this, index] {
         shoot(steps[index].fileName, steps[index].wholeScreen);
         runStep(index + 1);
     });
@@ -141,6 +146,12 @@ bool DemoScreenshots::closeOpenBox()
 void DemoScreenshots::clickNav(const char *buttonName)
 {
     if (auto *button = window.findChild<QToolButton *>(buttonName))
+        button->click();
+}
+
+void DemoScreenshots::clickNow(const char *buttonName)
+{
+    if (auto *button = window.findChild<QPushButton *>(buttonName))
         button->click();
 }
 

@@ -30,6 +30,8 @@ private:
         std::function<void()> prepare;
         // With the message box the step opened (a window of its own).
         bool wholeScreen = false;
+        // How long the step runs before its shot; 0: long enough to paint.
+        int settleMs = 0;
     };
     void runStep(size_t index);
     void shoot(const QString &fileName, bool wholeScreen);
@@ -40,6 +42,7 @@ private:
     // button); false when none was open.
     bool closeOpenBox();
     void clickNav(const char *buttonName);
+    void clickNow(const char *buttonName);
     void triggerAction(const char *actionName);
     // Reads every register of the register tab showing from the chip.
     void readShownRegisters();

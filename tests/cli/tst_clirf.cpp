@@ -72,6 +72,15 @@ void TestCliRf::rfResults_data()
                                          << "Read chip id fail,Please check. (time-out: ";
     QTest::newRow("ber without answers, chip check skipped")
         << QStringList{"--sim-fault", "no-answer", "--no-chip-check", "rf", "ber"} << 4 << "Read BER fail.";
+    QTest::newRow("ber result line")
+        << QStringList{"rf", "ber"} << 0
+        << "BER result: total count 100000, error count 37, BER 0.037%, pass: both counters read and counting stopped.";
+    QTest::newRow("ber result line of a failure")
+        << QStringList{"--sim-fault", "no-answer", "--no-chip-check", "rf", "ber"} << 4
+        << "BER result: total count not read, error count not read, fail: ";
+    QTest::newRow("kmod result line") << QStringList{"--link", "usb", "rf", "kmod", "2M"} << 0
+                                      << "KMOD 2M result: count 512, code 0x12c written (0x5a bit 0 = 1, 0x5b = 0x2c), "
+                                         "pass.";
 }
 
 void TestCliRf::rfResults()

@@ -65,7 +65,9 @@ void TestBerTest::readsChipCounters()
     rig.chip().setBerCounts(1000, 5);
     const Run run = measure(rig);
     QVERIFY(run.ok);
-    QCOMPARE(run.lines, (QStringList{"Read BER--Total count=1000,Error count=5,BER=0.500%.", "Read BER end."}));
+    QCOMPARE(run.lines, (QStringList{"Read BER--Total count=1000,Error count=5,BER=0.500%.", "Read BER end.",
+                                     "BER result: total count 1000, error count 5, BER 0.500%, pass: both counters "
+                                     "read and counting stopped."}));
     QCOMPARE(int(rig.chip().reg8(2, 0x48)), 0xE8);
     QCOMPARE(int(rig.chip().reg8(2, 0x49)), 0x03);
     QCOMPARE(int(rig.chip().reg8(2, 0x22)), 0x00);
@@ -80,10 +82,23 @@ void TestBerTest::failures_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("reg22");
 
-    QTest::newRow("total 0") << "none" << 0 << QStringList{"BER--Total count:0,fail.", "Read BER fail."} << 0xE0;
-    QTest::newRow("read of 0x4d") << "read" << 0x4D << QStringList{"Read BER fail."} << 0xE0;
-    QTest::newRow("first write") << "write" << 0x22 << QStringList{"Read BER fail."} << 0x00;
-    QTest::newRow("write of 0x07") << "write" << 0x07 << QStringList{"Read BER fail."} << 0x80;
+    QTest::newRow("total 0") << "none" << 0
+                             << QStringList{"BER--Total count:0,fail.", "Read BER fail.",
+                                            "BER result: total count 0, error count 9, fail: the chip counted "
+                                            "nothing (total count 0)."}
+                             << 0xE0;
+    QTest::newRow("read of 0x4d") << "read" << 0x4D
+                                  << QStringList{"Read BER fail.", "BER result: total count 1000, error count not "
+                                                                   "read, fail: read dig reg 0x4d fail."}
+                                  << 0xE0;
+    QTest::newRow("first write") << "write" << 0x22
+                                 << QStringList{"Read BER fail.", "BER result: total count not read, error count "
+                                                                  "not read, fail: set dig reg 0x22 for 0x80 fail."}
+                                 << 0x00;
+    QTest::newRow("write of 0x07") << "write" << 0x07
+                                   << QStringList{"Read BER fail.", "BER result: total count not read, error count "
+                                                                    "not read, fail: set dig reg 0x07 for 0x0e fail."}
+                                   << 0x80;
 }
 
 void TestBerTest::failures()

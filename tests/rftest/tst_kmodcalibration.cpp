@@ -77,18 +77,36 @@ void TestKmodCalibration::calibratesChip_data()
     QTest::addColumn<int>("reg5B");
 
     // Bits the mask drops are set in 0x3E to show they are ignored.
-    QTest::newRow("2M count 512") << Rate::Rate2M << 0xFE << 0x00 << QStringList{"512", "KMOD calibration 2M OK."} << 1
-                                  << 0x2C;
-    QTest::newRow("1M count 512") << Rate::Rate1M << 0x02 << 0x00 << QStringList{"512", "KMOD calibration 1M OK."} << 0
-                                  << 0x96;
-    QTest::newRow("250K count 4096") << Rate::Rate250K << 0xF0 << 0x00 << QStringList{"KMOD calibration 250K OK."} << 0
-                                     << 0x0A;
-    QTest::newRow("2M count 700") << Rate::Rate2M << 0x02 << 0xBC << QStringList{"700", "KMOD calibration 2M OK."} << 0
-                                  << 0xDB;
-    QTest::newRow("2M count 300") << Rate::Rate2M << 0x01 << 0x2C << QStringList{"300", "KMOD calibration 2M OK."} << 0
-                                  << 0x00;
-    QTest::newRow("2M count 0") << Rate::Rate2M << 0x00 << 0x00 << QStringList{"0", "KMOD calibration 2M OK."} << 0
-                                << 0x00;
+    QTest::newRow("2M count 512")
+        << Rate::Rate2M << 0xFE << 0x00
+        << QStringList{"512", "KMOD calibration 2M OK.",
+                       "KMOD 2M result: count 512, code 0x12c written (0x5a bit 0 = 1, 0x5b = 0x2c), pass."}
+        << 1 << 0x2C;
+    QTest::newRow("1M count 512")
+        << Rate::Rate1M << 0x02 << 0x00
+        << QStringList{"512", "KMOD calibration 1M OK.",
+                       "KMOD 1M result: count 512, code 0x096 written (0x5a bit 0 = 0, 0x5b = 0x96), pass."}
+        << 0 << 0x96;
+    QTest::newRow("250K count 4096")
+        << Rate::Rate250K << 0xF0 << 0x00
+        << QStringList{"KMOD calibration 250K OK.",
+                       "KMOD 250K result: count 4096, code 0x00a written (0x5a bit 0 = 0, 0x5b = 0x0a), pass."}
+        << 0 << 0x0A;
+    QTest::newRow("2M count 700")
+        << Rate::Rate2M << 0x02 << 0xBC
+        << QStringList{"700", "KMOD calibration 2M OK.",
+                       "KMOD 2M result: count 700, code 0x0db written (0x5a bit 0 = 0, 0x5b = 0xdb), pass."}
+        << 0 << 0xDB;
+    QTest::newRow("2M count 300")
+        << Rate::Rate2M << 0x01 << 0x2C
+        << QStringList{"300", "KMOD calibration 2M OK.",
+                       "KMOD 2M result: count 300, code 0x000 written (0x5a bit 0 = 0, 0x5b = 0x00), pass."}
+        << 0 << 0x00;
+    QTest::newRow("2M count 0")
+        << Rate::Rate2M << 0x00 << 0x00
+        << QStringList{"0", "KMOD calibration 2M OK.",
+                       "KMOD 2M result: count 0, code 0x000 written (0x5a bit 0 = 0, 0x5b = 0x00), pass."}
+        << 0 << 0x00;
 }
 
 void TestKmodCalibration::calibratesChip()
@@ -151,19 +169,40 @@ void TestKmodCalibration::failureLogs_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("reg5B"); // the code register, 0x77 before the run
 
-    QTest::newRow("2M write of 0x22") << Rate::Rate2M << "write" << 2 << 0x22
-                                      << QStringList{"set dig reg 0x22 for 0x90 fail.", "KMOD calibration 2M fail."}
-                                      << 0x77;
-    QTest::newRow("1M 32-bit read of 0x05") << Rate::Rate1M << "read" << 3 << 0x05
-                                            << QStringList{"read dig reg 0x05 fail.", "KMOD calibration 1M fail."} << 0;
+    QTest::newRow("2M write of 0x22")
+        << Rate::Rate2M << "write" << 2 << 0x22
+        << QStringList{"set dig reg 0x22 for 0x90 fail.", "KMOD calibration 2M fail.",
+                       "KMOD 2M result: count not measured, no code written, fail: set dig reg 0x22 for 0x90 fail."}
+        << 0x77;
+    QTest::newRow("1M 32-bit read of 0x05")
+        << Rate::Rate1M << "read" << 3 << 0x05
+        << QStringList{"read dig reg 0x05 fail.", "KMOD calibration 1M fail.",
+                       "KMOD 1M result: count not measured, no code written, fail: read dig reg 0x05 fail."}
+        << 0;
     QTest::newRow("2M 32-bit write of 0x02")
         << Rate::Rate2M << "write" << 3 << 0x02
-        << QStringList{"set ana reg 0x02 for 0x2f42a000 fail.", "KMOD calibration 2M fail."} << 0;
-    QTest::newRow("2M read of 0x3f, before the count")
-        << Rate::Rate2M << "read" << 2 << 0x3F << QStringList{"read dig reg 0x3f fail.", "KMOD calibration 2M fail."}
+        << QStringList{"set ana reg 0x02 for 0x2f42a000 fail.", "KMOD calibration 2M fail.",
+                       "KMOD 2M result: count not measured, no code written, fail: set ana reg 0x02 for 0x2f42a000 "
+                       "fail."}
         << 0;
-    QTest::newRow("250K names no step") << Rate::Rate250K << "write" << 2 << 0x5B
-                                        << QStringList{"KMOD calibration 250K fail."} << 0x77;
+    QTest::newRow("2M read of 0x3f, before the count")
+        << Rate::Rate2M << "read" << 2 << 0x3F
+        << QStringList{"read dig reg 0x3f fail.", "KMOD calibration 2M fail.",
+                       "KMOD 2M result: count not measured, no code written, fail: read dig reg 0x3f fail."}
+        << 0;
+    // 250K composes no step message; its result line names the step.
+    QTest::newRow("250K write of 0x5b (step 12)")
+        << Rate::Rate250K << "write" << 2 << 0x5B
+        << QStringList{"KMOD calibration 250K fail.",
+                       "KMOD 250K result: count not measured, no code written, fail: set dig reg 0x5b for 0x00 fail."}
+        << 0x77;
+    // The code is in, the closing phase fails: the line says both.
+    QTest::newRow("250K closing write of 0x5e")
+        << Rate::Rate250K << "write" << 2 << 0x5E
+        << QStringList{"KMOD calibration 250K fail.",
+                       "KMOD 250K result: count 512, code 0x050 written (0x5a bit 0 = 0, "
+                       "0x5b = 0x50), fail: set dig reg 0x5e for 0x05 fail."}
+        << 0x50;
 }
 
 void TestKmodCalibration::failureLogs()

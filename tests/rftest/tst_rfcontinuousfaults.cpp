@@ -339,7 +339,11 @@ void TestRfContinuousFaults::faults()
         for (int n = 1; n < position; ++n)
             expected << numberLine(n);
         expected << stoppedLine;
-        QCOMPARE(logLines(), expected);
+        // The statistics summary comes just before the stop line.
+        QStringList lines = logLines();
+        QVERIFY(lines.value(lines.size() - 2).startsWith("Continuous test summary: "));
+        lines.removeAt(lines.size() - 2);
+        QCOMPARE(lines, expected);
         break;
     }
     default: break;

@@ -642,7 +642,9 @@ void TestRfTestPage::kmodButton()
 {
     rig->chip().setKmodMeasurement(0x02, 0x00);
     click("pushButton_kmod_2m");
-    QCOMPARE(logLines(), (QStringList{"512", "KMOD calibration 2M OK."}));
+    QCOMPARE(logLines(), (QStringList{"512", "KMOD calibration 2M OK.",
+                                      "KMOD 2M result: count 512, code 0x12c written (0x5a bit 0 = 1, 0x5b = 0x2c), "
+                                      "pass."}));
     QCOMPARE(int(rig->chip().reg8(2, 0x5B)), 0x2C);
     QVERIFY(actionButtonsEnabled(true));
     QVERIFY(!rig->link->isBusy());
@@ -656,7 +658,9 @@ void TestRfTestPage::berButton()
 {
     rig->chip().setBerCounts(1000, 5);
     click("pushButton_berTest");
-    QCOMPARE(logLines(), (QStringList{"Read BER--Total count=1000,Error count=5,BER=0.500%.", "Read BER end."}));
+    QCOMPARE(logLines(), (QStringList{"Read BER--Total count=1000,Error count=5,BER=0.500%.", "Read BER end.",
+                                      "BER result: total count 1000, error count 5, BER 0.500%, pass: both counters "
+                                      "read and counting stopped."}));
     QVERIFY(actionButtonsEnabled(true));
     QVERIFY(!rig->link->isBusy());
 

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "PacketRateChart.h"
+
+#include "files/SafeFileWriter.h"
+
+#include <QBuffer>
+#include <QtCharts/QChart>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+using namespace QtCharts;
+
+namespace {
+constexpr double ShortestTimeSpan = 10.0; // seconds shown before the test is that long
+constexpr double LowestPerSpan = 1.0;     // percent
+constexpr double LowestRateSpan = 10.0;   // packets per second
+
+// The legend names the two value axes; their titles would leave the
+// labels too little room on a small plot.
+QValueAxis *makeAxis(const QString &title, const char *format)
+{
+    auto *axis = new QValueAxis;
+    axis->setTitleText(title);
+    axis->setLabelFormat(format);
+    axis->setTickCount(3);
+    return axis;
+}
+} // namespace
+
+PacketRateChart::PacketRateChart(QWidget *parent)
+    : QChartView(parent), rateSeries(new QLineSeries), perSeries(new QLineSeries), timeAxis(makeAxis(tr("s"), "%.0f")),
+      rateAxis(makeAxis(QString(), "%.0f")), perAxis(makeAxis(QString(), "%.1f"))
+{
+    auto *chart = new QChart;
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->legend()->setAlignment(Qt::AlignTop);
+    rateSeries->setName(tr("packets/s"));
+    perSeries->setName(tr("PER %"));
+    chart->addSeries(rateSeries);
+    chart->addSeries(perSeries);
+    chart->addAxis(timeAxis, Qt::AlignBottom);
+    chart->addAxis(rateAxis, Qt::AlignLeft);
+    chart->addAxis(perAxis, Qt::AlignRight);
+    rateSeries->attachAxis(timeAxis);
+    rateSeries->attachAxis(rateAxis);
+    perSeries->attachAxis(timeAxis);
+    perSeries->attachAxis(perAxis);
+    setChart(chart);
+    setRenderHint(QPainter::Antialiasing);
+    clear();
+}
+
+void PacketRateChart::clear()
+{
+    rateSeries->clear();
+    perSeries->clear();
+    highestRate = 0;
+    highestPer = 0;
+    timeAxis->setRange(0, ShortestTimeSpan);
+    rateAxis->setRange(0, LowestRateSpan);
+    perAxis->setRange(0, LowestPerSpan);
+}
+
+void PacketRateChart::addFigures(const PacketFigures &f)
+{
+    rateSeries->append(f.elapsedSeconds, f.packetsPerSecond);
+    perSeries->append(f.elapsedSeconds, f.perPercent());
+    highestRate = qMax(highestRate, f.packetsPerSecond);
+    highestPer = qMax(highestPer, f.perPercent());
+    timeAxis->setRange(0, qMax(ShortestTimeSpan, f.elapsedSeconds));
+    rateAxis->setRange(0, qMax(LowestRateSpan, highestRate * 1.1));
+    rateAxis->applyNiceNumbers();
+    perAxis->setRange(0, qMax(LowestPerSpan, qMin(100.0, highestPer * 1.1)));
+    perAxis->applyNiceNumbers();
+}
+
+int PacketRateChart::pointCount() const
+{
+    return rateSeries->count();
+}
+
+bool PacketRateChart::savePng(const QString &fileName, QString *failure)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!grab().save(&buffer, "PNG")) {
+        if (failure)
+            *failure = tr("the chart could not be drawn");
+        return false;
+    }
+    return SafeFileWriter::writeFile(fileName, png, failure);
+}
