@@ -3,7 +3,7 @@
 // simulated adapter and a serial target: the page that shows stays and
 // fills the work area, and what its new link cannot do is refused with a
 // message naming the link it needs, sends nothing and changes no result.
-#include "ModalBoxWatcher.h"
+#include "support/ModalDialogAnswerer.h"
 
 #include "app/MainWindow.h"
 #include "download/QHID_Download.h"
@@ -270,7 +270,7 @@ void TestPageLinkGuard::wrongLinkActionSendsNothing()
 
     const QStringList stateBefore = shownState(shown);
     const size_t trafficBefore = traffic();
-    ModalBoxWatcher boxes(QMessageBox::Yes);
+    ModalDialogAnswerer boxes(QMessageBox::Yes);
     shown->findChild<QAbstractButton *>(button)->click();
 
     QCOMPARE(boxes.texts, QStringList{refusal});

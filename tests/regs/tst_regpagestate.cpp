@@ -2,7 +2,7 @@
 // What the register pages show of the chip's values: never-read and failed
 // registers look unknown, edits stay pending until written, failures are
 // logged, and the same register agrees on every path to the simulated chip.
-#include "DialogAnswerer.h"
+#include "support/ModalDialogAnswerer.h"
 #include "download/DownloadChecks.h"
 #include "download/QHID_Download.h"
 #include "link/QHID_SPI_Class.h"
@@ -47,7 +47,7 @@ class TestRegPageState : public QObject
     std::unique_ptr<QHID_USB_Class> usb;
     std::unique_ptr<QHID_SPI_Class> spi;
     std::unique_ptr<QWidget> page;
-    std::unique_ptr<DialogAnswerer> dialogs;
+    std::unique_ptr<ModalDialogAnswerer> dialogs;
     QTemporaryDir dir;
 
     QHID_Basic_Class *linkOf(Link link) const
@@ -171,7 +171,7 @@ private slots:
         bench = std::make_unique<SimBench>();
         bench->plugUsbAdapter();
         bench->plugBridge();
-        dialogs = std::make_unique<DialogAnswerer>();
+        dialogs = std::make_unique<ModalDialogAnswerer>();
         usb = std::make_unique<QHID_USB_Class>();
         QVERIFY(usb->open());
         spi = std::make_unique<QHID_SPI_Class>();
@@ -210,7 +210,7 @@ private slots:
         QVERIFY(tag(0).isEmpty()); // nothing was given on the page
 
         doubleClickRegister(0);
-        QVERIFY(dialogs->boxTexts.isEmpty());
+        QVERIFY(dialogs->texts.isEmpty());
         QVERIFY(!box(0)->font().italic() && !hexBox()->font().italic());
         QVERIFY(stateLine().startsWith("Chip value 0x"));
         QVERIFY(!list()->item(0)->font().italic());
@@ -231,7 +231,7 @@ private slots:
         openPage(path, usb.get());
         usb->close();
         click("readAllRegsPushButton");
-        QCOMPARE(dialogs->boxTexts, QStringList{"Device not connected."});
+        QCOMPARE(dialogs->texts, QStringList{"Device not connected."});
         QCOMPARE(logTexts().size(), 1);
         QVERIFY(logTexts().at(0).startsWith("Device not connected. "));
         QCOMPARE(child<QLabel>("regNameValLabel")->text(), bank().entry(0).name);
@@ -280,7 +280,7 @@ private slots:
             doubleClickRegister(0);
         }
         const QString message = write ? "Write failed." : "Read failed.";
-        QCOMPARE(dialogs->boxTexts, QStringList{message});
+        QCOMPARE(dialogs->texts, QStringList{message});
         QCOMPARE(logTexts(), QStringList{message + (wide ? " TX_CFG (10h)" : " MODE_CTRL (20h)")});
         QCOMPARE(bank().record(0)->current, pending);
         QCOMPARE(bitEditorValue(), pending);
@@ -332,7 +332,7 @@ private slots:
         QCOMPARE(chipValue(path, addr), before); // leaving a field writes nothing
 
         click("writeRegsPushButton");
-        QVERIFY(dialogs->boxTexts.isEmpty());
+        QVERIFY(dialogs->texts.isEmpty());
         QCOMPARE(chipValue(path, addr), after);
         QCOMPARE(tag(0), QString());
         QVERIFY(bank().chipState(0).knowledge == RegChipState::Knowledge::Known);
@@ -440,9 +440,9 @@ private slots:
         if (situation == "no device")
             setDevice(nullptr);
         QStringList loggedWhileBoxOpen;
-        dialogs->whileBoxOpen = [&] { loggedWhileBoxOpen = logTexts(); };
+        dialogs->whileShown = [&] { loggedWhileBoxOpen = logTexts(); };
         QTest::keyClick(box(0), Qt::Key_Return);
-        QCOMPARE(dialogs->boxTexts, QStringList{text});
+        QCOMPARE(dialogs->texts, QStringList{text});
         QCOMPARE(loggedWhileBoxOpen, QStringList{text + " TX_PWR (22h)"});
         QCOMPARE(logTexts(), loggedWhileBoxOpen);
     }
@@ -470,7 +470,7 @@ private slots:
         list()->setCurrentRow(2);
         box(0)->setText("a5");
         QTest::keyClick(box(0), Qt::Key_Return);
-        QVERIFY(dialogs->boxTexts.isEmpty());
+        QVERIFY(dialogs->texts.isEmpty());
         QCOMPARE(bench->chip().reg8(regType, 0x22), uint8_t(0xA5));
         uint8_t value = 0;
         QVERIFY(usb->readReg8(regType, 0x22, &value));
@@ -507,7 +507,7 @@ private slots:
         doubleClickRegister(2);
         QCOMPARE(bank().record(2)->current, 0x66u);
         uart.close();
-        QVERIFY(dialogs->boxTexts.isEmpty());
+        QVERIFY(dialogs->texts.isEmpty());
 
         // Each page says which space it shows.
         QVERIFY(child<QLabel>("regStateLabel")
@@ -542,7 +542,7 @@ private slots:
         box(0)->setText("a5");
         QTest::keyClick(box(0), Qt::Key_Return);
         doubleClickRegister(2);
-        QCOMPARE(dialogs->boxTexts, (QStringList{"Write failed.", "Read failed."}));
+        QCOMPARE(dialogs->texts, (QStringList{"Write failed.", "Read failed."}));
         const std::vector<SimReport> sent = bridge->sentReports();
         for (size_t i = sentBefore; i < sent.size(); ++i)
             QVERIFY(sent.at(i).at(2) != 0x00); // no register packet with operation byte 0
@@ -559,7 +559,7 @@ private slots:
         list()->setCurrentRow(0);
         box(2)->setText("5");
         QTest::keyClick(box(2), Qt::Key_Return);
-        QVERIFY(dialogs->boxTexts.isEmpty());
+        QVERIFY(dialogs->texts.isEmpty());
         uint32_t value = 0;
         QVERIFY(usb->readReg32(3, 0x10, &value));
         QCOMPARE(value, 0x0500003Fu);

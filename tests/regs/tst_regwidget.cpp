@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Register pages of both widths on the simulated chip: what the engineer
 // sees, what reaches the chip, and the boxes of failed accesses.
-#include "DialogAnswerer.h"
+#include "support/ModalDialogAnswerer.h"
 #include "support/FileSizeLimit.h"
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
@@ -78,7 +78,7 @@ class TestRegWidget : public QObject
     std::unique_ptr<SimBench> bench;
     std::unique_ptr<QHID_Basic_Class> link;
     std::unique_ptr<QWidget> page;
-    std::unique_ptr<DialogAnswerer> dialogs;
+    std::unique_ptr<ModalDialogAnswerer> dialogs;
     QTemporaryDir dir;
 
     void openUsb()
@@ -153,7 +153,7 @@ private slots:
     void init()
     {
         bench = std::make_unique<SimBench>();
-        dialogs = std::make_unique<DialogAnswerer>();
+        dialogs = std::make_unique<ModalDialogAnswerer>();
         openUsb();
     }
 
@@ -251,8 +251,8 @@ private slots:
         dialogs->fileAnswers << definition;
         click("dumpRegsPushBtn");
         QCOMPARE(readText(definition), original);
-        QCOMPARE(dialogs->boxTitles, QStringList{"LMREG"});
-        QCOMPARE(dialogs->boxTexts, QStringList{"The dump file cannot be the register definition file."});
+        QCOMPARE(dialogs->titles, QStringList{"LMREG"});
+        QCOMPARE(dialogs->texts, QStringList{"The dump file cannot be the register definition file."});
     }
 
     // A dump that cannot be written whole leaves the old file and says why.
@@ -268,9 +268,9 @@ private slots:
             click("dumpRegsPushBtn");
         }
         QCOMPARE(readText(old), QStringLiteral("TX_CFG,00000001\n"));
-        QCOMPARE(dialogs->boxTitles, QStringList{"LMREG"});
-        QVERIFY2(dialogs->boxTexts.value(0).startsWith("Dump not saved: " + old + ": File too large"),
-                 qPrintable(dialogs->boxTexts.value(0)));
+        QCOMPARE(dialogs->titles, QStringList{"LMREG"});
+        QVERIFY2(dialogs->texts.value(0).startsWith("Dump not saved: " + old + ": File too large"),
+                 qPrintable(dialogs->texts.value(0)));
     }
 
     void returnInAFieldBoxWritesTheComposedValue()
@@ -299,7 +299,7 @@ private slots:
         openPage();
         pressReturnInBitEditor("1234");
         QCOMPARE(bench->chip().reg32(0x10), 0u);
-        QVERIFY(dialogs->boxTexts.isEmpty());
+        QVERIFY(dialogs->texts.isEmpty());
         QVERIFY(list()->item(0)->data(Qt::WhatsThisRole).toString().isEmpty());
     }
 
@@ -315,7 +315,7 @@ private slots:
         QCOMPARE(bench->chip().reg32(0x10), 0xA0000031u); // nothing written back
         doubleClickRegister(0);
         QVERIFY(plain(0) && plain(1) && plain(2));
-        QVERIFY(dialogs->boxTexts.isEmpty());
+        QVERIFY(dialogs->texts.isEmpty());
     }
 
     void readAllUnpluggedShowsOneBoxAndRestoresTheRow()
@@ -324,8 +324,8 @@ private slots:
         list()->setCurrentRow(2);
         link->close();
         click("readAllRegsPushButton");
-        QCOMPARE(dialogs->boxTexts, QStringList{"Device not connected."});
-        QCOMPARE(dialogs->boxTitles, QStringList{"LMREG"});
+        QCOMPARE(dialogs->texts, QStringList{"Device not connected."});
+        QCOMPARE(dialogs->titles, QStringList{"LMREG"});
         QCOMPARE(list()->currentRow(), 2);
         QVERIFY(regs->errorFlag());
     }
@@ -354,13 +354,13 @@ private slots:
         list()->setCurrentRow(1);
         QStringList shownWhileBoxOpen;
         bool busyWhileBoxOpen = false;
-        dialogs->whileBoxOpen = [&] {
+        dialogs->whileShown = [&] {
             shownWhileBoxOpen << child<QLabel>("regNameValLabel")->text();
             busyWhileBoxOpen = link->isBusy();
         };
         click(button.toLatin1().constData());
-        QCOMPARE(dialogs->boxTexts, QStringList{message});
-        QCOMPARE(dialogs->boxTitles, QStringList{"LMREG"});
+        QCOMPARE(dialogs->texts, QStringList{message});
+        QCOMPARE(dialogs->titles, QStringList{"LMREG"});
         QCOMPARE(shownWhileBoxOpen, QStringList{regs->bank().entry(k).name});
         QVERIFY(busyWhileBoxOpen);
         QVERIFY(!link->isBusy());
@@ -450,8 +450,8 @@ private slots:
             regs->setDevice(nullptr);
         list()->setCurrentRow(0);
         QTest::keyClick(box(0), Qt::Key_Return);
-        QCOMPARE(dialogs->boxTitles, QStringList{title});
-        QCOMPARE(dialogs->boxTexts, QStringList{text});
+        QCOMPARE(dialogs->titles, QStringList{title});
+        QCOMPARE(dialogs->texts, QStringList{text});
         QCOMPARE(link->isBusy(), situation == "busy");
         QCOMPARE(regs->bank().record(0)->current, 0xA000003Fu); // the page keeps the value
     }
@@ -466,9 +466,9 @@ private slots:
         openPage();
         list()->setCurrentRow(0);
         doubleClickRegister(0);
-        QCOMPARE(dialogs->boxTexts, QStringList{"Read failed."});
+        QCOMPARE(dialogs->texts, QStringList{"Read failed."});
         QTest::keyClick(box(0), Qt::Key_Return);
-        QCOMPARE(dialogs->boxTexts.size(), 1);
+        QCOMPARE(dialogs->texts.size(), 1);
         QCOMPARE(bench->chip().reg32(0x10), 0xA000003Fu);
     }
 
@@ -498,8 +498,8 @@ private slots:
         bench->chip().setReg8(2, 0x21, 0x3C);
         bench->usbAdapterModel().setStalledRegister(2, 0x22);
         click("readAllRegsPushButton");
-        QCOMPARE(dialogs->boxTexts, QStringList{"Read failed."});
-        QCOMPARE(dialogs->boxTitles, QStringList{"LMREG"});
+        QCOMPARE(dialogs->texts, QStringList{"Read failed."});
+        QCOMPARE(dialogs->titles, QStringList{"LMREG"});
         QCOMPARE(regs->bank().record(1)->current, 0x3Cu);
         QCOMPARE(list()->currentRow(), 0);
         uint8_t value = 0;
