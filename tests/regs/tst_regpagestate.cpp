@@ -3,6 +3,7 @@
 // registers look unknown, edits stay pending until written, failures are
 // logged, and the same register agrees on every path to the simulated chip.
 #include "support/ModalDialogAnswerer.h"
+#include "support/RegPageFixture.h"
 #include "download/DownloadChecks.h"
 #include "download/QHID_Download.h"
 #include "link/QHID_SPI_Class.h"
@@ -39,14 +40,13 @@ enum class Link { Usb, Spi };
 
 Q_DECLARE_METATYPE(Link)
 
-class TestRegPageState : public QObject
+class TestRegPageState : public RegPageFixture
 {
     Q_OBJECT
 
     std::unique_ptr<SimBench> bench;
     std::unique_ptr<QHID_USB_Class> usb;
     std::unique_ptr<QHID_SPI_Class> spi;
-    std::unique_ptr<QWidget> page;
     std::unique_ptr<ModalDialogAnswerer> dialogs;
     QTemporaryDir dir;
 
@@ -89,18 +89,6 @@ class TestRegPageState : public QObject
             qobject_cast<QRegWidget8 *>(page.get())->setDevice(device);
     }
 
-    template<class T = QWidget>
-    T *child(const char *name) const
-    {
-        T *found = page->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no widget %s", name);
-        return found;
-    }
-
-    QListWidget *list() const { return child<QListWidget>("regListWidget"); }
-    QTableWidget *table() const { return child<QTableWidget>("regTableWidget"); }
-    QLineEdit *box(int row) const { return qobject_cast<QLineEdit *>(table()->cellWidget(row, 2)); }
     QString stateLine() const { return child<QLabel>("regStateLabel")->text(); }
     QString tag(int row) const { return list()->item(row)->data(RegListDelegate::TagRole).toString(); }
     bool marked(int row) const { return box(row)->styleSheet().startsWith("color: red;"); }
@@ -121,22 +109,6 @@ class TestRegPageState : public QObject
             return editor->value();
         return child<qbinlineedit8>("binHexLineEdit")->value();
     }
-
-    QLineEdit *hexBox() const
-    {
-        if (auto *hex = page->findChild<QLineEdit *>("int32LineEdit"))
-            return hex;
-        return child<QLineEdit>("uint8LineEdit");
-    }
-
-    void doubleClickRegister(int row)
-    {
-        const QPoint point = list()->visualItemRect(list()->item(row)).center();
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, point);
-        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, point);
-    }
-
-    void click(const char *button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
 
     void typeAndLeave(QLineEdit *edit, const QString &text)
     {

@@ -2,6 +2,7 @@
 // Register pages of both widths on the simulated chip: what the engineer
 // sees, what reaches the chip, and the boxes of failed accesses.
 #include "support/ModalDialogAnswerer.h"
+#include "support/RegPageFixture.h"
 #include "support/FileSizeLimit.h"
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
@@ -71,13 +72,12 @@ bool drawnAsText(const QString &text, const QFont &font)
 }
 } // namespace
 
-class TestRegWidget : public QObject
+class TestRegWidget : public RegPageFixture
 {
     Q_OBJECT
 
     std::unique_ptr<SimBench> bench;
     std::unique_ptr<QHID_Basic_Class> link;
-    std::unique_ptr<QWidget> page;
     std::unique_ptr<ModalDialogAnswerer> dialogs;
     QTemporaryDir dir;
 
@@ -106,18 +106,6 @@ class TestRegWidget : public QObject
         return regs;
     }
 
-    template<class T = QWidget>
-    T *child(const char *name) const
-    {
-        T *found = page->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no widget %s", name);
-        return found;
-    }
-
-    QTableWidget *table() const { return child<QTableWidget>("regTableWidget"); }
-    QListWidget *list() const { return child<QListWidget>("regListWidget"); }
-    QLineEdit *box(int row) const { return qobject_cast<QLineEdit *>(table()->cellWidget(row, 2)); }
     QString cellText(int row, int column) const
     {
         return qobject_cast<QLabel *>(table()->cellWidget(row, column))->text();
@@ -133,21 +121,10 @@ class TestRegWidget : public QObject
 
     void pressReturnInBitEditor(const QString &text)
     {
-        auto *hex = page->findChild<QLineEdit *>(QStringLiteral("int32LineEdit"));
-        if (!hex)
-            hex = child<QLineEdit>("uint8LineEdit");
+        QLineEdit *hex = hexBox();
         hex->setText(text);
         QTest::keyClick(hex, Qt::Key_Return);
     }
-
-    void doubleClickRegister(int row)
-    {
-        const QPoint point = list()->visualItemRect(list()->item(row)).center();
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, point);
-        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, point);
-    }
-
-    void click(const char *button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
 
 private slots:
     void init()
