@@ -74,6 +74,8 @@ CliExit BatchCommand::runLine(const CliContext &context, const QString &line, co
         problem = request.errorText();
     else if (request.wantsHelp())
         problem = "--help is not a batch command";
+    else if (request.wantsVersion())
+        problem = "--version is not a batch command";
     else if (request.command()->name == "batch")
         problem = "a batch cannot run another batch";
     else if (source == "standard input" && request.command()->name == "reg load" && request.arguments().value(1) == "-")

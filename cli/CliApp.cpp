@@ -65,11 +65,11 @@ CliApp::~CliApp() = default;
 int CliApp::run(const QStringList &arguments)
 {
     const QStringList args = arguments.mid(1);
-    if (args == QStringList{"--version"}) {
+    const CliRequest request = CliRequest::parse(args);
+    if (request.wantsVersion() && request.isValid()) {
         CliOutput(false, false, out, err).plain(QStringLiteral("tarnlink-cli " TARNLINK_VERSION));
         return exitNumber(CliExit::Success);
     }
-    const CliRequest request = CliRequest::parse(args);
     const CliOutput::Detail detail = outputDetail(request);
     CliLog::apply(detail == CliOutput::Detail::Verbose);
     CliOutput output(args.contains("--json"), args.contains("--progress"), out, err, detail);

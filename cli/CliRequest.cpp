@@ -61,6 +61,7 @@ const OptionDef optionDefs[] = {
     {"delay", "MS"},
     {"times", "N"},
     {"write-pipe", "0-5"},
+    {"version", nullptr},
 };
 
 QCommandLineParser &prepare(QCommandLineParser &parser)
@@ -96,9 +97,7 @@ QStringList CliRequest::knownOptions()
     QStringList names;
     for (const OptionDef &def : optionDefs)
         names << def.name;
-    // --version is answered before the request is parsed (CliApp).
-    return names << "help"
-                 << "version";
+    return names << "help";
 }
 
 CliRequest CliRequest::parse(const QStringList &arguments, bool batchLine)
@@ -108,6 +107,13 @@ CliRequest CliRequest::parse(const QStringList &arguments, bool batchLine)
     prepare(parser);
     if (!parser.parse(QStringList{"tarnlink-cli"} + arguments)) {
         request.error = parser.errorText();
+        return request;
+    }
+    // Asked for alone, the version is the whole answer.
+    request.versionWanted = parser.isSet("version");
+    if (request.versionWanted) {
+        if (arguments.size() > 1)
+            request.error = "--version goes alone";
         return request;
     }
     QStringList words = parser.positionalArguments();

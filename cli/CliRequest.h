@@ -22,6 +22,8 @@ public:
     // --help given, or the command "help"; helpTopic() names what to explain.
     bool wantsHelp() const { return helpWanted; }
     QString helpTopic() const { return topic; }
+    // --version given (and nothing else).
+    bool wantsVersion() const { return versionWanted; }
 
     const CliCommandInfo *command() const { return info; }
     const QStringList &arguments() const { return args; }
@@ -39,6 +41,7 @@ public:
 private:
     QString error;
     bool helpWanted = false;
+    bool versionWanted = false;
     QString topic;
     const CliCommandInfo *info = nullptr;
     QStringList args;

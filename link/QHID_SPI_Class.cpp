@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "QHID_SPI_Class.h"
 
+#include "LinkLog.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -236,18 +238,36 @@ bool QHID_SPI_Class::readAccess(const Access &access, uint8_t *answer)
     return sendCommandRead(ReadPacket, access.addr, &op, 1, answer, AnswerDataSize);
 }
 
+// The register accesses log their failures as the other links' do; the
+// bridge maps every register type, so there is no "reg type error" here.
+bool QHID_SPI_Class::writeRegisterAccess(const Access &access, const uint8_t *value)
+{
+    if (!writeAccess(access, value, 1)) {
+        qCDebug(lcLink, "send data fail");
+        return false;
+    }
+    return true;
+}
+
+bool QHID_SPI_Class::readRegisterAccess(const Access &access, uint8_t *value)
+{
+    uint8_t answer[AnswerDataSize];
+    if (!readAccess(access, answer)) {
+        qCDebug(lcLink, "receive data fail");
+        return false;
+    }
+    *value = answer[0];
+    return true;
+}
+
 bool QHID_SPI_Class::writeReg8(int32_t regType, uint32_t addr, const uint8_t *value)
 {
-    return writeAccess(chipRegisterAccess(regType, addr, true), value, 1);
+    return writeRegisterAccess(chipRegisterAccess(regType, addr, true), value);
 }
 
 bool QHID_SPI_Class::readReg8(int32_t regType, uint32_t addr, uint8_t *value)
 {
-    uint8_t answer[AnswerDataSize];
-    if (!readAccess(chipRegisterAccess(regType, addr, false), answer))
-        return false;
-    *value = answer[0];
-    return true;
+    return readRegisterAccess(chipRegisterAccess(regType, addr, false), value);
 }
 
 // Latch the value byte by byte (least significant first), then name the
@@ -275,16 +295,12 @@ bool QHID_SPI_Class::readData(uint8_t *, int32_t)
 
 bool QHID_SPI_Class::writeBridgeReg(uint8_t addr, const uint8_t *value)
 {
-    return writeAccess({BridgeWriteOp, addr}, value, 1);
+    return writeRegisterAccess({BridgeWriteOp, addr}, value);
 }
 
 bool QHID_SPI_Class::readBridgeReg(uint8_t addr, uint8_t *value)
 {
-    uint8_t answer[AnswerDataSize];
-    if (!readAccess({BridgeReadOp, addr}, answer))
-        return false;
-    *value = answer[0];
-    return true;
+    return readRegisterAccess({BridgeReadOp, addr}, value);
 }
 
 bool QHID_SPI_Class::writePageData(uint16_t page, uint8_t addr, const uint8_t *data, int32_t len)

@@ -72,6 +72,9 @@ private:
     static bool carriesFirmwareVersion(const Packet &answer);
     bool writeAccess(const Access &access, const uint8_t *data, int32_t len);
     bool readAccess(const Access &access, uint8_t *answer);
+    // One register (chip or bridge): value and failure message as a register operation gives them.
+    bool writeRegisterAccess(const Access &access, const uint8_t *value);
+    bool readRegisterAccess(const Access &access, uint8_t *value);
 };
 
 #endif // QHID_SPI_CLASS_H

@@ -46,21 +46,21 @@ public:
     using InputSink = std::function<void(const SimReport &report)>;
     void setInputSink(InputSink sink)
     {
-        std::lock_guard<std::mutex> lock(m_sinkMutex);
-        m_inputSink = std::move(sink);
+        std::lock_guard<std::mutex> lock(sinkMutex);
+        inputSink = std::move(sink);
     }
 
 protected:
     void sendInputReport(const SimReport &report)
     {
-        std::lock_guard<std::mutex> lock(m_sinkMutex);
-        if (m_inputSink)
-            m_inputSink(report);
+        std::lock_guard<std::mutex> lock(sinkMutex);
+        if (inputSink)
+            inputSink(report);
     }
 
 private:
-    std::mutex m_sinkMutex;
-    InputSink m_inputSink;
+    std::mutex sinkMutex;
+    InputSink inputSink;
 };
 
 #endif // SIMADAPTERMODEL_H

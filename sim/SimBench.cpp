@@ -2,15 +2,15 @@
 #include "SimBench.h"
 
 SimBench::SimBench()
-    : m_bridge(std::make_shared<SimSpiBridge>(m_chip)), m_usbAdapter(std::make_shared<SimUsbAdapter>(m_chip))
+    : bridge(std::make_shared<SimSpiBridge>(sharedChip)), usbAdapter(std::make_shared<SimUsbAdapter>(sharedChip))
 {
-    HidOsLayer::install(&m_layer);
+    HidOsLayer::install(&simLayer);
 }
 
 // A package generator still running must not reach the layer as it goes.
 SimBench::~SimBench()
 {
-    for (SimHidDevice *device : m_layer.devices()) {
+    for (SimHidDevice *device : simLayer.devices()) {
         if (auto *adapter = dynamic_cast<SimUsbAdapter *>(&device->model()))
             adapter->setUnplugHandler(nullptr);
     }
@@ -19,20 +19,20 @@ SimBench::~SimBench()
 
 SimChip &SimBench::chip()
 {
-    return m_chip;
+    return sharedChip;
 }
 
 SimHidOsLayer &SimBench::layer()
 {
-    return m_layer;
+    return simLayer;
 }
 
 SimHidDevice *SimBench::plugBridge()
 {
-    if (m_bridgeInUse)
-        m_bridge = std::make_shared<SimSpiBridge>(m_chip);
-    m_bridgeInUse = true;
-    return plugBridgeModel(m_bridge);
+    if (bridgeInUse)
+        bridge = std::make_shared<SimSpiBridge>(sharedChip);
+    bridgeInUse = true;
+    return plugBridgeModel(bridge);
 }
 
 SimHidDevice *SimBench::plugBridgeOn(SimChip &chip)
@@ -43,28 +43,28 @@ SimHidDevice *SimBench::plugBridgeOn(SimChip &chip)
 // A bridge's Unplug fault removes its own device.
 SimHidDevice *SimBench::plugBridgeModel(const std::shared_ptr<SimSpiBridge> &model)
 {
-    SimHidDevice *device = m_layer.plug(model);
-    model->setUnplugHandler([this, device] { m_layer.unplug(device); });
+    SimHidDevice *device = simLayer.plug(model);
+    model->setUnplugHandler([this, device] { simLayer.unplug(device); });
     return device;
 }
 
 // The adapter's unplug fault removes its own device, as a bridge's does.
 SimHidDevice *SimBench::plugUsbAdapter()
 {
-    if (m_usbAdapterInUse)
-        m_usbAdapter = std::make_shared<SimUsbAdapter>(m_chip);
-    m_usbAdapterInUse = true;
-    SimHidDevice *device = m_layer.plug(m_usbAdapter);
-    m_usbAdapter->setUnplugHandler([this, device] { m_layer.unplug(device); });
+    if (usbAdapterInUse)
+        usbAdapter = std::make_shared<SimUsbAdapter>(sharedChip);
+    usbAdapterInUse = true;
+    SimHidDevice *device = simLayer.plug(usbAdapter);
+    usbAdapter->setUnplugHandler([this, device] { simLayer.unplug(device); });
     return device;
 }
 
 SimSpiBridge &SimBench::bridgeModel()
 {
-    return *m_bridge;
+    return *bridge;
 }
 
 SimUsbAdapter &SimBench::usbAdapterModel()
 {
-    return *m_usbAdapter;
+    return *usbAdapter;
 }

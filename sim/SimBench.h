@@ -38,12 +38,12 @@ public:
 private:
     SimHidDevice *plugBridgeModel(const std::shared_ptr<SimSpiBridge> &model);
 
-    SimChip m_chip;
-    SimHidOsLayer m_layer;
-    std::shared_ptr<SimSpiBridge> m_bridge;
-    std::shared_ptr<SimUsbAdapter> m_usbAdapter;
-    bool m_bridgeInUse = false;
-    bool m_usbAdapterInUse = false;
+    SimChip sharedChip;
+    SimHidOsLayer simLayer;
+    std::shared_ptr<SimSpiBridge> bridge;
+    std::shared_ptr<SimUsbAdapter> usbAdapter;
+    bool bridgeInUse = false;
+    bool usbAdapterInUse = false;
 };
 
 #endif // SIMBENCH_H

@@ -113,7 +113,7 @@ protected:
     void addSpiWriteOp(uint8_t op, SpiWriteOp handler);
     void addSpiReadOp(uint8_t op, SpiReadOp handler);
 
-    mutable std::recursive_mutex m_mutex;
+    mutable std::recursive_mutex stateMutex;
 
 private:
     void writeSfr(uint32_t addr, const uint8_t *data, int len);
@@ -130,19 +130,19 @@ private:
     void storeBerCounters(uint32_t total, uint32_t errors);
     static bool digPacketAddress(uint32_t addr, uint8_t *reg);
 
-    std::array<uint8_t, 256> m_sfr{};
-    std::array<uint8_t, 256> m_dig{};
-    std::array<uint32_t, 256> m_ana{};
-    std::vector<uint8_t> m_memory;
-    uint8_t m_kmodHigh = 0x02;
-    uint8_t m_kmodLow = 0x00;
-    uint32_t m_berTotal = 0;
-    uint32_t m_berErrors = 0;
-    std::vector<uint8_t> m_otp;
-    std::vector<uint32_t> m_refusedOtpWrites;
-    std::map<uint8_t, SpiWriteOp> m_spiWriteOps;
-    std::map<uint8_t, SpiReadOp> m_spiReadOps;
-    bool m_detached = false;
+    std::array<uint8_t, 256> sfr{};
+    std::array<uint8_t, 256> dig{};
+    std::array<uint32_t, 256> ana{};
+    std::vector<uint8_t> memoryCells;
+    uint8_t kmodHigh = 0x02;
+    uint8_t kmodLow = 0x00;
+    uint32_t berTotal = 0;
+    uint32_t berErrors = 0;
+    std::vector<uint8_t> otpCells;
+    std::vector<uint32_t> refusedOtpAddresses;
+    std::map<uint8_t, SpiWriteOp> spiWriteOps;
+    std::map<uint8_t, SpiReadOp> spiReadOps;
+    bool chipDetached = false;
 };
 
 #endif // SIMCHIP_H

@@ -19,55 +19,55 @@ SimReport answerAsSent(SimReport answer, const SimHidFaults &faults)
 } // namespace
 
 SimHidDevice::SimHidDevice(std::shared_ptr<SimAdapterModel> model, std::string path)
-    : m_model(std::move(model)), m_path(std::move(path))
+    : adapterModel(std::move(model)), devicePath(std::move(path))
 {
-    m_model->setInputSink([this](const SimReport &report) { injectInputReport(report); });
+    adapterModel->setInputSink([this](const SimReport &report) { injectInputReport(report); });
 }
 
 SimHidDevice::~SimHidDevice()
 {
-    m_model->setInputSink(nullptr);
+    adapterModel->setInputSink(nullptr);
 }
 
 const std::string &SimHidDevice::path() const
 {
-    return m_path;
+    return devicePath;
 }
 
 SimAdapterModel &SimHidDevice::model()
 {
-    return *m_model;
+    return *adapterModel;
 }
 
 bool SimHidDevice::isPlugged() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_plugged;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return pluggedIn;
 }
 
 SimHidFaults SimHidDevice::faults() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_faults;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return activeFaults;
 }
 
 void SimHidDevice::setFaults(const SimHidFaults &faults)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_faults = faults;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    activeFaults = faults;
 }
 
 std::vector<SimTrafficRecord> SimHidDevice::traffic() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_traffic;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return trafficLog;
 }
 
 std::vector<SimReport> SimHidDevice::sentReports() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(stateMutex);
     std::vector<SimReport> sent;
-    for (const SimTrafficRecord &record : m_traffic) {
+    for (const SimTrafficRecord &record : trafficLog) {
         if (record.direction == SimTrafficRecord::HostToDevice)
             sent.push_back(record.bytes);
     }
@@ -76,8 +76,8 @@ std::vector<SimReport> SimHidDevice::sentReports() const
 
 void SimHidDevice::clearTraffic()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_traffic.clear();
+    std::lock_guard<std::mutex> lock(stateMutex);
+    trafficLog.clear();
 }
 
 void SimHidDevice::injectInputReport(const SimReport &report)
@@ -88,49 +88,49 @@ void SimHidDevice::injectInputReport(const SimReport &report)
 void SimHidDevice::injectInputReport(const SimReport &report, std::chrono::microseconds after)
 {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_plugged)
+        std::lock_guard<std::mutex> lock(stateMutex);
+        if (!pluggedIn)
             return;
         sendInput(report, Clock::now() + after);
     }
-    m_inputArrived.notify_all();
+    inputArrived.notify_all();
 }
 
 size_t SimHidDevice::queuedInputReports()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(stateMutex);
     deliverArrived(Clock::now());
     size_t count = 0;
-    for (const auto &entry : m_queues)
+    for (const auto &entry : queues)
         count += entry.second.reports.size();
     return count;
 }
 
 size_t SimHidDevice::openHandles() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_queues.size();
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return queues.size();
 }
 
 bool SimHidDevice::inputQueueSize(uint64_t session, uint16_t *size) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!size || !isLive(session) || m_queues.empty())
+    std::lock_guard<std::mutex> lock(stateMutex);
+    if (!size || !isLive(session) || queues.empty())
         return false;
-    *size = m_queues.rbegin()->second.requestedSize;
+    *size = queues.rbegin()->second.requestedSize;
     return true;
 }
 
 void SimHidDevice::setInitialInputQueueSize(uint16_t size)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_initialQueueSize = size;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    initialQueueSize = size;
 }
 
 uint64_t SimHidDevice::session() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_session;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return currentSession;
 }
 
 // Queues belong to the session they were opened in, so a removal drops
@@ -138,50 +138,50 @@ uint64_t SimHidDevice::session() const
 bool SimHidDevice::setPlugged(bool plugged)
 {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_plugged == plugged)
+        std::lock_guard<std::mutex> lock(stateMutex);
+        if (pluggedIn == plugged)
             return false;
-        m_plugged = plugged;
-        m_queues.clear();
-        m_inFlight.clear();
+        pluggedIn = plugged;
+        queues.clear();
+        inFlight.clear();
         if (plugged)
-            ++m_session;
+            ++currentSession;
     }
-    m_inputArrived.notify_all(); // blocked readers fail at once on removal
+    inputArrived.notify_all(); // blocked readers fail at once on removal
     return true;
 }
 
 SimHidHandleKey SimHidDevice::openHandle()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(stateMutex);
     SimHidHandleKey key;
-    key.session = m_session;
-    if (m_plugged) {
-        key.queue = ++m_lastQueue;
-        m_queues[key.queue].requestedSize = m_initialQueueSize;
+    key.session = currentSession;
+    if (pluggedIn) {
+        key.queue = ++lastQueue;
+        queues[key.queue].requestedSize = initialQueueSize;
     }
     return key;
 }
 
 void SimHidDevice::closeHandle(const SimHidHandleKey &key)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_queues.erase(key.queue);
+    std::lock_guard<std::mutex> lock(stateMutex);
+    queues.erase(key.queue);
 }
 
 HidIoResult SimHidDevice::hostWrite(const SimHidHandleKey &key, const uint8_t *data, size_t length, int timeoutMs)
 {
-    const size_t reportLength = m_model->outputReportLength();
+    const size_t reportLength = adapterModel->outputReportLength();
     if (!data || length == 0 || length > reportLength)
         return HidIoResult::Failed;
 
-    std::lock_guard<std::mutex> writeLock(m_writeMutex);
+    std::lock_guard<std::mutex> writeLock(writeMutex);
     SimHidFaults faults;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(stateMutex);
         if (!liveQueue(key))
             return HidIoResult::Failed;
-        faults = m_faults;
+        faults = activeFaults;
     }
     if (faults.latencyMs > 0) {
         // A write slower than its time-out is cancelled and never reaches the device.
@@ -193,27 +193,27 @@ HidIoResult SimHidDevice::hostWrite(const SimHidHandleKey &key, const uint8_t *d
 
     SimReport report(data, data + length);
     report.resize(reportLength, 0); // short writes go out zero-padded
-    if (!m_model->takesOutputReport(report))
+    if (!adapterModel->takesOutputReport(report))
         return HidIoResult::Failed;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(stateMutex);
         if (!liveQueue(key))
             return HidIoResult::Failed;
-        m_traffic.push_back({SimTrafficRecord::HostToDevice, report});
+        trafficLog.push_back({SimTrafficRecord::HostToDevice, report});
     }
 
     // The device answers to every open handle, not only to the writer's.
-    const std::vector<SimReport> answers = m_model->onOutputReport(report);
-    const std::chrono::microseconds answerDelay = m_model->answerDelay();
+    const std::vector<SimReport> answers = adapterModel->onOutputReport(report);
+    const std::chrono::microseconds answerDelay = adapterModel->answerDelay();
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (isLive(key.session) && !m_faults.noAnswer) {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        if (isLive(key.session) && !activeFaults.noAnswer) {
             const Clock::time_point due = Clock::now() + answerDelay;
             for (const SimReport &answer : answers)
-                sendInput(answerAsSent(answer, m_faults), due);
+                sendInput(answerAsSent(answer, activeFaults), due);
         }
     }
-    m_inputArrived.notify_all();
+    inputArrived.notify_all();
     return HidIoResult::Ok;
 }
 
@@ -225,7 +225,7 @@ HidIoResult SimHidDevice::hostRead(const SimHidHandleKey &key, uint8_t *data, si
     if (!data || capacity == 0)
         return HidIoResult::Failed;
 
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(stateMutex);
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     HandleQueue *queue = nullptr;
     // A report that arrives by the deadline is read even when this thread
@@ -237,10 +237,10 @@ HidIoResult SimHidDevice::hostRead(const SimHidHandleKey &key, uint8_t *data, si
             return HidIoResult::Failed;
         if (!queue->reports.empty())
             break;
-        const bool arrivesInTime = !m_inFlight.empty() && m_inFlight.front().due <= deadline;
+        const bool arrivesInTime = !inFlight.empty() && inFlight.front().due <= deadline;
         if (!arrivesInTime && Clock::now() >= deadline)
             return HidIoResult::TimedOut;
-        m_inputArrived.wait_until(lock, arrivesInTime ? m_inFlight.front().due : deadline);
+        inputArrived.wait_until(lock, arrivesInTime ? inFlight.front().due : deadline);
     }
 
     const SimReport report = std::move(queue->reports.front());
@@ -254,7 +254,7 @@ HidIoResult SimHidDevice::hostRead(const SimHidHandleKey &key, uint8_t *data, si
 
 bool SimHidDevice::hostFlush(const SimHidHandleKey &key)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(stateMutex);
     deliverArrived(Clock::now());
     HandleQueue *queue = liveQueue(key);
     if (!queue)
@@ -265,7 +265,7 @@ bool SimHidDevice::hostFlush(const SimHidHandleKey &key)
 
 bool SimHidDevice::hostQueueSize(const SimHidHandleKey &key, uint16_t *size)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(stateMutex);
     HandleQueue *queue = liveQueue(key);
     if (!size || !queue)
         return false;
@@ -275,7 +275,7 @@ bool SimHidDevice::hostQueueSize(const SimHidHandleKey &key, uint16_t *size)
 
 bool SimHidDevice::hostSetQueueSize(const SimHidHandleKey &key, uint16_t size)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(stateMutex);
     HandleQueue *queue = liveQueue(key);
     if (!queue)
         return false;
@@ -285,37 +285,37 @@ bool SimHidDevice::hostSetQueueSize(const SimHidHandleKey &key, uint16_t size)
 
 bool SimHidDevice::isLive(uint64_t session) const
 {
-    return m_plugged && session == m_session;
+    return pluggedIn && session == currentSession;
 }
 
 SimHidDevice::HandleQueue *SimHidDevice::liveQueue(const SimHidHandleKey &key)
 {
     if (!isLive(key.session))
         return nullptr;
-    const auto it = m_queues.find(key.queue);
-    return it == m_queues.end() ? nullptr : &it->second;
+    const auto it = queues.find(key.queue);
+    return it == queues.end() ? nullptr : &it->second;
 }
 
 void SimHidDevice::sendInput(const SimReport &report, Clock::time_point due)
 {
-    if (!m_inFlight.empty())
-        due = std::max(due, m_inFlight.back().due);
-    m_inFlight.push_back({due, report});
+    if (!inFlight.empty())
+        due = std::max(due, inFlight.back().due);
+    inFlight.push_back({due, report});
     deliverArrived(Clock::now());
 }
 
 void SimHidDevice::deliverArrived(Clock::time_point until)
 {
-    while (!m_inFlight.empty() && m_inFlight.front().due <= until) {
-        queueInput(m_inFlight.front().report);
-        m_inFlight.pop_front();
+    while (!inFlight.empty() && inFlight.front().due <= until) {
+        queueInput(inFlight.front().report);
+        inFlight.pop_front();
     }
 }
 
 void SimHidDevice::queueInput(const SimReport &report)
 {
-    m_traffic.push_back({SimTrafficRecord::DeviceToHost, report});
-    for (auto &entry : m_queues) {
+    trafficLog.push_back({SimTrafficRecord::DeviceToHost, report});
+    for (auto &entry : queues) {
         std::deque<SimReport> &reports = entry.second.reports;
         if (reports.size() < InputQueueCapacity)
             reports.push_back(report); // a full queue loses the new report

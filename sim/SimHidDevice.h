@@ -109,7 +109,7 @@ private:
         SimReport report;
     };
 
-    // All five: caller holds m_mutex.
+    // All five: caller holds stateMutex.
     bool isLive(uint64_t session) const;
     HandleQueue *liveQueue(const SimHidHandleKey &key);
     void queueInput(const SimReport &report);
@@ -117,20 +117,20 @@ private:
     // Queues the reports in flight that arrive by `until`.
     void deliverArrived(Clock::time_point until);
 
-    const std::shared_ptr<SimAdapterModel> m_model;
-    const std::string m_path;
+    const std::shared_ptr<SimAdapterModel> adapterModel;
+    const std::string devicePath;
 
-    mutable std::mutex m_mutex;
-    std::condition_variable m_inputArrived;
-    std::mutex m_writeMutex; // the device takes one output report at a time
-    bool m_plugged = true;
-    uint64_t m_session = 1;
-    SimHidFaults m_faults;
-    uint16_t m_initialQueueSize = DefaultInputQueueSize;
-    uint64_t m_lastQueue = 0;
-    std::map<uint64_t, HandleQueue> m_queues; // by queue number, i.e. in open order
-    std::deque<InFlight> m_inFlight;          // in arrival order
-    std::vector<SimTrafficRecord> m_traffic;
+    mutable std::mutex stateMutex;
+    std::condition_variable inputArrived;
+    std::mutex writeMutex; // the device takes one output report at a time
+    bool pluggedIn = true;
+    uint64_t currentSession = 1;
+    SimHidFaults activeFaults;
+    uint16_t initialQueueSize = DefaultInputQueueSize;
+    uint64_t lastQueue = 0;
+    std::map<uint64_t, HandleQueue> queues; // by queue number, i.e. in open order
+    std::deque<InFlight> inFlight;          // in arrival order
+    std::vector<SimTrafficRecord> trafficLog;
 };
 
 #endif // SIMHIDDEVICE_H

@@ -2,45 +2,45 @@
 #include "SimHidHandle.h"
 
 SimHidHandle::SimHidHandle(std::shared_ptr<SimHidDevice> device)
-    : m_device(std::move(device)), m_key(m_device->openHandle())
+    : simDevice(std::move(device)), key(simDevice->openHandle())
 {}
 
 SimHidHandle::~SimHidHandle()
 {
-    m_device->closeHandle(m_key);
+    simDevice->closeHandle(key);
 }
 
 HidReportLengths SimHidHandle::reportLengths()
 {
     HidReportLengths lengths;
-    lengths.input = m_device->model().inputReportLength();
-    lengths.output = m_device->model().outputReportLength();
+    lengths.input = simDevice->model().inputReportLength();
+    lengths.output = simDevice->model().outputReportLength();
     return lengths;
 }
 
 bool SimHidHandle::getInputQueueSize(uint16_t *size)
 {
-    return m_device->hostQueueSize(m_key, size);
+    return simDevice->hostQueueSize(key, size);
 }
 
 bool SimHidHandle::setInputQueueSize(uint16_t size)
 {
-    return m_device->hostSetQueueSize(m_key, size);
+    return simDevice->hostSetQueueSize(key, size);
 }
 
 bool SimHidHandle::flushInputQueue()
 {
-    return m_device->hostFlush(m_key);
+    return simDevice->hostFlush(key);
 }
 
 HidIoResult SimHidHandle::writeReport(const uint8_t *data, size_t length, int timeoutMs)
 {
-    return m_device->hostWrite(m_key, data, length, timeoutMs);
+    return simDevice->hostWrite(key, data, length, timeoutMs);
 }
 
 HidIoResult SimHidHandle::readReport(uint8_t *data, size_t capacity, int timeoutMs, size_t *received)
 {
-    return m_device->hostRead(m_key, data, capacity, timeoutMs, received);
+    return simDevice->hostRead(key, data, capacity, timeoutMs, received);
 }
 
 bool SimHidHandle::sendFeatureReport(const uint8_t *, size_t)

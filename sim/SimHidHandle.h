@@ -29,8 +29,8 @@ public:
     bool getFeatureReport(uint8_t *data, size_t length) override;
 
 private:
-    const std::shared_ptr<SimHidDevice> m_device;
-    const SimHidHandleKey m_key;
+    const std::shared_ptr<SimHidDevice> simDevice;
+    const SimHidHandleKey key;
 };
 
 #endif // SIMHIDHANDLE_H

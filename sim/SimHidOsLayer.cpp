@@ -7,23 +7,23 @@
 
 #include <algorithm>
 
-SimHidOsLayer::SimHidOsLayer() : m_monitors(std::make_shared<SimHotplugRegistry>())
+SimHidOsLayer::SimHidOsLayer() : hotplugMonitors(std::make_shared<SimHotplugRegistry>())
 {}
 
 // Handles may outlive the layer (and the chip behind the models): they
 // fail from now on instead of reaching a model.
 SimHidOsLayer::~SimHidOsLayer()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (const auto &device : m_devices)
+    std::lock_guard<std::mutex> lock(devicesMutex);
+    for (const auto &device : knownDevices)
         device->setPlugged(false);
 }
 
 std::vector<HidInterfaceInfo> SimHidOsLayer::enumerate()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(devicesMutex);
     std::vector<HidInterfaceInfo> list;
-    for (const auto &device : m_devices) {
+    for (const auto &device : knownDevices) {
         if (!device->isPlugged())
             continue;
         HidInterfaceInfo info;
@@ -37,8 +37,8 @@ std::vector<HidInterfaceInfo> SimHidOsLayer::enumerate()
 
 std::unique_ptr<HidOsDevice> SimHidOsLayer::open(const std::string &path)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (const auto &device : m_devices) {
+    std::lock_guard<std::mutex> lock(devicesMutex);
+    for (const auto &device : knownDevices) {
         if (device->path() == path && device->isPlugged() && !device->faults().accessDenied)
             return std::make_unique<SimHidHandle>(device);
     }
@@ -47,8 +47,8 @@ std::unique_ptr<HidOsDevice> SimHidOsLayer::open(const std::string &path)
 
 bool SimHidOsLayer::isAccessDenied(const std::string &path)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (const auto &device : m_devices) {
+    std::lock_guard<std::mutex> lock(devicesMutex);
+    for (const auto &device : knownDevices) {
         if (device->path() == path)
             return device->faults().accessDenied;
     }
@@ -57,19 +57,19 @@ bool SimHidOsLayer::isAccessDenied(const std::string &path)
 
 HidHotplugMonitor *SimHidOsLayer::createHotplugMonitor(QObject *parent)
 {
-    return new SimHotplugMonitor(m_monitors, parent);
+    return new SimHotplugMonitor(hotplugMonitors, parent);
 }
 
 SimHidDevice *SimHidOsLayer::plug(std::shared_ptr<SimAdapterModel> model)
 {
     SimHidDevice *added = nullptr;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(devicesMutex);
         const std::string path = nextPath(model->name());
-        m_devices.push_back(std::make_shared<SimHidDevice>(std::move(model), path));
-        added = m_devices.back().get();
+        knownDevices.push_back(std::make_shared<SimHidDevice>(std::move(model), path));
+        added = knownDevices.back().get();
     }
-    m_monitors->notifyAll();
+    hotplugMonitors->notifyAll();
     return added;
 }
 
@@ -85,23 +85,23 @@ void SimHidOsLayer::replug(SimHidDevice *device)
 
 std::vector<SimHidDevice *> SimHidOsLayer::devices() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(devicesMutex);
     std::vector<SimHidDevice *> list;
-    for (const auto &device : m_devices)
+    for (const auto &device : knownDevices)
         list.push_back(device.get());
     return list;
 }
 
 std::shared_ptr<SimHidDevice> SimHidOsLayer::find(const SimHidDevice *device) const
 {
-    auto it = std::find_if(m_devices.begin(), m_devices.end(),
+    auto it = std::find_if(knownDevices.begin(), knownDevices.end(),
                            [device](const auto &candidate) { return candidate.get() == device; });
-    return it == m_devices.end() ? nullptr : *it;
+    return it == knownDevices.end() ? nullptr : *it;
 }
 
 std::string SimHidOsLayer::nextPath(const std::string &modelName) const
 {
-    const auto sameName = std::count_if(m_devices.begin(), m_devices.end(),
+    const auto sameName = std::count_if(knownDevices.begin(), knownDevices.end(),
                                         [&](const auto &device) { return device->model().name() == modelName; });
     return "sim:/" + modelName + "/" + std::to_string(sameName);
 }
@@ -111,9 +111,9 @@ void SimHidOsLayer::setPlugged(SimHidDevice *device, bool plugged)
 {
     std::shared_ptr<SimHidDevice> known;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(devicesMutex);
         known = find(device);
     }
     if (known && known->setPlugged(plugged))
-        m_monitors->notifyAll();
+        hotplugMonitors->notifyAll();
 }

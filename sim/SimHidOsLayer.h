@@ -41,13 +41,13 @@ public:
     std::vector<SimHidDevice *> devices() const;
 
 private:
-    std::shared_ptr<SimHidDevice> find(const SimHidDevice *device) const; // caller holds m_mutex
-    std::string nextPath(const std::string &modelName) const;             // caller holds m_mutex
+    std::shared_ptr<SimHidDevice> find(const SimHidDevice *device) const; // caller holds devicesMutex
+    std::string nextPath(const std::string &modelName) const;             // caller holds devicesMutex
     void setPlugged(SimHidDevice *device, bool plugged);
 
-    mutable std::mutex m_mutex;
-    std::vector<std::shared_ptr<SimHidDevice>> m_devices;
-    const std::shared_ptr<SimHotplugRegistry> m_monitors;
+    mutable std::mutex devicesMutex;
+    std::vector<std::shared_ptr<SimHidDevice>> knownDevices;
+    const std::shared_ptr<SimHotplugRegistry> hotplugMonitors;
 };
 
 #endif // SIMHIDOSLAYER_H

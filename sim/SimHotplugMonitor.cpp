@@ -2,12 +2,12 @@
 #include "SimHotplugMonitor.h"
 
 SimHotplugMonitor::SimHotplugMonitor(std::shared_ptr<SimHotplugRegistry> registry, QObject *parent)
-    : HidHotplugMonitor(parent), m_registry(std::move(registry))
+    : HidHotplugMonitor(parent), monitorRegistry(std::move(registry))
 {
-    m_registry->add(this);
+    monitorRegistry->add(this);
 }
 
 SimHotplugMonitor::~SimHotplugMonitor()
 {
-    m_registry->remove(this);
+    monitorRegistry->remove(this);
 }

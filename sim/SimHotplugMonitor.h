@@ -16,7 +16,7 @@ public:
     ~SimHotplugMonitor() override;
 
 private:
-    const std::shared_ptr<SimHotplugRegistry> m_registry;
+    const std::shared_ptr<SimHotplugRegistry> monitorRegistry;
 };
 
 #endif // SIMHOTPLUGMONITOR_H

@@ -18,8 +18,8 @@ public:
     void notifyAll();
 
 private:
-    std::mutex m_mutex;
-    std::vector<SimHotplugMonitor *> m_monitors;
+    std::mutex monitorsMutex;
+    std::vector<SimHotplugMonitor *> monitors;
 };
 
 #endif // SIMHOTPLUGREGISTRY_H

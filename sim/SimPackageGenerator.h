@@ -52,21 +52,21 @@ public:
 
 private:
     void run();
-    bool nextNumber(uint8_t *number); // caller holds m_mutex
+    bool nextNumber(uint8_t *number); // caller holds stateMutex
 
-    const Emit m_emit;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    SimPackageStream m_stream;
-    bool m_running = false;
-    bool m_quit = false;
-    uint64_t m_epoch = 0;
+    const Emit emitReport;
+    mutable std::mutex stateMutex;
+    std::condition_variable changed;
+    SimPackageStream packageStream;
+    bool running = false;
+    bool quit = false;
+    uint64_t runEpoch = 0;
     // Position in the stream.
-    size_t m_index = 0;
-    int m_repeat = 0;
-    std::chrono::steady_clock::time_point m_due;
-    std::atomic<uint64_t> m_sent{0};
-    std::thread m_thread;
+    size_t index = 0;
+    int repeat = 0;
+    std::chrono::steady_clock::time_point due;
+    std::atomic<uint64_t> sentCount{0};
+    std::thread generatorThread;
 };
 
 #endif // SIMPACKAGEGENERATOR_H

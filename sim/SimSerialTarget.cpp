@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 SimSerialTarget::SimSerialTarget(std::shared_ptr<SimSerialModel> model) : serialModel(std::move(model))
@@ -101,6 +103,28 @@ bool SimSerialTarget::waitForBytesSent(std::size_t count, int timeoutMs) const
 {
     std::unique_lock<std::mutex> lock(mutex);
     return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return sentCount >= count; });
+}
+
+// Every descriptor of the terminal side sees the same input queue, so the
+// one kept open here counts what the link has not read yet.
+std::size_t SimSerialTarget::unreadBytesAtPort() const
+{
+    int unread = 0;
+    if (slaveFd < 0 || ::ioctl(slaveFd, FIONREAD, &unread) != 0)
+        return 0;
+    return static_cast<std::size_t>(unread);
+}
+
+// The kernel tells no one when its buffers hand the bytes on, so this polls.
+bool SimSerialTarget::waitForUnreadBytesAtPort(std::size_t count, int timeoutMs) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (unreadBytesAtPort() < count) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 void SimSerialTarget::serve()

@@ -49,6 +49,11 @@ public:
     bool waitForFrames(std::size_t count, int timeoutMs) const;
     std::size_t bytesSent() const;
     bool waitForBytesSent(std::size_t count, int timeoutMs) const;
+    // Bytes sent that have reached the terminal side and wait there unread.
+    // A byte written to the master side gets there a moment later, through
+    // the kernel's terminal buffers.
+    std::size_t unreadBytesAtPort() const;
+    bool waitForUnreadBytesAtPort(std::size_t count, int timeoutMs) const;
 
 private:
     void serve();

@@ -20,7 +20,7 @@ uint32_t packetAddress(const SimSpiBridge::Packet &packet)
 }
 } // namespace
 
-SimSpiBridge::SimSpiBridge(SimChip &chip) : m_chip(chip)
+SimSpiBridge::SimSpiBridge(SimChip &chip) : targetChip(chip)
 {
     addPacketHandler(PacketVersion, &SimSpiBridge::answerVersion);
     addPacketHandler(PacketPower, &SimSpiBridge::answerPower);
@@ -33,109 +33,109 @@ SimSpiBridge::SimSpiBridge(SimChip &chip) : m_chip(chip)
 
 void SimSpiBridge::setFirmwareText(const std::string &text)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_firmwareText = text;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    firmwareText = text;
 }
 
 void SimSpiBridge::setPowerRefused(bool refused)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_powerRefused = refused;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    powerRefused = refused;
 }
 
 uint8_t SimSpiBridge::bridgeReg(uint8_t addr) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_regs[addr];
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return regs[addr];
 }
 
 void SimSpiBridge::setBridgeReg(uint8_t addr, uint8_t value)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_regs[addr] = value;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    regs[addr] = value;
 }
 
 void SimSpiBridge::setMbistFails(bool fails)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_mbistFails = fails;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    mbistFails = fails;
 }
 
 void SimSpiBridge::setCrcAnswer(uint8_t status, uint8_t flags)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_crcAnswerSet = true;
-    m_crcStatus = status;
-    m_crcFlags = flags;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    crcAnswerSet = true;
+    crcStatus = status;
+    crcFlags = flags;
 }
 
 uint8_t SimSpiBridge::powerState() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_powerState;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return lastPowerState;
 }
 
 int SimSpiBridge::downloadStarts() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_downloadStarts;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return downloadStartCount;
 }
 
 int SimSpiBridge::downloadFinishes() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_downloadFinishes;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return downloadFinishCount;
 }
 
 void SimSpiBridge::injectFault(Fault fault, int atReport)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_faults[fault] = m_reports + std::max(atReport, 0);
+    std::lock_guard<std::mutex> lock(stateMutex);
+    faultAtReport[fault] = reportCount + std::max(atReport, 0);
 }
 
 void SimSpiBridge::failPageWriteAt(int word)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_failingMemoryWrite = m_memoryWrites + std::max(word, 0);
+    std::lock_guard<std::mutex> lock(stateMutex);
+    failingMemoryWrite = memoryWriteCount + std::max(word, 0);
 }
 
 void SimSpiBridge::clearFaults()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_faults.clear();
-    m_failingMemoryWrite = -1;
-    m_powerRefused = false;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    faultAtReport.clear();
+    failingMemoryWrite = -1;
+    powerRefused = false;
 }
 
 int SimSpiBridge::reportsReceived() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_reports;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return reportCount;
 }
 
 void SimSpiBridge::setAnswerDelay(std::chrono::microseconds delay)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_answerDelay = delay;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    answerLatency = delay;
 }
 
 std::chrono::microseconds SimSpiBridge::answerDelay() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_answerDelay;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return answerLatency;
 }
 
 void SimSpiBridge::setUnplugHandler(std::function<void()> handler)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_unplug = std::move(handler);
+    std::lock_guard<std::mutex> lock(stateMutex);
+    unplugHandler = std::move(handler);
 }
 
-// Caller holds m_mutex.
+// Caller holds stateMutex.
 bool SimSpiBridge::faultActive(Fault fault, int report) const
 {
-    const auto it = m_faults.find(fault);
-    if (it == m_faults.end())
+    const auto it = faultAtReport.find(fault);
+    if (it == faultAtReport.end())
         return false;
     const bool once = fault == Fault::Unplug || fault == Fault::WriteFails;
     return once ? report == it->second : report >= it->second;
@@ -151,20 +151,20 @@ bool SimSpiBridge::takesOutputReport(const SimReport &report)
 {
     std::function<void()> unplug;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const int index = m_reports;
+        std::lock_guard<std::mutex> lock(stateMutex);
+        const int index = reportCount;
         bool refuse = faultActive(Fault::WriteFails, index);
         if (isMemoryWrite(report)) {
-            refuse = refuse || m_memoryWrites == m_failingMemoryWrite;
-            ++m_memoryWrites;
+            refuse = refuse || memoryWriteCount == failingMemoryWrite;
+            ++memoryWriteCount;
         }
         if (faultActive(Fault::Unplug, index)) {
             refuse = true;
-            unplug = m_unplug;
+            unplug = unplugHandler;
         }
         if (!refuse)
             return true;
-        ++m_reports;
+        ++reportCount;
     }
     if (unplug)
         unplug();
@@ -227,15 +227,15 @@ std::vector<SimReport> SimSpiBridge::onOutputReport(const SimReport &report)
     PacketHandler handler = nullptr;
     int index = 0;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        index = m_reports++;
-        auto it = m_handlers.find(packet[0]);
-        if (it != m_handlers.end())
+        std::lock_guard<std::mutex> lock(stateMutex);
+        index = reportCount++;
+        auto it = packetHandlers.find(packet[0]);
+        if (it != packetHandlers.end())
             handler = it->second;
     }
     std::vector<SimReport> answers = handler ? (this->*handler)(packet) : std::vector<SimReport>{};
 
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(stateMutex);
     if (faultActive(Fault::NoAnswer, index))
         return {};
     if (faultActive(Fault::WrongAnswer, index)) {
@@ -249,8 +249,8 @@ std::vector<SimReport> SimSpiBridge::onOutputReport(const SimReport &report)
 
 void SimSpiBridge::addPacketHandler(uint8_t type, PacketHandler handler)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_handlers[type] = handler;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    packetHandlers[type] = handler;
 }
 
 SimReport SimSpiBridge::answerReport(const Packet &answer)
@@ -264,9 +264,9 @@ SimReport SimSpiBridge::answerReport(const Packet &answer)
 std::vector<SimReport> SimSpiBridge::answerVersion(const Packet &)
 {
     Packet answer{};
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const size_t length = std::min<size_t>(m_firmwareText.size(), PacketLength - 1);
-    std::copy_n(m_firmwareText.begin(), length, answer.begin());
+    std::lock_guard<std::mutex> lock(stateMutex);
+    const size_t length = std::min<size_t>(firmwareText.size(), PacketLength - 1);
+    std::copy_n(firmwareText.begin(), length, answer.begin());
     return {answerReport(answer)};
 }
 
@@ -274,11 +274,11 @@ std::vector<SimReport> SimSpiBridge::answerPower(const Packet &packet)
 {
     constexpr uint8_t StatePacket = 0;
     Packet answer{};
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const bool refused = m_powerRefused || faultActive(Fault::PowerRefused, m_reports - 1);
+    std::lock_guard<std::mutex> lock(stateMutex);
+    const bool refused = powerRefused || faultActive(Fault::PowerRefused, reportCount - 1);
     answer[0] = refused ? PowerRefused : PowerAccepted;
     if (!refused && packet[1] == StatePacket)
-        m_powerState = packet[2];
+        lastPowerState = packet[2];
     return {answerReport(answer)};
 }
 
@@ -288,16 +288,16 @@ std::vector<SimReport> SimSpiBridge::readAccess(const Packet &packet)
     const uint32_t addr = packetAddress(packet);
     const int len = std::min<int>(packet[LenOffset], PacketLength);
     Packet answer{};
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(stateMutex);
     if (op == OpBridgeRegRead) {
         for (int i = 0; i < len; ++i)
-            answer[i] = m_regs[uint8_t(addr + i)];
+            answer[i] = regs[uint8_t(addr + i)];
     } else if (op == SimChip::OpMemoryRead && inDownloadMode()) {
         lock.unlock();
-        m_chip.readOtp(addr, answer.data(), len);
+        targetChip.readOtp(addr, answer.data(), len);
     } else {
         lock.unlock();
-        m_chip.spiRead(op, addr, answer.data(), len);
+        targetChip.spiRead(op, addr, answer.data(), len);
     }
     return {answerReport(answer)};
 }
@@ -308,7 +308,7 @@ std::vector<SimReport> SimSpiBridge::writeAccess(const Packet &packet)
     const uint32_t addr = packetAddress(packet);
     const int len = std::min<int>(packet[LenOffset], MaxWriteData);
     const uint8_t *data = packet.data() + DataOffset;
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(stateMutex);
     if (op == OpBridgeRegWrite) {
         writeBridgeRegs(addr, data, len);
     } else if (op == SimChip::OpMemoryWrite && inDownloadMode()) {
@@ -317,10 +317,10 @@ std::vector<SimReport> SimSpiBridge::writeAccess(const Packet &packet)
         // Without the enable the write goes nowhere; the chip records
         // nothing either, as no cell was touched.
         if (enabled)
-            m_chip.programOtp(addr, data, len);
+            targetChip.programOtp(addr, data, len);
     } else {
         lock.unlock();
-        m_chip.spiWrite(op, addr, data, len);
+        targetChip.spiWrite(op, addr, data, len);
     }
     return {};
 }
@@ -333,38 +333,38 @@ void SimSpiBridge::writeBridgeRegs(uint32_t addr, const uint8_t *data, int len)
     constexpr uint8_t MbistRequest = 0x01;
     for (int i = 0; i < len; ++i) {
         const uint8_t reg = uint8_t(addr + i);
-        m_regs[reg] = data[i];
+        regs[reg] = data[i];
         if (reg != StatusReg)
             continue;
         if (data[i] == CrcRequest) {
-            m_regs[StatusReg] = m_crcAnswerSet ? m_crcStatus : m_chip.otpCrcStatus();
-            m_regs[AllValueReg] = m_crcAnswerSet ? m_crcFlags : m_chip.otpAllValueFlags();
+            regs[StatusReg] = crcAnswerSet ? crcStatus : targetChip.otpCrcStatus();
+            regs[AllValueReg] = crcAnswerSet ? crcFlags : targetChip.otpAllValueFlags();
         } else if (data[i] == MbistRequest) {
-            m_regs[StatusReg] = m_mbistFails ? MbistDoneFail : MbistDonePass;
+            regs[StatusReg] = mbistFails ? MbistDoneFail : MbistDonePass;
         }
     }
 }
 
 bool SimSpiBridge::inDownloadMode() const
 {
-    return m_regs[WorkModeReg] == WorkModeDownload;
+    return regs[WorkModeReg] == WorkModeDownload;
 }
 
 bool SimSpiBridge::otpEnabled() const
 {
-    return m_regs[OtpKeyReg1] == 0xA5 && m_regs[OtpKeyReg2] == 0xC3;
+    return regs[OtpKeyReg1] == 0xA5 && regs[OtpKeyReg2] == 0xC3;
 }
 
 // Start: [0x0C, length 4 bytes least significant first, block size 2 bytes
 // and a word, most significant first]. Taken without answer.
 std::vector<SimReport> SimSpiBridge::startDownload(const Packet &packet)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_downloadLength =
+    std::lock_guard<std::mutex> lock(stateMutex);
+    downloadLength =
         uint32_t(packet[1]) | uint32_t(packet[2]) << 8 | uint32_t(packet[3]) << 16 | uint32_t(packet[4]) << 24;
-    m_downloadOffset = 0;
-    m_downloadArmed = true;
-    ++m_downloadStarts;
+    downloadOffset = 0;
+    downloadArmed = true;
+    ++downloadStartCount;
     return {};
 }
 
@@ -376,14 +376,14 @@ std::vector<SimReport> SimSpiBridge::acceptDownloadData(const Packet &packet)
     uint32_t offset = 0;
     uint32_t count = 0;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_downloadArmed || m_downloadOffset >= m_downloadLength)
+        std::lock_guard<std::mutex> lock(stateMutex);
+        if (!downloadArmed || downloadOffset >= downloadLength)
             return {};
-        offset = m_downloadOffset;
-        count = std::min(BlockData, m_downloadLength - offset);
-        m_downloadOffset += count;
+        offset = downloadOffset;
+        count = std::min(BlockData, downloadLength - offset);
+        downloadOffset += count;
     }
-    m_chip.spiWrite(SimChip::OpMemoryWrite, offset, packet.data() + 1, int(count));
+    targetChip.spiWrite(SimChip::OpMemoryWrite, offset, packet.data() + 1, int(count));
     return {};
 }
 
@@ -391,9 +391,9 @@ std::vector<SimReport> SimSpiBridge::acceptDownloadData(const Packet &packet)
 std::vector<SimReport> SimSpiBridge::finishDownload(const Packet &packet)
 {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_downloadArmed = false;
-        ++m_downloadFinishes;
+        std::lock_guard<std::mutex> lock(stateMutex);
+        downloadArmed = false;
+        ++downloadFinishCount;
     }
     Packet answer{};
     answer[0] = packet[0];

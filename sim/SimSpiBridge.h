@@ -108,8 +108,8 @@ protected:
     void addPacketHandler(uint8_t type, PacketHandler handler);
     static SimReport answerReport(const Packet &answer);
 
-    SimChip &m_chip;
-    mutable std::mutex m_mutex;
+    SimChip &targetChip;
+    mutable std::mutex stateMutex;
 
 private:
     std::vector<SimReport> answerVersion(const Packet &packet);
@@ -119,34 +119,34 @@ private:
     std::vector<SimReport> startDownload(const Packet &packet);
     std::vector<SimReport> acceptDownloadData(const Packet &packet);
     std::vector<SimReport> finishDownload(const Packet &packet);
-    // Caller holds m_mutex.
+    // Caller holds stateMutex.
     void writeBridgeRegs(uint32_t addr, const uint8_t *data, int len);
     bool inDownloadMode() const;
     bool otpEnabled() const;
     bool faultActive(Fault fault, int report) const;
     static bool isMemoryWrite(const SimReport &report);
 
-    std::map<uint8_t, PacketHandler> m_handlers;
-    std::array<uint8_t, 256> m_regs{};
-    std::string m_firmwareText = DefaultFirmwareText;
-    bool m_powerRefused = false;
-    bool m_mbistFails = false;
-    bool m_crcAnswerSet = false;
-    uint8_t m_crcStatus = 0;
-    uint8_t m_crcFlags = 0;
-    uint8_t m_powerState = 0;
-    int m_downloadStarts = 0;
-    int m_downloadFinishes = 0;
-    bool m_downloadArmed = false;
-    uint32_t m_downloadLength = 0;
-    uint32_t m_downloadOffset = 0;
+    std::map<uint8_t, PacketHandler> packetHandlers;
+    std::array<uint8_t, 256> regs{};
+    std::string firmwareText = DefaultFirmwareText;
+    bool powerRefused = false;
+    bool mbistFails = false;
+    bool crcAnswerSet = false;
+    uint8_t crcStatus = 0;
+    uint8_t crcFlags = 0;
+    uint8_t lastPowerState = 0;
+    int downloadStartCount = 0;
+    int downloadFinishCount = 0;
+    bool downloadArmed = false;
+    uint32_t downloadLength = 0;
+    uint32_t downloadOffset = 0;
 
-    int m_reports = 0;
-    int m_memoryWrites = 0;
-    std::map<Fault, int> m_faults; // fault -> absolute report number
-    int m_failingMemoryWrite = -1; // absolute memory write number
-    std::function<void()> m_unplug;
-    std::chrono::microseconds m_answerDelay{0};
+    int reportCount = 0;
+    int memoryWriteCount = 0;
+    std::map<Fault, int> faultAtReport; // fault -> absolute report number
+    int failingMemoryWrite = -1;        // absolute memory write number
+    std::function<void()> unplugHandler;
+    std::chrono::microseconds answerLatency{0};
 };
 
 #endif // SIMSPIBRIDGE_H

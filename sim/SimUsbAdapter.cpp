@@ -25,7 +25,7 @@ int regTypeOf(uint8_t code, bool read)
 } // namespace
 
 SimUsbAdapter::SimUsbAdapter(SimChip &chip)
-    : m_chip(chip), m_generator([this](const SimReport &report) { sendPackage(report); })
+    : targetChip(chip), generator([this](const SimReport &report) { sendPackage(report); })
 {
     addCommand(CmdWriteRegister, &SimUsbAdapter::writeRegister);
     addCommand(CmdReadRegister, &SimUsbAdapter::readRegister);
@@ -38,7 +38,7 @@ SimUsbAdapter::SimUsbAdapter(SimChip &chip)
 
 SimUsbAdapter::~SimUsbAdapter()
 {
-    m_generator.stop();
+    generator.stop();
 }
 
 uint16_t SimUsbAdapter::vendorId() const
@@ -103,11 +103,11 @@ std::vector<SimReport> SimUsbAdapter::onOutputReport(const SimReport &report)
 
     CommandHandler handler = nullptr;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_ignoredCommands.count(command.cmd))
+        std::lock_guard<std::mutex> lock(stateMutex);
+        if (ignoredCommands.count(command.cmd))
             return {};
-        auto it = m_commands.find(command.cmd);
-        if (it != m_commands.end())
+        auto it = commandHandlers.find(command.cmd);
+        if (it != commandHandlers.end())
             handler = it->second;
     }
     return handler ? (this->*handler)(command) : std::vector<SimReport>{};
@@ -115,14 +115,14 @@ std::vector<SimReport> SimUsbAdapter::onOutputReport(const SimReport &report)
 
 std::vector<SimReport> SimUsbAdapter::rfCommands() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_rfCommands;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return receivedRfCommands;
 }
 
 void SimUsbAdapter::addCommand(uint8_t cmd, CommandHandler handler)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_commands[cmd] = handler;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    commandHandlers[cmd] = handler;
 }
 
 // Payload [write code, width, address, value]; a 32-bit value comes most
@@ -141,7 +141,7 @@ std::vector<SimReport> SimUsbAdapter::writeRegister(const Command &command)
     uint32_t value = 0;
     for (size_t i = 0; i < width; ++i)
         value = value << 8 | p[3 + i];
-    m_chip.writeRegister(regType, p[2], value, int(width));
+    targetChip.writeRegister(regType, p[2], value, int(width));
     return {};
 }
 
@@ -155,11 +155,11 @@ std::vector<SimReport> SimUsbAdapter::readRegister(const Command &command)
         return {};
     const int width = p[1];
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (registerAccessFails(m_unansweredReads, command.report))
+        std::lock_guard<std::mutex> lock(stateMutex);
+        if (registerAccessFails(unansweredReads, command.report))
             return {};
     }
-    const uint32_t value = m_chip.readRegister(regType, p[2], width);
+    const uint32_t value = targetChip.readRegister(regType, p[2], width);
 
     SimReport answer(ReportLength, 0);
     answer[0] = ReportId;
@@ -174,8 +174,8 @@ std::vector<SimReport> SimUsbAdapter::readRegister(const Command &command)
 
 void SimUsbAdapter::recordRfCommand(const Command &command)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_rfCommands.push_back(command.report);
+    std::lock_guard<std::mutex> lock(stateMutex);
+    receivedRfCommands.push_back(command.report);
 }
 
 // Payload [0x20 | reg, count, data (count bytes)].
@@ -187,7 +187,7 @@ std::vector<SimReport> SimUsbAdapter::writeChipRegisters(const Command &command)
     const uint8_t first = p[0] & 0x1F;
     const size_t count = std::min<size_t>(p[1], p.size() - 2);
     for (size_t i = 0; i < count; ++i)
-        m_chip.writeRegister(2, uint8_t(first + i), p[2 + i], 1);
+        targetChip.writeRegister(2, uint8_t(first + i), p[2 + i], 1);
     return {};
 }
 
@@ -199,7 +199,7 @@ std::vector<SimReport> SimUsbAdapter::writeBitField(const Command &command)
     if (p.size() < 6 || p[3] > 7 || p[4] > p[3])
         return {};
     const uint8_t mask = uint8_t(((1u << (p[3] + 1)) - 1) & ~((1u << p[4]) - 1));
-    m_chip.writeRegisterBits(2, p[2], mask, p[5]);
+    targetChip.writeRegisterBits(2, p[2], mask, p[5]);
     return {};
 }
 
@@ -209,7 +209,7 @@ std::vector<SimReport> SimUsbAdapter::setDataRate(const Command &command)
     if (command.payload.empty())
         return {};
     const uint8_t value = command.payload[0] ? DataRate2MBit : 0;
-    m_chip.writeRegisterBits(2, DataRateReg, DataRate2MBit, value);
+    targetChip.writeRegisterBits(2, DataRateReg, DataRate2MBit, value);
     return {};
 }
 
@@ -220,7 +220,7 @@ std::vector<SimReport> SimUsbAdapter::startContinuousTest(const Command &command
     recordRfCommand(command);
     const std::vector<uint8_t> &p = command.payload;
     if (p.size() >= ContinuousStartLength && p[0] == ContinuousStartMarker)
-        m_generator.start();
+        generator.start();
     return {};
 }
 
@@ -228,31 +228,31 @@ std::vector<SimReport> SimUsbAdapter::startContinuousTest(const Command &command
 std::vector<SimReport> SimUsbAdapter::stopContinuousTest(const Command &command)
 {
     recordRfCommand(command);
-    m_generator.stop();
+    generator.stop();
     return {};
 }
 
 SimPackageGenerator &SimUsbAdapter::packageGenerator()
 {
-    return m_generator;
+    return generator;
 }
 
 std::chrono::microseconds SimUsbAdapter::answerDelay() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_answerDelay;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return answerLatency;
 }
 
 void SimUsbAdapter::setAnswerDelay(std::chrono::microseconds delay)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_answerDelay = delay;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    answerLatency = delay;
 }
 
 void SimUsbAdapter::setStalledRegister(int regType, uint8_t addr)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_stalledRegister = {regType, addr};
+    std::lock_guard<std::mutex> lock(stateMutex);
+    stalledRegister = {regType, addr};
 }
 
 // Register commands carry [access code, width, address, ...] after the header.
@@ -260,12 +260,12 @@ bool SimUsbAdapter::takesOutputReport(const SimReport &report)
 {
     if (report.size() < HeaderLength + 3 || report[0] != ReportId)
         return true;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_refusedCommands.count(report[1]))
+    std::lock_guard<std::mutex> lock(stateMutex);
+    if (refusedCommands.count(report[1]))
         return false;
-    if (registerAccessFails({m_stalledRegister}, report))
+    if (registerAccessFails({stalledRegister}, report))
         return false;
-    return !(report[1] == CmdWriteRegister && registerAccessFails(m_refusedWrites, report));
+    return !(report[1] == CmdWriteRegister && registerAccessFails(refusedWrites, report));
 }
 
 // Whether a register command names one of these registers.
@@ -281,59 +281,59 @@ bool SimUsbAdapter::registerAccessFails(const std::set<std::pair<int, uint8_t>> 
 
 void SimUsbAdapter::refuseCommand(uint8_t cmd)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_refusedCommands.insert(cmd);
+    std::lock_guard<std::mutex> lock(stateMutex);
+    refusedCommands.insert(cmd);
 }
 
 void SimUsbAdapter::refuseRegisterWrite(int regType, uint8_t addr)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_refusedWrites.insert({regType, addr});
+    std::lock_guard<std::mutex> lock(stateMutex);
+    refusedWrites.insert({regType, addr});
 }
 
 void SimUsbAdapter::leaveRegisterReadUnanswered(int regType, uint8_t addr)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_unansweredReads.insert({regType, addr});
+    std::lock_guard<std::mutex> lock(stateMutex);
+    unansweredReads.insert({regType, addr});
 }
 
 void SimUsbAdapter::ignoreCommand(uint8_t cmd)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_ignoredCommands.insert(cmd);
+    std::lock_guard<std::mutex> lock(stateMutex);
+    ignoredCommands.insert(cmd);
 }
 
 void SimUsbAdapter::unplugAfterPackages(int count)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_unplugAtPackage = m_packages + uint64_t(std::max(count, 0)) + 1;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    unplugAtPackage = packageCount + uint64_t(std::max(count, 0)) + 1;
 }
 
 void SimUsbAdapter::garblePackage(int n)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_garbledPackage = m_packages + uint64_t(std::max(n, 1));
+    std::lock_guard<std::mutex> lock(stateMutex);
+    garbledPackage = packageCount + uint64_t(std::max(n, 1));
 }
 
 void SimUsbAdapter::setUnplugHandler(std::function<void()> handler)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_unplug = std::move(handler);
+    std::lock_guard<std::mutex> lock(stateMutex);
+    unplugHandler = std::move(handler);
 }
 
-// Called from the generator's thread. The unplug runs without m_mutex, as a
+// Called from the generator's thread. The unplug runs without stateMutex, as a
 // command arriving meanwhile takes it.
 void SimUsbAdapter::sendPackage(const SimReport &report)
 {
     SimReport sent = report;
     std::function<void()> unplug;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const uint64_t number = ++m_packages;
-        if (number == m_unplugAtPackage) {
-            m_unplugAtPackage = 0;
-            unplug = m_unplug;
-        } else if (number == m_garbledPackage) {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        const uint64_t number = ++packageCount;
+        if (number == unplugAtPackage) {
+            unplugAtPackage = 0;
+            unplug = unplugHandler;
+        } else if (number == garbledPackage) {
             for (int i = 0; i < 2; ++i)
                 sent[SimPackageGenerator::NumberOffset + i] = uint8_t(~sent[SimPackageGenerator::NumberOffset + i]);
         }
@@ -347,12 +347,12 @@ void SimUsbAdapter::sendPackage(const SimReport &report)
 
 void SimUsbAdapter::clearFaults()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_refusedCommands.clear();
-    m_ignoredCommands.clear();
-    m_unplugAtPackage = 0;
-    m_garbledPackage = 0;
-    m_refusedWrites.clear();
-    m_unansweredReads.clear();
-    m_stalledRegister = {};
+    std::lock_guard<std::mutex> lock(stateMutex);
+    refusedCommands.clear();
+    ignoredCommands.clear();
+    unplugAtPackage = 0;
+    garbledPackage = 0;
+    refusedWrites.clear();
+    unansweredReads.clear();
+    stalledRegister = {};
 }

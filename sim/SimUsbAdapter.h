@@ -120,25 +120,25 @@ private:
     void recordRfCommand(const Command &command);
     void sendPackage(const SimReport &report);
     bool registerAccessFails(const std::set<std::pair<int, uint8_t>> &failing,
-                             const SimReport &report) const; // caller holds m_mutex
+                             const SimReport &report) const; // caller holds stateMutex
 
-    SimChip &m_chip;
-    mutable std::mutex m_mutex;
-    std::map<uint8_t, CommandHandler> m_commands;
-    std::vector<SimReport> m_rfCommands;
-    std::set<uint8_t> m_refusedCommands;
-    std::set<uint8_t> m_ignoredCommands;
+    SimChip &targetChip;
+    mutable std::mutex stateMutex;
+    std::map<uint8_t, CommandHandler> commandHandlers;
+    std::vector<SimReport> receivedRfCommands;
+    std::set<uint8_t> refusedCommands;
+    std::set<uint8_t> ignoredCommands;
     // Package reports the generator handed over; the two faults hold the
     // absolute number they hit, 0 when off.
-    uint64_t m_packages = 0;
-    uint64_t m_unplugAtPackage = 0;
-    uint64_t m_garbledPackage = 0;
-    std::function<void()> m_unplug;
-    std::set<std::pair<int, uint8_t>> m_refusedWrites;
-    std::set<std::pair<int, uint8_t>> m_unansweredReads;
-    std::pair<int, uint8_t> m_stalledRegister{0, 0};
-    std::chrono::microseconds m_answerDelay{0};
-    SimPackageGenerator m_generator;
+    uint64_t packageCount = 0;
+    uint64_t unplugAtPackage = 0;
+    uint64_t garbledPackage = 0;
+    std::function<void()> unplugHandler;
+    std::set<std::pair<int, uint8_t>> refusedWrites;
+    std::set<std::pair<int, uint8_t>> unansweredReads;
+    std::pair<int, uint8_t> stalledRegister{0, 0};
+    std::chrono::microseconds answerLatency{0};
+    SimPackageGenerator generator;
 };
 
 #endif // SIMUSBADAPTER_H

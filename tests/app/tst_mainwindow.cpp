@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "ModalBoxWatcher.h"
+#include "support/ModalDialogAnswerer.h"
 
 #include "app/MainWindow.h"
 #include "link/QHID_Basic_Class.h"
@@ -157,7 +157,7 @@ void TestMainWindow::wrongFirmwareWarnsOncePerRefresh()
 {
     bench->plugBridge();
     bench->bridgeModel().setFirmwareText("LM SPI Bridge V2.5.7");
-    ModalBoxWatcher boxes;
+    ModalDialogAnswerer boxes;
 
     auto window = makeWindow();
     QCOMPARE(boxes.texts, QStringList{"SPI FW vesion error."});
@@ -224,7 +224,7 @@ void TestMainWindow::usbAdapterPulledDuringContinuousTest()
     auto *test = page->findChild<QPushButton *>("pushButton_continuous_test");
     auto *stop = page->findChild<QPushButton *>("pushButton_continuous_stop");
     const auto logged = [log](const QString &text) { return log->toPlainText().count("]" + text + "\n"); };
-    ModalBoxWatcher boxes;
+    ModalDialogAnswerer boxes;
 
     test->click();
     QTRY_VERIFY(logged("0x3") == 1);
@@ -255,7 +255,7 @@ void TestMainWindow::linkChangeIsRefusedWhileDeviceBusy()
     auto window = makeWindow();
     QHID_Basic_Class *inUse = window->currentDevice();
     inUse->setBusy(true);
-    ModalBoxWatcher boxes;
+    ModalDialogAnswerer boxes;
 
     action(*window, "actionUSB_U")->trigger();
     QCOMPARE(boxes.texts, QStringList{"Device busy,Please wait."});
@@ -274,7 +274,7 @@ void TestMainWindow::linkChangeIsRefusedWhileDeviceBusy()
 void TestMainWindow::connectFailureWarns()
 {
     auto window = makeWindow();
-    ModalBoxWatcher boxes;
+    ModalDialogAnswerer boxes;
     action(*window, "actionConnect")->trigger();
     QCOMPARE(boxes.texts, QStringList{"Connect device fail."});
     QCOMPARE(labelText(*window, "statusLabel"), QString("Device Disconnected"));
@@ -308,7 +308,7 @@ void TestMainWindow::exitAsksFirst()
     QFETCH(bool, staysOpen);
     auto window = makeWindow();
     window->show();
-    ModalBoxWatcher boxes(static_cast<QMessageBox::StandardButton>(answer));
+    ModalDialogAnswerer boxes(static_cast<QMessageBox::StandardButton>(answer));
 
     action(*window, "actionExit")->trigger();
     QCOMPARE(boxes.texts, QStringList{"Sure to exit?"});
@@ -384,7 +384,7 @@ void TestMainWindow::spiConnectCostsOnlyTheExchange()
     bench->plugBridge();
     auto window = makeWindow();
     action(*window, "actionUSB_U")->trigger();
-    ModalBoxWatcher boxes;
+    ModalDialogAnswerer boxes;
 
     QElapsedTimer timer;
     timer.start();

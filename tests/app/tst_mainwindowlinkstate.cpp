@@ -2,7 +2,7 @@
 // The main window's account of the link: icon and text agree, the line
 // beside them names what answered, a failed connect says why, and Exit ends
 // the program.
-#include "ModalBoxWatcher.h"
+#include "support/ModalDialogAnswerer.h"
 
 #include "app/MainWindow.h"
 #include "app/QUartConfig.h"
@@ -135,7 +135,7 @@ void TestMainWindowLinkState::iconAgreesWithText()
     QFETCH(bool, connected);
     bridge = bench->plugBridge();
     MainWindow window;
-    ModalBoxWatcher boxes;
+    ModalDialogAnswerer boxes;
     for (Step step : steps)
         apply(step, window);
 
@@ -226,7 +226,7 @@ void TestMainWindowLinkState::connectFailureGivesReason()
     MainWindow window;
     QCOMPARE(label(window, "linkInfoLabel")->text(), reason);
 
-    ModalBoxWatcher boxes;
+    ModalDialogAnswerer boxes;
     action(window, "actionConnect")->trigger();
     QCOMPARE(boxes.texts, QStringList{"Connect device fail."});
     QCOMPARE(boxes.informativeTexts, QStringList{reason});
@@ -258,7 +258,7 @@ void TestMainWindowLinkState::exitWithSerialWindowOpenEndsProgram()
     QUartConfig *serialWindow = window->serialSettingsWindow();
     QVERIFY(serialWindow->isVisible());
 
-    ModalBoxWatcher boxes(QMessageBox::Yes);
+    ModalDialogAnswerer boxes(QMessageBox::Yes);
     bool endedByLimit = false;
     QTimer limit;
     limit.setSingleShot(true);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "ModalBoxWatcher.h"
+#include "support/ModalDialogAnswerer.h"
 #include "PasswordAnswerer.h"
 
 #include "app/AccessPassword.h"
@@ -161,7 +161,7 @@ QString TestMainWindowPages::comboText(const char *name) const
 
 void TestMainWindowPages::triggerFullFeature(const QStringList &typed)
 {
-    ModalBoxWatcher boxes;
+    ModalDialogAnswerer boxes;
     PasswordAnswerer answerer(typed);
     action("actionFull_Feature")->trigger();
 }
@@ -269,7 +269,7 @@ void TestMainWindowPages::passwordInAnyCaseSwitchesAndReturnsToSpi()
 void TestMainWindowPages::wrongPasswordKeepsStateAndClearsField()
 {
     window = makeWindow();
-    ModalBoxWatcher boxes;
+    ModalDialogAnswerer boxes;
     PasswordAnswerer answerer({"QZWRTPLM", "QZWRTPLMXX"});
     action("actionFull_Feature")->trigger();
 
@@ -303,7 +303,7 @@ void TestMainWindowPages::fullFeatureRefusedWhileBusy()
 {
     window = makeWindow();
     window->currentDevice()->setBusy(true);
-    ModalBoxWatcher boxes;
+    ModalDialogAnswerer boxes;
     PasswordAnswerer answerer({accessPassword});
     action("actionFull_Feature")->trigger();
     window->currentDevice()->setBusy(false);

@@ -3,7 +3,7 @@
 // then the window is closed, the link mode is changed or the adapter is
 // pulled while the job runs: no crash, no hang, no thread of ours left once
 // the window is gone, and the settings file still written.
-#include "ModalBoxWatcher.h"
+#include "support/ModalDialogAnswerer.h"
 #include "support/ProcessThreads.h"
 
 #include "app/MainWindow.h"
@@ -201,7 +201,7 @@ void TestMainWindowTeardown::jobUnderTeardown()
     window->show();
     QVERIFY(window->isFullFeature());
     // Yes confirms the OTP write; a warning has no Yes and is closed.
-    ModalBoxWatcher boxes(QMessageBox::Yes);
+    ModalDialogAnswerer boxes(QMessageBox::Yes);
     // A value changed before the job, to be found in the file afterwards.
     child<QLineEdit>(window->rfTestWorkPage(), "lineEdit_channel")->setText("42");
 

@@ -3,7 +3,8 @@
 // simulated adapter and a serial target: the page that shows stays and
 // fills the work area, and what its new link cannot do is refused with a
 // message naming the link it needs, sends nothing and changes no result.
-#include "ModalBoxWatcher.h"
+#include "support/EveryLinkBench.h"
+#include "support/ModalDialogAnswerer.h"
 
 #include "app/MainWindow.h"
 #include "download/QHID_Download.h"
@@ -11,8 +12,6 @@
 #include "regs/QTabBarPlus.h"
 #include "regs/QTabWidgetPlus.h"
 #include "rftest/RF_Test.h"
-#include "sim/SimBench.h"
-#include "sim/SimSerialTarget.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -93,13 +92,9 @@ private slots:
 private:
     void showPageIn(const QString &page, const QString &mode);
     QWidget *pageWidget(const QString &page) const;
-    size_t traffic() const;
 
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<SimBench> bench;
-    std::unique_ptr<SimSerialTarget> serial;
-    SimHidDevice *bridge = nullptr;
-    SimHidDevice *usbAdapter = nullptr;
+    std::unique_ptr<EveryLinkBench> links;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -112,16 +107,13 @@ void TestPageLinkGuard::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    bench = std::make_unique<SimBench>();
-    bridge = bench->plugBridge();
-    usbAdapter = bench->plugUsbAdapter();
-    serial = std::make_unique<SimSerialTarget>(bench->chip());
-    QVERIFY(serial->start());
+    links = std::make_unique<EveryLinkBench>();
+    QVERIFY(links->start());
     const QString settingsPath = dir->filePath("Tarnlink.ini");
     {
         QSettings settings(settingsPath, QSettings::IniFormat);
         settings.setValue("MAIN_SETTING/full feature", true);
-        settings.setValue("SERIAL_PROPERTY/portName", QString::fromStdString(serial->portPath()));
+        settings.setValue("SERIAL_PROPERTY/portName", links->serialPortPath());
     }
     window = std::make_unique<MainWindow>(settingsPath);
     window->show();
@@ -137,8 +129,7 @@ void TestPageLinkGuard::init()
 void TestPageLinkGuard::cleanup()
 {
     window.reset();
-    serial.reset();
-    bench.reset();
+    links.reset();
     dir.reset();
 }
 
@@ -158,11 +149,6 @@ void TestPageLinkGuard::showPageIn(const QString &page, const QString &mode)
     QVERIFY(pageWidget(page)->isVisible());
     window->findChild<QAction *>(modeAction(mode))->trigger();
     QCOMPARE(window->currentLinkMode(), mode == "USB" ? 0 : mode == "SPI" ? 1 : 2);
-}
-
-size_t TestPageLinkGuard::traffic() const
-{
-    return bridge->sentReports().size() + usbAdapter->sentReports().size() + serial->receivedFrames().size();
 }
 
 void TestPageLinkGuard::linkChangeKeepsPageFillingArea_data()
@@ -269,12 +255,12 @@ void TestPageLinkGuard::wrongLinkActionSendsNothing()
     QVERIFY(shown->findChild<QWidget *>("label_linkNeeded")->isVisible());
 
     const QStringList stateBefore = shownState(shown);
-    const size_t trafficBefore = traffic();
-    ModalBoxWatcher boxes(QMessageBox::Yes);
+    const size_t trafficBefore = links->sentCount();
+    ModalDialogAnswerer boxes(QMessageBox::Yes);
     shown->findChild<QAbstractButton *>(button)->click();
 
     QCOMPARE(boxes.texts, QStringList{refusal});
-    QCOMPARE(traffic(), trafficBefore);
+    QCOMPARE(links->sentCount(), trafficBefore);
     QCOMPARE(shownState(shown), stateBefore);
     QVERIFY(!window->currentDevice()->isBusy());
     QVERIFY2(lastLogLine(shown).endsWith(refusal), qPrintable(lastLogLine(shown)));

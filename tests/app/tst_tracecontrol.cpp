@@ -3,7 +3,7 @@
 // link's traffic until the action is triggered again; the status bar shows
 // the recording; refusals are shown; a change to a link of another kind ends
 // the recording.
-#include "ModalBoxWatcher.h"
+#include "support/ModalDialogAnswerer.h"
 
 #include "app/MainWindow.h"
 #include "link/QHID_Basic_Class.h"
@@ -177,9 +177,10 @@ void TestTraceControl::unwritableFileIsRefused()
     const QString path = dir.filePath("full-disk.pcap");
     QVERIFY(QFile::link("/dev/full", path));
     // Yes to "replace the existing file?", then the refusal.
-    ModalBoxWatcher boxes(QMessageBox::Yes);
+    ModalDialogAnswerer boxes(QMessageBox::Yes);
     triggerTrace(path);
-    QTRY_VERIFY_WITH_TIMEOUT(!boxes.texts.isEmpty() && boxes.texts.last().startsWith("Trace not started: "), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.texts.isEmpty() && boxes.texts.last().startsWith("Trace not started: "),
+                             ModalDialogAnswerer::DialogAppearTimeoutMs);
     QVERIFY2(boxes.texts.last().contains("No space left on device"), qPrintable(boxes.texts.last()));
     QCOMPARE(boxes.titles.last(), QString("warning"));
     QVERIFY(!traceAction()->isChecked());
@@ -193,7 +194,7 @@ void TestTraceControl::changeToUartEndsHidTrace()
     // Still a HID link: the same trace goes on.
     window->findChild<QAction *>("actionUSB_U")->trigger();
     QVERIFY(traceLabel()->isVisible());
-    ModalBoxWatcher boxes; // the UART port may be missing
+    ModalDialogAnswerer boxes; // the UART port may be missing
     window->findChild<QAction *>("actionUART_A")->trigger();
     QVERIFY(!traceAction()->isChecked());
     QVERIFY(!traceLabel()->isVisible());
@@ -205,7 +206,7 @@ void TestTraceControl::fullDiskStopsTraceNotLink()
     const QString path = dir.filePath("full.pcap");
     triggerTrace(path);
     QVERIFY(traceLabel()->isVisible());
-    ModalBoxWatcher boxes;
+    ModalDialogAnswerer boxes;
     uint8_t value = 0;
     QVERIFY(window->currentDevice()->readReg8(1, 0x10, &value)); // two packets that fit
     {
@@ -221,7 +222,7 @@ void TestTraceControl::fullDiskStopsTraceNotLink()
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, ModalDialogAnswerer::DialogAppearTimeoutMs);
     QVERIFY2(boxes.texts.first().startsWith("Trace stopped: ") && boxes.texts.first().contains("full.pcap"),
              qPrintable(boxes.texts.first()));
     QVERIFY(!traceAction()->isChecked());

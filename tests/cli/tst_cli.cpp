@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +22,7 @@ private slots:
     void helpOfEachCommand_data();
     void helpOfEachCommand();
     void binaryNeedsNoWidgetLibrary();
+    void versionGoesAlone();
     void usageErrors_data();
     void usageErrors();
     void registerReadOverEachLink_data();
@@ -103,6 +105,28 @@ void TestCli::binaryNeedsNoWidgetLibrary()
     QVERIFY2(libraries.contains("libQt5Core"), qPrintable(libraries));
     QVERIFY2(!libraries.contains("libQt5Widgets"), qPrintable(libraries));
     QVERIFY2(!libraries.contains("libQt5Gui"), qPrintable(libraries));
+}
+
+// The program's name and version, and nothing else, only for --version on
+// its own; with anything else, and in a batch line, it is a usage error.
+void TestCli::versionGoesAlone()
+{
+    const CliRun alone = CliProcess::run({"--version"});
+    QCOMPARE(alone.exitCode, 0);
+    QVERIFY2(QRegularExpression("^tarnlink-cli \\d+(\\.\\d+)+\n$").match(QString::fromLocal8Bit(alone.out)).hasMatch(),
+             qPrintable(alone.outText()));
+    QVERIFY(alone.err.isEmpty());
+
+    const CliRun withCommand = CliProcess::run({"--sim", "--version", "list"});
+    QCOMPARE(withCommand.exitCode, 2);
+    QVERIFY2(withCommand.errText().contains("--version goes alone"), qPrintable(withCommand.errText()));
+    QVERIFY(withCommand.out.isEmpty());
+
+    const CliRun batchLine = CliProcess::run({"--sim", "--json", "batch"}, "--version\n");
+    QCOMPARE(batchLine.exitCode, 2);
+    const QList<QJsonObject> results = batchLine.jsonLines();
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first().value("error").toString(), QString("--version is not a batch command"));
 }
 
 void TestCli::usageErrors_data()

@@ -4,10 +4,9 @@
 // tarnlink-cli executable on the simulated bench, with its trace read back.
 #include "CliCapture.h"
 #include "CliProcess.h"
+#include "support/WorkingFolder.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -46,13 +45,12 @@ private:
     // "@image" and "@dump" stand for the files made here, "#name" for a fixture.
     QStringList withFiles(QStringList arguments) const;
 
-    QTemporaryDir dir;
+    WorkingFolder dir;
 };
 
 void TestCliChipCheck::initTestCase()
 {
     QVERIFY(dir.isValid());
-    QDir::setCurrent(dir.path());
     QFile image(path("image.bin"));
     QVERIFY(image.open(QIODevice::WriteOnly));
     image.write(QByteArray(3000, char(0x5A)));

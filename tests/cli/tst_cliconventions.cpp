@@ -4,19 +4,18 @@
 // page and the help know every option, and that the job's step tags stay
 // inside the engine.
 #include "CliProcess.h"
+#include "support/WorkingFolder.h"
 
 #include "cli/CliCommandInfo.h"
 #include "cli/CliNumber.h"
 #include "cli/CliRequest.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <pty.h>
@@ -66,7 +65,6 @@ class TestCliConventions : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
 
     void numberParsing_data();
     void numberParsing();
@@ -88,21 +86,12 @@ private slots:
 private:
     QString image(const QString &name, int size);
 
-    QTemporaryDir dir;
-    QString previousDir;
+    WorkingFolder dir;
 };
 
 void TestCliConventions::initTestCase()
 {
     QVERIFY(dir.isValid());
-    // Jobs stage their copy under the working directory.
-    previousDir = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-}
-
-void TestCliConventions::cleanupTestCase()
-{
-    QDir::setCurrent(previousDir);
 }
 
 QString TestCliConventions::image(const QString &name, int size)

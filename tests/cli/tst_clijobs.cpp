@@ -4,6 +4,7 @@
 // through the real executable for exit codes, JSON and the progress bar.
 #include "CliProcess.h"
 #include "support/StagingFolders.h"
+#include "support/WorkingFolder.h"
 
 #include "cli/CliApp.h"
 #include "cli/CliSimulation.h"
@@ -103,7 +104,6 @@ class TestCliJobs : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
 
     void flashImagesOfSeveralSizes_data();
     void flashImagesOfSeveralSizes();
@@ -130,21 +130,12 @@ private slots:
 private:
     QString image(const QString &name, const QByteArray &content);
 
-    QTemporaryDir dir;
-    QString previousDir;
+    WorkingFolder dir;
 };
 
 void TestCliJobs::initTestCase()
 {
     QVERIFY(dir.isValid());
-    // The jobs stage their copy under the working directory.
-    previousDir = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-}
-
-void TestCliJobs::cleanupTestCase()
-{
-    QDir::setCurrent(previousDir);
 }
 
 QString TestCliJobs::image(const QString &name, const QByteArray &content)

@@ -4,11 +4,11 @@
 // and its trace read back to see what reached the bridge after the signal.
 #include "CliCapture.h"
 #include "CliProcess.h"
+#include "support/WorkingFolder.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -74,14 +74,13 @@ private slots:
 private:
     void startFlash(QProcess &process, int latencyMs, const QString &trace);
 
-    QTemporaryDir dir;
+    WorkingFolder dir;
     QString image;
 };
 
 void TestCliSignals::initTestCase()
 {
     QVERIFY(dir.isValid());
-    QDir::setCurrent(dir.path());
     image = dir.filePath("signal.bin");
     QFile file(image);
     QVERIFY(file.open(QIODevice::WriteOnly));

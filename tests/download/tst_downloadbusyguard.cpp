@@ -3,7 +3,7 @@
 // a hot-plug refresh waits for the job, Connect, Disconnect and a link
 // mode change are refused, and the job ends with the right flash content.
 #include "DownloadTestBench.h"
-#include "app/ModalBoxWatcher.h"
+#include "support/ModalDialogAnswerer.h"
 
 #include "app/MainWindow.h"
 #include "download/DownloadJobConfig.h"
@@ -86,7 +86,7 @@ void TestDownloadBusyGuard::deviceLeftAloneDuringJob()
     QMetaObject::invokeMethod(worker, "doDownloadWork", Qt::QueuedConnection);
     QTRY_VERIFY_WITH_TIMEOUT(!recorded.progress.isEmpty() && recorded.progress.last() >= 10, JobTimeoutMs);
 
-    ModalBoxWatcher boxes;
+    ModalDialogAnswerer boxes;
     if (interruption == "hotplug") {
         sim.plugUsbAdapter();
     } else {

@@ -7,7 +7,7 @@
 // cleared.
 #include "DownloadTestBench.h"
 #include "support/ProcessThreads.h"
-#include "app/ModalBoxWatcher.h"
+#include "support/ModalDialogAnswerer.h"
 
 #include "download/QHID_Download.h"
 
@@ -118,7 +118,7 @@ void TestDownloadFaultMatrix::initTestCase()
         const JobShape shape = otp ? otpShape() : flashShape();
         DownloadTestBench bench;
         QHID_Download page(bench.link.get(), nullptr);
-        ModalBoxWatcher confirm(QMessageBox::Yes);
+        ModalDialogAnswerer confirm(QMessageBox::Yes);
         const int before = bench.bridge().reportsReceived();
         startJob(&page, bench.writeImage("image.bin", DownloadTestBench::pattern(shape.imageLength)), otp);
         QTRY_VERIFY_WITH_TIMEOUT(!bench.link->isBusy(), JobTimeoutMs);
@@ -198,7 +198,7 @@ void TestDownloadFaultMatrix::runFaultRow(bool otp)
     QHID_Download page(bench->link.get(), nullptr);
     page.show();
     // Yes confirms the OTP write; a warning has no Yes and is closed.
-    ModalBoxWatcher boxes(QMessageBox::Yes);
+    ModalDialogAnswerer boxes(QMessageBox::Yes);
     const QByteArray image = DownloadTestBench::pattern(shape.imageLength);
     const QString path = bench->writeImage("image.bin", image);
     const int threadsBefore = runningThreads();
@@ -322,7 +322,7 @@ void TestDownloadFaultMatrix::teardownUnderLoad()
     DownloadTestBench bench;
     auto page = std::make_unique<QHID_Download>(bench.link.get(), nullptr);
     page->show();
-    ModalBoxWatcher boxes(QMessageBox::Yes);
+    ModalDialogAnswerer boxes(QMessageBox::Yes);
     SimHidFaults slow;
     slow.latencyMs = 3; // keeps a flash stream going long enough
     bench.bridgeDevice->setFaults(slow);

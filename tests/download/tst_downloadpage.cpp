@@ -3,7 +3,7 @@
 // chip: its form, the jobs it starts, the busy refusals, the log and the
 // "Debug" actions.
 #include "DownloadTestBench.h"
-#include "app/ModalBoxWatcher.h"
+#include "support/ModalDialogAnswerer.h"
 
 #include "download/Crc32Mpeg2.h"
 #include "download/QHID_Download.h"
@@ -189,7 +189,7 @@ void TestDownloadPage::otpBoxChoosesJobAndDebugGroup()
     QVERIFY(widget<QGroupBox>("groupBox_debug")->isEnabled());
 
     const QByteArray image = DownloadTestBench::pattern(20);
-    ModalBoxWatcher confirm(QMessageBox::Yes);
+    ModalDialogAnswerer confirm(QMessageBox::Yes);
     startJob(image, true);
     waitForJobEnd();
     QCOMPARE(toBytesOf(bench->chip().otp(0, 20)), image);
@@ -216,7 +216,7 @@ void TestDownloadPage::flashJobThroughPage()
 void TestDownloadPage::otpJobOnChipWrittenBeforeShowsFailure()
 {
     bench->chip().setOtpWrittenBefore(std::vector<uint8_t>(64, 0x11), true);
-    ModalBoxWatcher confirm(QMessageBox::Yes);
+    ModalDialogAnswerer confirm(QMessageBox::Yes);
     startJob(DownloadTestBench::pattern(8), true);
     waitForJobEnd();
     const QStringList lines = logLines(widget<QPlainTextEdit>("plainTextEdit_log"));
@@ -235,7 +235,7 @@ void TestDownloadPage::busyRefusalDuringRunningJob()
     startJob(image, false);
     QTRY_VERIFY_WITH_TIMEOUT(widget<QProgressBar>("progressBar")->value() >= 6, JobTimeoutMs);
 
-    ModalBoxWatcher boxes;
+    ModalDialogAnswerer boxes;
     widget<QPushButton>("pushButton_down")->click();
     widget<QCheckBox>("checkBox_otpDownload")->click(); // "Debug" usable again
     widget<QPushButton>("pushButton_crcCheck")->click();
@@ -257,7 +257,7 @@ void TestDownloadPage::busyRefusalDuringRunningJob()
 
 void TestDownloadPage::refusalsWhenNotConnected()
 {
-    ModalBoxWatcher boxes;
+    ModalDialogAnswerer boxes;
     bench->chip().setChipId(0x1234);
     widget<QPushButton>("pushButton_down")->click();
     widget<QPushButton>("pushButton_debug_regRead")->click(); // no chip id check
@@ -356,7 +356,7 @@ void TestDownloadPage::otpWriteAndRead()
     widget<QLineEdit>("lineEdit_debug_otpAddr")->setText("0x0100");
     widget<QLineEdit>("lineEdit_debug_otpVal")->setText("0x11223344");
     {
-        ModalBoxWatcher confirm(QMessageBox::Yes);
+        ModalDialogAnswerer confirm(QMessageBox::Yes);
         widget<QPushButton>("pushButton_debug_otpWrite")->click();
     }
     QCOMPARE(logLines(widget<QPlainTextEdit>("plainTextEdit_log")).last(), QString("[DEBUG]>>>Write OK."));
@@ -405,7 +405,7 @@ void TestDownloadPage::otpWriteAsksFirst()
     uint32_t crc = 0;
     qint64 size = 0;
     {
-        ModalBoxWatcher boxes(confirm ? QMessageBox::Yes : QMessageBox::Cancel);
+        ModalDialogAnswerer boxes(confirm ? QMessageBox::Yes : QMessageBox::Cancel);
         boxes.whileShown = [&] { packetsAtBox = bench->sentPackets().size(); };
         if (job) {
             subject = "Image: " + bench->scratchPath("image.bin");

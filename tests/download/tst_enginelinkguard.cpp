@@ -13,8 +13,7 @@
 #include "rftest/ContinuousTestConfig.h"
 #include "rftest/KmodCalibration.h"
 #include "rftest/RfParameterCommands.h"
-#include "sim/SimBench.h"
-#include "sim/SimSerialTarget.h"
+#include "support/EveryLinkBench.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -67,29 +66,21 @@ private slots:
 
 private:
     QHID_Basic_Class *openLink(const QString &kind);
-    size_t trafficCount() const;
 
-    std::unique_ptr<SimBench> bench;
-    std::unique_ptr<SimSerialTarget> serial;
-    SimHidDevice *bridge = nullptr;
-    SimHidDevice *usbAdapter = nullptr;
+    std::unique_ptr<EveryLinkBench> links;
     std::unique_ptr<QHID_Basic_Class> link;
 };
 
 void TestEngineLinkGuard::init()
 {
-    bench = std::make_unique<SimBench>();
-    bridge = bench->plugBridge();
-    usbAdapter = bench->plugUsbAdapter();
-    serial = std::make_unique<SimSerialTarget>(bench->chip());
-    QVERIFY(serial->start());
+    links = std::make_unique<EveryLinkBench>();
+    QVERIFY(links->start());
 }
 
 void TestEngineLinkGuard::cleanup()
 {
     link.reset();
-    serial.reset();
-    bench.reset();
+    links.reset();
 }
 
 QHID_Basic_Class *TestEngineLinkGuard::openLink(const QString &kind)
@@ -99,20 +90,13 @@ QHID_Basic_Class *TestEngineLinkGuard::openLink(const QString &kind)
     else if (kind == "SPI")
         link = std::make_unique<QHID_SPI_Class>();
     else
-        link = std::make_unique<QUART_Class>(QString::fromStdString(serial->portPath()), 115200, QSerialPort::Data8,
-                                             QSerialPort::NoParity, QSerialPort::OneStop, QSerialPort::NoFlowControl);
+        link = std::make_unique<QUART_Class>(links->serialPortPath(), 115200, QSerialPort::Data8, QSerialPort::NoParity,
+                                             QSerialPort::OneStop, QSerialPort::NoFlowControl);
     link->setNotifyWindow(NativeWindowHandle(1));
     if (!link->open())
         return nullptr;
-    bridge->clearTraffic();
-    usbAdapter->clearTraffic();
-    serial->clearReceivedFrames();
+    links->clearTraffic();
     return link.get();
-}
-
-size_t TestEngineLinkGuard::trafficCount() const
-{
-    return bridge->sentReports().size() + usbAdapter->sentReports().size() + serial->receivedFrames().size();
 }
 
 void TestEngineLinkGuard::refusedOperationSendsNothing_data()
@@ -189,13 +173,13 @@ void TestEngineLinkGuard::refusedOperationSendsNothing()
     QFETCH(QString, refusal);
     QHID_Basic_Class *device = openLink(linkKind);
     QVERIFY(device);
-    const auto otpBefore = bench->chip().otp(0, 64);
-    const uint8_t workModeBefore = bench->bridgeModel().bridgeReg(SimSpiBridge::WorkModeReg);
+    const auto otpBefore = links->bench().chip().otp(0, 64);
+    const uint8_t workModeBefore = links->bench().bridgeModel().bridgeReg(SimSpiBridge::WorkModeReg);
 
     QCOMPARE(operation(device), refusal);
-    QCOMPARE(trafficCount(), size_t(0));
-    QCOMPARE(bench->chip().otp(0, 64), otpBefore);
-    QCOMPARE(bench->bridgeModel().bridgeReg(SimSpiBridge::WorkModeReg), workModeBefore);
+    QCOMPARE(links->sentCount(), size_t(0));
+    QCOMPARE(links->bench().chip().otp(0, 64), otpBefore);
+    QCOMPARE(links->bench().bridgeModel().bridgeReg(SimSpiBridge::WorkModeReg), workModeBefore);
 }
 
 // The guard is no blanket refusal: what a link carries still runs on it.
@@ -205,18 +189,18 @@ void TestEngineLinkGuard::allowedOperationStillRuns()
     QVERIFY(device);
     uint8_t value = 0;
     QCOMPARE(DownloadChecks(device).readRegister(SimSpiBridge::WorkModeReg, &value), QString());
-    QVERIFY(trafficCount() > 0);
+    QVERIFY(links->sentCount() > 0);
 
     device = openLink("UART");
     QVERIFY(device);
     QVERIFY(!kmod(device, KmodCalibration::Rate::Rate1M).contains("needs the"));
-    QVERIFY(trafficCount() > 0);
+    QVERIFY(links->sentCount() > 0);
 
     device = openLink("USB");
     QVERIFY(device);
     QVERIFY(ContinuousTestConfig().sendStart(device));
     QVERIFY(ContinuousTestConfig::sendStop(device));
-    QVERIFY(trafficCount() > 0);
+    QVERIFY(links->sentCount() > 0);
 }
 
 QTEST_GUILESS_MAIN(TestEngineLinkGuard)

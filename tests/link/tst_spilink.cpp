@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include <chrono>
-
+#include <functional>
 #include <memory>
 
 namespace {
@@ -89,7 +89,39 @@ std::unique_ptr<HidOsDevice> FlakyWriteLayer::open(const std::string &path)
         return nullptr;
     return std::make_unique<FlakyWriteDevice>(std::move(device), *this);
 }
+
+QStringList *linkLogLines = nullptr;
+
+void keepLinkLogLine(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtDebugMsg && qstrcmp(context.category, "tarnlink.link") == 0)
+        linkLogLines->append(text);
+}
+
+// The link's debug lines while it lives; nothing else is shown meanwhile.
+class LinkLogCapture
+{
+public:
+    LinkLogCapture()
+    {
+        linkLogLines = &lines;
+        previous = qInstallMessageHandler(keepLinkLogLine);
+    }
+    ~LinkLogCapture()
+    {
+        qInstallMessageHandler(previous);
+        linkLogLines = nullptr;
+    }
+    QStringList lines;
+
+private:
+    QtMessageHandler previous = nullptr;
+};
+
+using LinkOperation = std::function<bool(QHID_SPI_Class &)>;
 } // namespace
+
+Q_DECLARE_METATYPE(LinkOperation)
 
 class TestSpiLink : public QObject
 {
@@ -404,6 +436,55 @@ private slots:
         QCOMPARE(flakyLayer->writeAttempts, failingWrite + 1);
         QCOMPARE(sent().size(), failingWrite);
         QCOMPARE(bench->chip().reg32(0x40), 0x01020304u);
+    }
+
+    void registerFailuresAreLogged_data()
+    {
+        QTest::addColumn<LinkOperation>("operation");
+        QTest::addColumn<QStringList>("logged");
+        const LinkOperation readChip = [](QHID_SPI_Class &link) {
+            uint8_t byte = 0;
+            return link.readReg8(2, 0x21, &byte);
+        };
+        const LinkOperation writeChip = [](QHID_SPI_Class &link) {
+            const uint8_t byte = 0x5A;
+            return link.writeReg8(1, 0x10, &byte);
+        };
+        const LinkOperation readBridge = [](QHID_SPI_Class &link) {
+            uint8_t byte = 0;
+            return link.readBridgeReg(1, &byte);
+        };
+        const LinkOperation writeBridge = [](QHID_SPI_Class &link) {
+            const uint8_t byte = 0x04;
+            return link.writeBridgeReg(1, &byte);
+        };
+        const LinkOperation writeWord = [](QHID_SPI_Class &link) {
+            const uint32_t word = 0xDEADBEEF;
+            return link.writeReg32(3, 0x40, &word);
+        };
+        const LinkOperation readMemory = [](QHID_SPI_Class &link) {
+            uint8_t data[4] = {};
+            return link.readBlock(0x10, data, 4);
+        };
+        QTest::newRow("chip register read") << readChip << QStringList{"receive data fail"};
+        QTest::newRow("chip register write") << writeChip << QStringList{"send data fail"};
+        QTest::newRow("bridge register read") << readBridge << QStringList{"receive data fail"};
+        QTest::newRow("bridge register write") << writeBridge << QStringList{"send data fail"};
+        QTest::newRow("32-bit write, first byte") << writeWord << QStringList{"send data fail"};
+        QTest::newRow("memory read: not a register") << readMemory << QStringList();
+    }
+
+    // As the other links do, under the link's category; the first report
+    // write fails and nothing is answered.
+    void registerFailuresAreLogged()
+    {
+        QFETCH(LinkOperation, operation);
+        QFETCH(QStringList, logged);
+        setNoAnswer();
+        bench->bridgeModel().injectFault(SimSpiBridge::Fault::WriteFails, 0);
+        LinkLogCapture log;
+        QVERIFY(!operation(*link));
+        QCOMPARE(log.lines, logged);
     }
 
     void readReg32AndReadDataAreNotOffered()

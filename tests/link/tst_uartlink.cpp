@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QSerialPort>
-#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -243,7 +242,7 @@ void TestUartLink::staleByteIsDiscardedBeforeRead()
     const uint8_t written = 0x11;
     QVERIFY(link->writeReg8(2, 0x40, &written));
     QVERIFY(target->waitForBytesSent(1, 2000));
-    QThread::msleep(50);
+    QVERIFY(target->waitForUnreadBytesAtPort(1, 2000));
 
     uint8_t got = 0;
     QVERIFY(link->readReg8(2, 0x41, &got));
@@ -263,7 +262,7 @@ void TestUartLink::lateAnswerIsDiscardedByNextRead()
     uint8_t got = 0;
     QVERIFY(!link->readReg8(2, 0x10, &got));
     QVERIFY(target->waitForBytesSent(1, 2000));
-    QTest::qWait(50);
+    QVERIFY(target->waitForUnreadBytesAtPort(1, 2000));
 
     target->model().setFault(SimSerialModel::Fault::None);
     QVERIFY(link->readReg8(2, 0x11, &got));

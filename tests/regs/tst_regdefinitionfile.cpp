@@ -38,19 +38,19 @@ private:
     QString writeFile(const QString &name, const QByteArray &content);
     static QString fixture() { return QStringLiteral(REG_FIXTURES "/rf_dig_bank.ini"); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> tempDir;
 };
 
 void TestRegDefinitionFile::init()
 {
     // A new folder per test: the settings reader caches files by path.
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    tempDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(tempDir->isValid());
 }
 
 QString TestRegDefinitionFile::writeFile(const QString &name, const QByteArray &content)
 {
-    const QString path = m_dir->filePath(name);
+    const QString path = tempDir->filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         qFatal("cannot write %s", qPrintable(path));
@@ -223,9 +223,9 @@ void TestRegDefinitionFile::unreadableFilesReadAsEmpty_data()
 void TestRegDefinitionFile::unreadableFilesReadAsEmpty()
 {
     QFETCH(QString, kind);
-    QString path = m_dir->filePath(QStringLiteral("absent.ini"));
+    QString path = tempDir->filePath(QStringLiteral("absent.ini"));
     if (kind == QLatin1String("folder"))
-        path = m_dir->path();
+        path = tempDir->path();
     else if (kind == QLatin1String("device"))
         path = QStringLiteral("/dev/zero");
     const RegDefinitionFile file(path);

@@ -4,7 +4,7 @@
 // register hit, nothing read after it, the registers before it shown with
 // the chip's values, the device free again, and a clean read of all
 // registers once the fault is cleared.
-#include "DialogAnswerer.h"
+#include "support/ModalDialogAnswerer.h"
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
 #include "regs/QBinLineEdit.h"
@@ -184,12 +184,12 @@ void TestRegPageReadAllFaults::initTestCase()
     usbRegisters8 = Bench(PageKind::Bits8OverUsb).count();
 
     Bench bench(PageKind::Bits8OverBridge);
-    DialogAnswerer dialogs;
+    ModalDialogAnswerer dialogs;
     QVector<size_t> firstReport;
     connect(bench.bank, &RegBank::accessing, this, [&](int) { firstReport << bench.device->sentReports().size(); });
     const size_t before = bench.device->sentReports().size();
     bench.readAll();
-    QVERIFY(dialogs.boxTexts.isEmpty());
+    QVERIFY(dialogs.texts.isEmpty());
     const std::vector<SimReport> sent = bench.device->sentReports();
     QCOMPARE(firstReport.size(), bench.count());
     QCOMPARE(firstReport.first(), before);
@@ -290,7 +290,7 @@ void TestRegPageReadAllFaults::faultAtEveryRegister()
     QFETCH(QString, message);
     const Fault named = Fault(fault);
     Bench bench{PageKind(kind)};
-    DialogAnswerer dialogs;
+    ModalDialogAnswerer dialogs;
     bench.fillChip();
     const int lastRow = bench.count() - 1;
     bench.list()->setCurrentRow(lastRow); // the engineer looks at a register
@@ -320,7 +320,7 @@ void TestRegPageReadAllFaults::faultAtEveryRegister()
     });
     QStringList shownWhileBoxOpen;
     bool busyWhileBoxOpen = false;
-    dialogs.whileBoxOpen = [&] {
+    dialogs.whileShown = [&] {
         shownWhileBoxOpen << bench.shownName();
         busyWhileBoxOpen = bench.link->isBusy();
     };
@@ -337,11 +337,11 @@ void TestRegPageReadAllFaults::faultAtEveryRegister()
     if (message.isEmpty()) {
         // A bridge read answer is the register's bytes alone: nothing tells a
         // garbled one from a good one, so the command runs to its end.
-        QVERIFY(dialogs.boxTexts.isEmpty());
+        QVERIFY(dialogs.texts.isEmpty());
         QCOMPARE(read.size(), bench.count());
     } else {
-        QCOMPARE(dialogs.boxTexts, QStringList{message});
-        QCOMPARE(dialogs.boxTitles, QStringList{"LMREG"});
+        QCOMPARE(dialogs.texts, QStringList{message});
+        QCOMPARE(dialogs.titles, QStringList{"LMREG"});
         QCOMPARE(shownWhileBoxOpen, QStringList{bench.bank->entry(row).name});
         QVERIFY(busyWhileBoxOpen);
         // Each register before the one hit read once, the one hit at most once, none after.
@@ -374,9 +374,9 @@ void TestRegPageReadAllFaults::faultAtEveryRegister()
         bench.link->close();
         QVERIFY(bench.link->open());
     }
-    dialogs.boxTexts.clear();
+    dialogs.texts.clear();
     bench.readAll();
-    QCOMPARE(dialogs.boxTexts, QStringList());
+    QCOMPARE(dialogs.texts, QStringList());
     QVERIFY(!bench.link->isBusy());
     for (int any = 0; any < bench.count(); ++any)
         QCOMPARE(bench.shownValue(any), bench.chipValue(any));

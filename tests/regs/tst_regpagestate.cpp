@@ -2,7 +2,8 @@
 // What the register pages show of the chip's values: never-read and failed
 // registers look unknown, edits stay pending until written, failures are
 // logged, and the same register agrees on every path to the simulated chip.
-#include "DialogAnswerer.h"
+#include "support/ModalDialogAnswerer.h"
+#include "support/RegPageFixture.h"
 #include "download/DownloadChecks.h"
 #include "download/QHID_Download.h"
 #include "link/QHID_SPI_Class.h"
@@ -39,15 +40,14 @@ enum class Link { Usb, Spi };
 
 Q_DECLARE_METATYPE(Link)
 
-class TestRegPageState : public QObject
+class TestRegPageState : public RegPageFixture
 {
     Q_OBJECT
 
     std::unique_ptr<SimBench> bench;
     std::unique_ptr<QHID_USB_Class> usb;
     std::unique_ptr<QHID_SPI_Class> spi;
-    std::unique_ptr<QWidget> page;
-    std::unique_ptr<DialogAnswerer> dialogs;
+    std::unique_ptr<ModalDialogAnswerer> dialogs;
     QTemporaryDir dir;
 
     QHID_Basic_Class *linkOf(Link link) const
@@ -89,18 +89,6 @@ class TestRegPageState : public QObject
             qobject_cast<QRegWidget8 *>(page.get())->setDevice(device);
     }
 
-    template<class T = QWidget>
-    T *child(const char *name) const
-    {
-        T *found = page->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no widget %s", name);
-        return found;
-    }
-
-    QListWidget *list() const { return child<QListWidget>("regListWidget"); }
-    QTableWidget *table() const { return child<QTableWidget>("regTableWidget"); }
-    QLineEdit *box(int row) const { return qobject_cast<QLineEdit *>(table()->cellWidget(row, 2)); }
     QString stateLine() const { return child<QLabel>("regStateLabel")->text(); }
     QString tag(int row) const { return list()->item(row)->data(RegListDelegate::TagRole).toString(); }
     bool marked(int row) const { return box(row)->styleSheet().startsWith("color: red;"); }
@@ -121,22 +109,6 @@ class TestRegPageState : public QObject
             return editor->value();
         return child<qbinlineedit8>("binHexLineEdit")->value();
     }
-
-    QLineEdit *hexBox() const
-    {
-        if (auto *hex = page->findChild<QLineEdit *>("int32LineEdit"))
-            return hex;
-        return child<QLineEdit>("uint8LineEdit");
-    }
-
-    void doubleClickRegister(int row)
-    {
-        const QPoint point = list()->visualItemRect(list()->item(row)).center();
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, point);
-        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, point);
-    }
-
-    void click(const char *button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
 
     void typeAndLeave(QLineEdit *edit, const QString &text)
     {
@@ -171,7 +143,7 @@ private slots:
         bench = std::make_unique<SimBench>();
         bench->plugUsbAdapter();
         bench->plugBridge();
-        dialogs = std::make_unique<DialogAnswerer>();
+        dialogs = std::make_unique<ModalDialogAnswerer>();
         usb = std::make_unique<QHID_USB_Class>();
         QVERIFY(usb->open());
         spi = std::make_unique<QHID_SPI_Class>();
@@ -210,7 +182,7 @@ private slots:
         QVERIFY(tag(0).isEmpty()); // nothing was given on the page
 
         doubleClickRegister(0);
-        QVERIFY(dialogs->boxTexts.isEmpty());
+        QVERIFY(dialogs->texts.isEmpty());
         QVERIFY(!box(0)->font().italic() && !hexBox()->font().italic());
         QVERIFY(stateLine().startsWith("Chip value 0x"));
         QVERIFY(!list()->item(0)->font().italic());
@@ -231,7 +203,7 @@ private slots:
         openPage(path, usb.get());
         usb->close();
         click("readAllRegsPushButton");
-        QCOMPARE(dialogs->boxTexts, QStringList{"Device not connected."});
+        QCOMPARE(dialogs->texts, QStringList{"Device not connected."});
         QCOMPARE(logTexts().size(), 1);
         QVERIFY(logTexts().at(0).startsWith("Device not connected. "));
         QCOMPARE(child<QLabel>("regNameValLabel")->text(), bank().entry(0).name);
@@ -280,7 +252,7 @@ private slots:
             doubleClickRegister(0);
         }
         const QString message = write ? "Write failed." : "Read failed.";
-        QCOMPARE(dialogs->boxTexts, QStringList{message});
+        QCOMPARE(dialogs->texts, QStringList{message});
         QCOMPARE(logTexts(), QStringList{message + (wide ? " TX_CFG (10h)" : " MODE_CTRL (20h)")});
         QCOMPARE(bank().record(0)->current, pending);
         QCOMPARE(bitEditorValue(), pending);
@@ -332,7 +304,7 @@ private slots:
         QCOMPARE(chipValue(path, addr), before); // leaving a field writes nothing
 
         click("writeRegsPushButton");
-        QVERIFY(dialogs->boxTexts.isEmpty());
+        QVERIFY(dialogs->texts.isEmpty());
         QCOMPARE(chipValue(path, addr), after);
         QCOMPARE(tag(0), QString());
         QVERIFY(bank().chipState(0).knowledge == RegChipState::Knowledge::Known);
@@ -440,9 +412,9 @@ private slots:
         if (situation == "no device")
             setDevice(nullptr);
         QStringList loggedWhileBoxOpen;
-        dialogs->whileBoxOpen = [&] { loggedWhileBoxOpen = logTexts(); };
+        dialogs->whileShown = [&] { loggedWhileBoxOpen = logTexts(); };
         QTest::keyClick(box(0), Qt::Key_Return);
-        QCOMPARE(dialogs->boxTexts, QStringList{text});
+        QCOMPARE(dialogs->texts, QStringList{text});
         QCOMPARE(loggedWhileBoxOpen, QStringList{text + " TX_PWR (22h)"});
         QCOMPARE(logTexts(), loggedWhileBoxOpen);
     }
@@ -470,7 +442,7 @@ private slots:
         list()->setCurrentRow(2);
         box(0)->setText("a5");
         QTest::keyClick(box(0), Qt::Key_Return);
-        QVERIFY(dialogs->boxTexts.isEmpty());
+        QVERIFY(dialogs->texts.isEmpty());
         QCOMPARE(bench->chip().reg8(regType, 0x22), uint8_t(0xA5));
         uint8_t value = 0;
         QVERIFY(usb->readReg8(regType, 0x22, &value));
@@ -507,7 +479,7 @@ private slots:
         doubleClickRegister(2);
         QCOMPARE(bank().record(2)->current, 0x66u);
         uart.close();
-        QVERIFY(dialogs->boxTexts.isEmpty());
+        QVERIFY(dialogs->texts.isEmpty());
 
         // Each page says which space it shows.
         QVERIFY(child<QLabel>("regStateLabel")
@@ -542,7 +514,7 @@ private slots:
         box(0)->setText("a5");
         QTest::keyClick(box(0), Qt::Key_Return);
         doubleClickRegister(2);
-        QCOMPARE(dialogs->boxTexts, (QStringList{"Write failed.", "Read failed."}));
+        QCOMPARE(dialogs->texts, (QStringList{"Write failed.", "Read failed."}));
         const std::vector<SimReport> sent = bridge->sentReports();
         for (size_t i = sentBefore; i < sent.size(); ++i)
             QVERIFY(sent.at(i).at(2) != 0x00); // no register packet with operation byte 0
@@ -559,7 +531,7 @@ private slots:
         list()->setCurrentRow(0);
         box(2)->setText("5");
         QTest::keyClick(box(2), Qt::Key_Return);
-        QVERIFY(dialogs->boxTexts.isEmpty());
+        QVERIFY(dialogs->texts.isEmpty());
         uint32_t value = 0;
         QVERIFY(usb->readReg32(3, 0x10, &value));
         QCOMPARE(value, 0x0500003Fu);

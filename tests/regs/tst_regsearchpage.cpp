@@ -2,7 +2,7 @@
 // The register page's list: addresses beside the names, the search box
 // above it, the marker for definition file problems, and numbers typed into
 // the field value boxes in the forms engineers use.
-#include "DialogAnswerer.h"
+#include "support/ModalDialogAnswerer.h"
 #include "link/QHID_USB_Class.h"
 #include "regs/QRegWidget.h"
 #include "regs/QRegWidget8.h"
@@ -35,7 +35,7 @@ class TestRegSearchPage : public QObject
     std::unique_ptr<SimBench> bench;
     std::unique_ptr<QHID_USB_Class> usb;
     std::unique_ptr<QWidget> page;
-    std::unique_ptr<DialogAnswerer> dialogs;
+    std::unique_ptr<ModalDialogAnswerer> dialogs;
     QTemporaryDir dir;
 
     void openPage(const QString &path)
@@ -109,7 +109,7 @@ private slots:
     {
         bench = std::make_unique<SimBench>();
         bench->plugUsbAdapter();
-        dialogs = std::make_unique<DialogAnswerer>();
+        dialogs = std::make_unique<ModalDialogAnswerer>();
         usb = std::make_unique<QHID_USB_Class>();
         QVERIFY(usb->open());
     }
@@ -198,7 +198,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, listed);
         openPage(path);
-        QVERIFY(dialogs->boxTexts.isEmpty());
+        QVERIFY(dialogs->texts.isEmpty());
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QCOMPARE(problems()->isVisible(), !listed.isEmpty());
         if (listed.isEmpty())
@@ -249,7 +249,7 @@ private slots:
         typeIntoBox(box(0), typed);
         QCOMPARE(box(0)->text(), typed);
         QTest::keyClick(box(0), Qt::Key_Return);
-        QVERIFY(dialogs->boxTexts.isEmpty());
+        QVERIFY(dialogs->texts.isEmpty());
         if (written >= 0) {
             QCOMPARE(int(bench->chip().reg8(2, 0x22)), written);
             QVERIFY(!box(0)->toolTip().contains("Refused"));

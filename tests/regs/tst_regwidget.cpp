@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Register pages of both widths on the simulated chip: what the engineer
 // sees, what reaches the chip, and the boxes of failed accesses.
-#include "DialogAnswerer.h"
+#include "support/ModalDialogAnswerer.h"
+#include "support/RegPageFixture.h"
 #include "support/FileSizeLimit.h"
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
@@ -71,14 +72,13 @@ bool drawnAsText(const QString &text, const QFont &font)
 }
 } // namespace
 
-class TestRegWidget : public QObject
+class TestRegWidget : public RegPageFixture
 {
     Q_OBJECT
 
     std::unique_ptr<SimBench> bench;
     std::unique_ptr<QHID_Basic_Class> link;
-    std::unique_ptr<QWidget> page;
-    std::unique_ptr<DialogAnswerer> dialogs;
+    std::unique_ptr<ModalDialogAnswerer> dialogs;
     QTemporaryDir dir;
 
     void openUsb()
@@ -106,18 +106,6 @@ class TestRegWidget : public QObject
         return regs;
     }
 
-    template<class T = QWidget>
-    T *child(const char *name) const
-    {
-        T *found = page->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no widget %s", name);
-        return found;
-    }
-
-    QTableWidget *table() const { return child<QTableWidget>("regTableWidget"); }
-    QListWidget *list() const { return child<QListWidget>("regListWidget"); }
-    QLineEdit *box(int row) const { return qobject_cast<QLineEdit *>(table()->cellWidget(row, 2)); }
     QString cellText(int row, int column) const
     {
         return qobject_cast<QLabel *>(table()->cellWidget(row, column))->text();
@@ -133,27 +121,16 @@ class TestRegWidget : public QObject
 
     void pressReturnInBitEditor(const QString &text)
     {
-        auto *hex = page->findChild<QLineEdit *>(QStringLiteral("int32LineEdit"));
-        if (!hex)
-            hex = child<QLineEdit>("uint8LineEdit");
+        QLineEdit *hex = hexBox();
         hex->setText(text);
         QTest::keyClick(hex, Qt::Key_Return);
     }
-
-    void doubleClickRegister(int row)
-    {
-        const QPoint point = list()->visualItemRect(list()->item(row)).center();
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, point);
-        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, point);
-    }
-
-    void click(const char *button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
 
 private slots:
     void init()
     {
         bench = std::make_unique<SimBench>();
-        dialogs = std::make_unique<DialogAnswerer>();
+        dialogs = std::make_unique<ModalDialogAnswerer>();
         openUsb();
     }
 
@@ -251,8 +228,8 @@ private slots:
         dialogs->fileAnswers << definition;
         click("dumpRegsPushBtn");
         QCOMPARE(readText(definition), original);
-        QCOMPARE(dialogs->boxTitles, QStringList{"LMREG"});
-        QCOMPARE(dialogs->boxTexts, QStringList{"The dump file cannot be the register definition file."});
+        QCOMPARE(dialogs->titles, QStringList{"LMREG"});
+        QCOMPARE(dialogs->texts, QStringList{"The dump file cannot be the register definition file."});
     }
 
     // A dump that cannot be written whole leaves the old file and says why.
@@ -268,9 +245,9 @@ private slots:
             click("dumpRegsPushBtn");
         }
         QCOMPARE(readText(old), QStringLiteral("TX_CFG,00000001\n"));
-        QCOMPARE(dialogs->boxTitles, QStringList{"LMREG"});
-        QVERIFY2(dialogs->boxTexts.value(0).startsWith("Dump not saved: " + old + ": File too large"),
-                 qPrintable(dialogs->boxTexts.value(0)));
+        QCOMPARE(dialogs->titles, QStringList{"LMREG"});
+        QVERIFY2(dialogs->texts.value(0).startsWith("Dump not saved: " + old + ": File too large"),
+                 qPrintable(dialogs->texts.value(0)));
     }
 
     void returnInAFieldBoxWritesTheComposedValue()
@@ -299,7 +276,7 @@ private slots:
         openPage();
         pressReturnInBitEditor("1234");
         QCOMPARE(bench->chip().reg32(0x10), 0u);
-        QVERIFY(dialogs->boxTexts.isEmpty());
+        QVERIFY(dialogs->texts.isEmpty());
         QVERIFY(list()->item(0)->data(Qt::WhatsThisRole).toString().isEmpty());
     }
 
@@ -315,7 +292,7 @@ private slots:
         QCOMPARE(bench->chip().reg32(0x10), 0xA0000031u); // nothing written back
         doubleClickRegister(0);
         QVERIFY(plain(0) && plain(1) && plain(2));
-        QVERIFY(dialogs->boxTexts.isEmpty());
+        QVERIFY(dialogs->texts.isEmpty());
     }
 
     void readAllUnpluggedShowsOneBoxAndRestoresTheRow()
@@ -324,8 +301,8 @@ private slots:
         list()->setCurrentRow(2);
         link->close();
         click("readAllRegsPushButton");
-        QCOMPARE(dialogs->boxTexts, QStringList{"Device not connected."});
-        QCOMPARE(dialogs->boxTitles, QStringList{"LMREG"});
+        QCOMPARE(dialogs->texts, QStringList{"Device not connected."});
+        QCOMPARE(dialogs->titles, QStringList{"LMREG"});
         QCOMPARE(list()->currentRow(), 2);
         QVERIFY(regs->errorFlag());
     }
@@ -354,13 +331,13 @@ private slots:
         list()->setCurrentRow(1);
         QStringList shownWhileBoxOpen;
         bool busyWhileBoxOpen = false;
-        dialogs->whileBoxOpen = [&] {
+        dialogs->whileShown = [&] {
             shownWhileBoxOpen << child<QLabel>("regNameValLabel")->text();
             busyWhileBoxOpen = link->isBusy();
         };
         click(button.toLatin1().constData());
-        QCOMPARE(dialogs->boxTexts, QStringList{message});
-        QCOMPARE(dialogs->boxTitles, QStringList{"LMREG"});
+        QCOMPARE(dialogs->texts, QStringList{message});
+        QCOMPARE(dialogs->titles, QStringList{"LMREG"});
         QCOMPARE(shownWhileBoxOpen, QStringList{regs->bank().entry(k).name});
         QVERIFY(busyWhileBoxOpen);
         QVERIFY(!link->isBusy());
@@ -450,8 +427,8 @@ private slots:
             regs->setDevice(nullptr);
         list()->setCurrentRow(0);
         QTest::keyClick(box(0), Qt::Key_Return);
-        QCOMPARE(dialogs->boxTitles, QStringList{title});
-        QCOMPARE(dialogs->boxTexts, QStringList{text});
+        QCOMPARE(dialogs->titles, QStringList{title});
+        QCOMPARE(dialogs->texts, QStringList{text});
         QCOMPARE(link->isBusy(), situation == "busy");
         QCOMPARE(regs->bank().record(0)->current, 0xA000003Fu); // the page keeps the value
     }
@@ -466,9 +443,9 @@ private slots:
         openPage();
         list()->setCurrentRow(0);
         doubleClickRegister(0);
-        QCOMPARE(dialogs->boxTexts, QStringList{"Read failed."});
+        QCOMPARE(dialogs->texts, QStringList{"Read failed."});
         QTest::keyClick(box(0), Qt::Key_Return);
-        QCOMPARE(dialogs->boxTexts.size(), 1);
+        QCOMPARE(dialogs->texts.size(), 1);
         QCOMPARE(bench->chip().reg32(0x10), 0xA000003Fu);
     }
 
@@ -498,8 +475,8 @@ private slots:
         bench->chip().setReg8(2, 0x21, 0x3C);
         bench->usbAdapterModel().setStalledRegister(2, 0x22);
         click("readAllRegsPushButton");
-        QCOMPARE(dialogs->boxTexts, QStringList{"Read failed."});
-        QCOMPARE(dialogs->boxTitles, QStringList{"LMREG"});
+        QCOMPARE(dialogs->texts, QStringList{"Read failed."});
+        QCOMPARE(dialogs->titles, QStringList{"LMREG"});
         QCOMPARE(regs->bank().record(1)->current, 0x3Cu);
         QCOMPARE(list()->currentRow(), 0);
         uint8_t value = 0;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The register workspace: tabs and pages in step, the saved tab set, and a
 // device change that keeps every open tab.
-#include "DialogAnswerer.h"
+#include "support/ModalDialogAnswerer.h"
 #include "link/QHID_USB_Class.h"
 #include "regs/QRegWidget.h"
 #include "regs/QRegWidget8.h"
@@ -31,7 +31,7 @@ class TestTabWidgetPlus : public QObject
     std::unique_ptr<SimBench> bench;
     std::unique_ptr<QHID_Basic_Class> link;
     std::unique_ptr<QTabWidgetPlus> workspace;
-    std::unique_ptr<DialogAnswerer> dialogs;
+    std::unique_ptr<ModalDialogAnswerer> dialogs;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<QSettings> store;
 
@@ -85,7 +85,7 @@ private slots:
         bench->plugUsbAdapter();
         link = std::make_unique<QHID_USB_Class>();
         QVERIFY(link->open());
-        dialogs = std::make_unique<DialogAnswerer>();
+        dialogs = std::make_unique<ModalDialogAnswerer>();
         dir = std::make_unique<QTemporaryDir>();
         store = std::make_unique<QSettings>(dir->filePath("settings.ini"), QSettings::IniFormat);
         workspace = std::make_unique<QTabWidgetPlus>(link.get());

@@ -8,7 +8,7 @@
 // is cleared; no thread is left once page and bench are gone.
 #include "RfTestBench.h"
 #include "support/ProcessThreads.h"
-#include "app/ModalBoxWatcher.h"
+#include "support/ModalDialogAnswerer.h"
 #include "rftest/RF_Test.h"
 
 #include <QDeadlineTimer>
@@ -233,7 +233,7 @@ void TestRfContinuousFaults::faults()
 
     rig = std::make_unique<RfTestBench>();
     page = std::make_unique<RF_Test>(rig->link.get());
-    auto boxes = std::make_unique<ModalBoxWatcher>();
+    auto boxes = std::make_unique<ModalDialogAnswerer>();
     if (receive)
         child<QRadioButton>("radioButton_continuous_recv")->click();
     SimUsbAdapter &adapter = rig->adapter();

@@ -2,7 +2,7 @@
 // The RF page's statistics of the continuous test: the panel and the plot
 // while a test runs, the summary at Stop, the last curve kept until the next
 // test, and the CSV and PNG files.
-#include "../app/ModalBoxWatcher.h"
+#include "support/ModalDialogAnswerer.h"
 #include "RfTestBench.h"
 #include "rftest/PacketRateChart.h"
 #include "rftest/PacketStatisticsPanel.h"
@@ -47,7 +47,7 @@ private:
 
     std::unique_ptr<RfTestBench> rig;
     std::unique_ptr<RF_Test> page;
-    std::unique_ptr<ModalBoxWatcher> boxes;
+    std::unique_ptr<ModalDialogAnswerer> boxes;
 };
 
 namespace {
@@ -66,7 +66,7 @@ void TestRfStatisticsPage::init()
 {
     rig = std::make_unique<RfTestBench>();
     page = std::make_unique<RF_Test>(rig->link.get());
-    boxes = std::make_unique<ModalBoxWatcher>();
+    boxes = std::make_unique<ModalDialogAnswerer>();
     page->show();
 }
 

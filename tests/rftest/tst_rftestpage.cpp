@@ -3,7 +3,7 @@
 // form, the Update flow, settings, the log, the continuous test from Start
 // to Stop (and to the page's end), and the KMOD and BER buttons.
 #include "RfTestBench.h"
-#include "app/ModalBoxWatcher.h"
+#include "support/ModalDialogAnswerer.h"
 #include "rftest/RF_Test.h"
 #include "support/FileSizeLimit.h"
 #include "widgets/QImgPushButton.h"
@@ -81,14 +81,14 @@ private:
 
     std::unique_ptr<RfTestBench> rig;
     std::unique_ptr<RF_Test> page;
-    std::unique_ptr<ModalBoxWatcher> boxes;
+    std::unique_ptr<ModalDialogAnswerer> boxes;
 };
 
 void TestRfTestPage::init()
 {
     rig = std::make_unique<RfTestBench>();
     page = std::make_unique<RF_Test>(rig->link.get());
-    boxes = std::make_unique<ModalBoxWatcher>();
+    boxes = std::make_unique<ModalDialogAnswerer>();
 }
 
 void TestRfTestPage::cleanup()

@@ -40,34 +40,34 @@ private slots:
     void memoryProgramsLikeFlash();
 
 private:
-    std::unique_ptr<SimBench> m_bench;
-    std::unique_ptr<HidOsDevice> m_usb;
-    std::unique_ptr<HidOsDevice> m_bridge;
+    std::unique_ptr<SimBench> bench;
+    std::unique_ptr<HidOsDevice> usbHandle;
+    std::unique_ptr<HidOsDevice> bridgeHandle;
 };
 
 void TestSimAdapters::init()
 {
-    m_bench = std::make_unique<SimBench>();
-    SimHidDevice *usb = m_bench->plugUsbAdapter();
-    SimHidDevice *bridge = m_bench->plugBridge();
-    m_usb = HidOsLayer::current().open(usb->path());
-    m_bridge = HidOsLayer::current().open(bridge->path());
-    QVERIFY(m_usb && m_bridge);
+    bench = std::make_unique<SimBench>();
+    SimHidDevice *usb = bench->plugUsbAdapter();
+    SimHidDevice *bridge = bench->plugBridge();
+    usbHandle = HidOsLayer::current().open(usb->path());
+    bridgeHandle = HidOsLayer::current().open(bridge->path());
+    QVERIFY(usbHandle && bridgeHandle);
 
-    SimChip &chip = m_bench->chip();
+    SimChip &chip = bench->chip();
     chip.setReg8(1, 0x10, 0x3C);
     chip.setReg8(2, 0x81, 0x5C);
     chip.setReg8(2, 0x33, 0x77);
     chip.setReg32(0x40, 0xA1B2C3D4);
-    m_bench->bridgeModel().setBridgeReg(1, 0x04);
-    m_bench->bridgeModel().setBridgeReg(12, 0x08);
+    bench->bridgeModel().setBridgeReg(1, 0x04);
+    bench->bridgeModel().setBridgeReg(12, 0x08);
 }
 
 void TestSimAdapters::cleanup()
 {
-    m_usb.reset();
-    m_bridge.reset();
-    m_bench.reset();
+    usbHandle.reset();
+    bridgeHandle.reset();
+    bench.reset();
 }
 
 void TestSimAdapters::usbRegisterWrite_data()
@@ -96,11 +96,10 @@ void TestSimAdapters::usbRegisterWrite()
     QFETCH(int, addr);
     QFETCH(uint, expected);
 
-    QCOMPARE(writeReport(*m_usb, usbCommand(0xF2, 9, payload)), HidIoResult::Ok);
-    const uint value =
-        regType == 3 ? m_bench->chip().reg32(uint8_t(addr)) : m_bench->chip().reg8(regType, uint8_t(addr));
+    QCOMPARE(writeReport(*usbHandle, usbCommand(0xF2, 9, payload)), HidIoResult::Ok);
+    const uint value = regType == 3 ? bench->chip().reg32(uint8_t(addr)) : bench->chip().reg8(regType, uint8_t(addr));
     QCOMPARE(value, expected);
-    QCOMPARE(readReport(*m_usb), QByteArray()); // writes are never answered
+    QCOMPARE(readReport(*usbHandle), QByteArray()); // writes are never answered
 }
 
 void TestSimAdapters::usbRegisterRead_data()
@@ -125,9 +124,9 @@ void TestSimAdapters::usbRegisterRead()
     QFETCH(QByteArray, payload);
     QFETCH(QByteArray, answer);
 
-    QCOMPARE(writeReport(*m_usb, usbCommand(0xF3, 0x2A, payload)), HidIoResult::Ok);
-    QCOMPARE(readReport(*m_usb), answer);
-    QCOMPARE(readReport(*m_usb, 0), QByteArray()); // exactly one answer
+    QCOMPARE(writeReport(*usbHandle, usbCommand(0xF3, 0x2A, payload)), HidIoResult::Ok);
+    QCOMPARE(readReport(*usbHandle), answer);
+    QCOMPARE(readReport(*usbHandle, 0), QByteArray()); // exactly one answer
 }
 
 void TestSimAdapters::usbAcceptsRfCommandsSilently_data()
@@ -151,9 +150,9 @@ void TestSimAdapters::usbAcceptsRfCommandsSilently()
     QFETCH(QByteArray, report);
     QFETCH(bool, recorded);
 
-    QCOMPARE(writeReport(*m_usb, toReport(report)), HidIoResult::Ok);
-    QCOMPARE(readReport(*m_usb), QByteArray());
-    const std::vector<SimReport> rf = m_bench->usbAdapterModel().rfCommands();
+    QCOMPARE(writeReport(*usbHandle, toReport(report)), HidIoResult::Ok);
+    QCOMPARE(readReport(*usbHandle), QByteArray());
+    const std::vector<SimReport> rf = bench->usbAdapterModel().rfCommands();
     QCOMPARE(rf.size(), size_t(recorded ? 1 : 0));
     if (recorded)
         QCOMPARE(toBytes(rf.front()), report);
@@ -188,9 +187,9 @@ void TestSimAdapters::bridgeAnswers()
     QFETCH(QByteArray, packet);
     QFETCH(QByteArray, answer);
 
-    QCOMPARE(writeReport(*m_bridge, bridgePacket(packet)), HidIoResult::Ok);
-    QCOMPARE(readReport(*m_bridge), answer.isEmpty() ? QByteArray() : QByteArray(1, 0) + answer);
-    QCOMPARE(readReport(*m_bridge, 0), QByteArray());
+    QCOMPARE(writeReport(*bridgeHandle, bridgePacket(packet)), HidIoResult::Ok);
+    QCOMPARE(readReport(*bridgeHandle), answer.isEmpty() ? QByteArray() : QByteArray(1, 0) + answer);
+    QCOMPARE(readReport(*bridgeHandle, 0), QByteArray());
 }
 
 void TestSimAdapters::bridgeWrite_data()
@@ -224,21 +223,21 @@ void TestSimAdapters::bridgeWrite()
     QFETCH(int, addr);
     QFETCH(QByteArray, expected);
 
-    QCOMPARE(writeReport(*m_bridge, bridgePacket(packet)), HidIoResult::Ok);
+    QCOMPARE(writeReport(*bridgeHandle, bridgePacket(packet)), HidIoResult::Ok);
     QByteArray actual;
     for (int i = 0; i < expected.size(); ++i) {
         const uint8_t reg = uint8_t(addr + i);
         if (space == "sfr")
-            actual.append(char(m_bench->chip().reg8(1, reg)));
+            actual.append(char(bench->chip().reg8(1, reg)));
         else if (space == "dig")
-            actual.append(char(m_bench->chip().reg8(2, reg)));
+            actual.append(char(bench->chip().reg8(2, reg)));
         else if (space == "bridge")
-            actual.append(char(m_bench->bridgeModel().bridgeReg(reg)));
+            actual.append(char(bench->bridgeModel().bridgeReg(reg)));
     }
     if (space == "memory")
-        actual = toBytes(m_bench->chip().memory(uint32_t(addr), uint32_t(expected.size())));
+        actual = toBytes(bench->chip().memory(uint32_t(addr), uint32_t(expected.size())));
     QCOMPARE(actual, expected);
-    QCOMPARE(readReport(*m_bridge), QByteArray());
+    QCOMPARE(readReport(*bridgeHandle), QByteArray());
 }
 
 // What the bridge link's writeReg32(3, 0x21, 0xCAFEF00D) sends.
@@ -247,14 +246,14 @@ void TestSimAdapters::bridgeLatchLandsInAna()
     const uint8_t lowToHigh[] = {0x0D, 0xF0, 0xFE, 0xCA};
     for (int i = 0; i < 4; ++i) {
         const int k = (0x38 + i - 0x80) & 0xFF;
-        QCOMPARE(writeReport(*m_bridge, bridgePacket(bytes({8, 0x21, k, 0x08, 0, 2, 1, lowToHigh[i]}))),
+        QCOMPARE(writeReport(*bridgeHandle, bridgePacket(bytes({8, 0x21, k, 0x08, 0, 2, 1, lowToHigh[i]}))),
                  HidIoResult::Ok);
     }
-    QCOMPARE(m_bench->chip().reg32(0x21), 0u); // nothing stored before the address write
+    QCOMPARE(bench->chip().reg32(0x21), 0u); // nothing stored before the address write
     const int store = (0x3C - 0x80) & 0xFF;
-    QCOMPARE(writeReport(*m_bridge, bridgePacket(bytes({8, 0x21, store, 0x08, 0, 2, 1, 0x21}))), HidIoResult::Ok);
-    QCOMPARE(m_bench->chip().reg32(0x21), 0xCAFEF00Du);
-    QCOMPARE(m_bench->chip().reg32(0x40), 0xA1B2C3D4u);
+    QCOMPARE(writeReport(*bridgeHandle, bridgePacket(bytes({8, 0x21, store, 0x08, 0, 2, 1, 0x21}))), HidIoResult::Ok);
+    QCOMPARE(bench->chip().reg32(0x21), 0xCAFEF00Du);
+    QCOMPARE(bench->chip().reg32(0x40), 0xA1B2C3D4u);
 }
 
 void TestSimAdapters::digPacketAddressesMirrorTheLinkMapping()

@@ -9,12 +9,8 @@
 class EnvironmentOverride
 {
 public:
-    EnvironmentOverride(const char *name, const QByteArray &value)
-        : name(name), hadValue(qEnvironmentVariableIsSet(name)), previous(qgetenv(name))
-    {
-        value.isNull() ? qunsetenv(name) : qputenv(name, value);
-    }
-    ~EnvironmentOverride() { hadValue ? qputenv(name, previous) : qunsetenv(name); }
+    EnvironmentOverride(const char *name, const QByteArray &value);
+    ~EnvironmentOverride();
     EnvironmentOverride(const EnvironmentOverride &) = delete;
     EnvironmentOverride &operator=(const EnvironmentOverride &) = delete;
 

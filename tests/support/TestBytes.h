@@ -18,32 +18,13 @@ QByteArray toBytes(const ByteContainer &bytes)
 }
 
 // A report (SimReport) from a byte array.
-inline std::vector<uint8_t> toReport(const QByteArray &bytes)
-{
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
+std::vector<uint8_t> toReport(const QByteArray &bytes);
 
-inline const uint8_t *asBytes(const QByteArray &bytes)
-{
-    return reinterpret_cast<const uint8_t *>(bytes.constData());
-}
+const uint8_t *asBytes(const QByteArray &bytes);
+uint8_t *asBytes(QByteArray &bytes);
 
-inline uint8_t *asBytes(QByteArray &bytes)
-{
-    return reinterpret_cast<uint8_t *>(bytes.data());
-}
+QByteArray hex(const char *text);
 
-inline QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
-
-inline QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray array;
-    for (int value : values)
-        array.append(char(value));
-    return array;
-}
+QByteArray bytes(std::initializer_list<int> values);
 
 #endif // TESTBYTES_H
