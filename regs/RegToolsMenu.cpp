@@ -91,6 +91,14 @@ void RegToolsMenu::loadComparedDump()
     }
 }
 
+void RegToolsMenu::stopComparing()
+{
+    comparedValues.clear();
+    comparedDifferences.clear();
+    refreshActions();
+    emit compared();
+}
+
 // A register's value changed (read, written, loaded): its mark follows.
 void RegToolsMenu::refreshDifference(int row)
 {
