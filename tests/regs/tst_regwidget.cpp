@@ -185,8 +185,10 @@ private slots:
         QStringList actions;
         for (QAction *action : menu->actions())
             actions << action->text();
-        QCOMPARE(actions, (QStringList{"Read  selected register(s)", "Write selected register(s)",
-                                       "Read  all registers", "Write all registers"}));
+        // The page's own four first, in their order; the register tools follow after a separator.
+        QCOMPARE(actions.mid(0, 4), (QStringList{"Read  selected register(s)", "Write selected register(s)",
+                                                 "Read  all registers", "Write all registers"}));
+        QVERIFY(menu->actions().value(4) && menu->actions().at(4)->isSeparator());
         QCOMPARE(child<QLabel>("regNameLabel")->text(), QStringLiteral("NAME："));
         QCOMPARE(child<QLabel>("regAttrLabel")->text(), QStringLiteral("ATTR："));
         QVERIFY(child<QLabel>("regAddrLabel")->font().bold());
