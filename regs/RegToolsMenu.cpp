@@ -239,6 +239,8 @@ void RegToolsMenu::openHistory()
         table->setItem(i, 2, new QTableWidgetItem(QString("%1").arg(entry.oldValue, digits, 16, QChar('0'))));
         table->setItem(i, 3, new QTableWidgetItem(QString("%1").arg(entry.newValue, digits, 16, QChar('0'))));
     }
+    // Long register names are shown whole, not elided.
+    table->resizeColumnsToContents();
     auto *layout = new QVBoxLayout(dialog);
     layout->addWidget(table);
     dialog->resize(480, 320);
