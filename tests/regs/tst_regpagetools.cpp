@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -244,15 +245,33 @@ private slots:
         QVERIFY(!watch->isChecked());
     }
 
-    void watchStopsOnLinkChange()
+    void watchStops_data()
     {
+        QTest::addColumn<bool>("jobTakesDevice");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("link change") << false << "";
+        QTest::newRow("job takes the device") << true << "Watch stopped: ";
+    }
+
+    // The toggle follows the watch; a stop the user did not ask for is logged.
+    void watchStops()
+    {
+        QFETCH(bool, jobTakesDevice);
+        QFETCH(QString, logged);
         openPage(anaFile);
         select({TxCfg});
         QAction *watch = action("watch");
         watch->trigger();
         QVERIFY(watch->isChecked());
-        page->setDevice(nullptr);
-        QVERIFY(!watch->isChecked());
+        if (jobTakesDevice)
+            usb->setBusy(true);
+        else
+            page->setDevice(nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!watch->isChecked(), WaitMs);
+        usb->setBusy(false);
+        const QString log = child<QPlainTextEdit>("plainTextEdit_log")->toPlainText();
+        QCOMPARE(log.contains("Watch stopped: "), !logged.isEmpty());
+        QVERIFY(dialogs->boxTexts.isEmpty());
     }
 
     // Undo is a write of the old value; the history shows the write first.
