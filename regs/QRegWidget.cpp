@@ -62,6 +62,10 @@ QMenu *QRegWidget::contextMenu() const
 {
     return core->contextMenu();
 }
+RegToolsMenu *QRegWidget::tools() const
+{
+    return core->tools();
+}
 int QRegWidget::currentRow() const
 {
     return core->currentRow();

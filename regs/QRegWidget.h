@@ -14,6 +14,7 @@ class QListWidgetItem;
 class QMenu;
 class RegBank;
 class RegPageCore;
+class RegToolsMenu;
 namespace Ui {
 class QRegWidget;
 }
@@ -39,6 +40,7 @@ public:
     bool errorFlag() const;
     RegBank &bank();
     QMenu *contextMenu() const;
+    RegToolsMenu *tools() const;
 
     int currentRow() const override;
     void setCurrentRow(int row) override;

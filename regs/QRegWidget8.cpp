@@ -62,6 +62,10 @@ QMenu *QRegWidget8::contextMenu() const
 {
     return core->contextMenu();
 }
+RegToolsMenu *QRegWidget8::tools() const
+{
+    return core->tools();
+}
 int QRegWidget8::currentRow() const
 {
     return core->currentRow();

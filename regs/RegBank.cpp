@@ -119,6 +119,12 @@ bool RegBank::readValue(int row)
     return noteAccess(Direction::Read, row, result, value);
 }
 
+void RegBank::takeReadValue(int row, quint32 value)
+{
+    setValue(row, value);
+    noteAccess(Direction::Read, row, RegAccessResult::Ok, cutToRegWidth(value, registerWidth));
+}
+
 RegSequenceResult RegBank::readRows(const QVector<int> &rows)
 {
     return run(Direction::Read, rows);

@@ -80,6 +80,9 @@ public:
     bool writeValue(int row, quint32 value);
     // Reads the register into its record; on failure the record stays.
     bool readValue(int row);
+    // A value read of the register by someone else (a watch): stored as a
+    // read of the bank stores it.
+    void takeReadValue(int row, quint32 value);
     RegSequenceResult readRows(const QVector<int> &rows);
     RegSequenceResult writeRows(const QVector<int> &rows);
     RegSequenceResult readAll();

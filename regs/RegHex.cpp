@@ -85,4 +85,11 @@ QString addressText(quint32 address)
     return QStringLiteral("0x") + padded(address & 0xFF, 2);
 }
 
+QString lowerCase(const QString &text)
+{
+    const QString lower = text.toLower();
+    const std::optional<quint32> value = tryParseAddress(text);
+    return value && tryParseAddress(lower) == value ? lower : text;
+}
+
 } // namespace RegHex

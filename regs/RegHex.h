@@ -29,6 +29,11 @@ QString padded(quint32 value, int digits);
 // Lowercase, no leading zeros (a field value as shown in its box).
 QString unpadded(quint32 value);
 
+// A hex text of the definition file as the pages show it: in lower case,
+// as every hex value the program writes, when that reads as the same
+// address; else as it stands.
+QString lowerCase(const QString &text);
+
 // The address the chip gets, as "0x" and two lowercase digits: the width of
 // the register space.
 QString addressText(quint32 address);

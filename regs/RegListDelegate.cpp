@@ -8,13 +8,16 @@ namespace {
 constexpr int tagGap = 6;
 const QColor tagColor(0xB0, 0x50, 0x00);
 const QColor addressColor(0x60, 0x60, 0x60);
+const QColor diffColor(0x1F, 0x4E, 0xC8);
+constexpr int stripeWidth = 3;
 } // namespace
 
 void RegListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QString tag = index.data(TagRole).toString();
     const QString address = index.data(AddressRole).toString();
-    if (tag.isEmpty() && address.isEmpty()) {
+    const QString diff = index.data(DiffRole).toString();
+    if (tag.isEmpty() && address.isEmpty() && diff.isEmpty()) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
@@ -25,12 +28,13 @@ void RegListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     QStyle *style = row.widget ? row.widget->style() : QApplication::style();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &row, painter, row.widget);
 
-    // The name gives way to the address and the tag: it is elided, never drawn under them.
+    // The name gives way to the address and the tags: it is elided, never drawn under them.
     QStyleOptionViewItem nameOption = option;
     const int addressSpace = addressWidth(option, address);
+    const int tagSpace = tag.isEmpty() ? 0 : tagWidth(option, tag);
+    const int diffSpace = diff.isEmpty() ? 0 : tagWidth(option, diff);
     nameOption.rect.setLeft(option.rect.left() + addressSpace);
-    if (!tag.isEmpty())
-        nameOption.rect.setRight(option.rect.right() - tagWidth(option, tag));
+    nameOption.rect.setRight(option.rect.right() - tagSpace - diffSpace);
     QStyledItemDelegate::paint(painter, nameOption, index);
 
     painter->save();
@@ -42,16 +46,11 @@ void RegListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
                                 option.rect.height());
         painter->drawText(addressRect, Qt::AlignVCenter | Qt::AlignLeft, address);
     }
-    if (!tag.isEmpty()) {
-        QFont font = option.font;
-        font.setItalic(false);
-        font.setBold(true);
-        painter->setFont(font);
-        painter->setPen(selected ? highlighted : tagColor);
-        const int width = tagWidth(option, tag);
-        const QRect tagRect(option.rect.right() - width + tagGap, option.rect.top(), width - tagGap,
-                            option.rect.height());
-        painter->drawText(tagRect, Qt::AlignVCenter | Qt::AlignLeft, tag);
+    if (!tag.isEmpty())
+        drawTag(painter, option, tag, option.rect.right(), selected ? highlighted : tagColor);
+    if (!diff.isEmpty()) {
+        drawTag(painter, option, diff, option.rect.right() - tagSpace, selected ? highlighted : diffColor);
+        painter->fillRect(QRect(option.rect.left(), option.rect.top(), stripeWidth, option.rect.height()), diffColor);
     }
     painter->restore();
 }
@@ -62,8 +61,25 @@ QSize RegListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
     const QString tag = index.data(TagRole).toString();
     if (!tag.isEmpty())
         size.rwidth() += tagWidth(option, tag);
+    const QString diff = index.data(DiffRole).toString();
+    if (!diff.isEmpty())
+        size.rwidth() += tagWidth(option, diff);
     size.rwidth() += addressWidth(option, index.data(AddressRole).toString());
     return size;
+}
+
+// A tag ending at `right`, in bold upright type.
+void RegListDelegate::drawTag(QPainter *painter, const QStyleOptionViewItem &option, const QString &tag, int right,
+                              const QColor &color)
+{
+    QFont font = option.font;
+    font.setItalic(false);
+    font.setBold(true);
+    painter->setFont(font);
+    painter->setPen(color);
+    const int width = tagWidth(option, tag);
+    painter->drawText(QRect(right - width + tagGap, option.rect.top(), width - tagGap, option.rect.height()),
+                      Qt::AlignVCenter | Qt::AlignLeft, tag);
 }
 
 int RegListDelegate::tagWidth(const QStyleOptionViewItem &option, const QString &tag)

@@ -5,8 +5,9 @@
 #include <QStyledItemDelegate>
 
 // Draws a register list entry with its address in a column before the name
-// and a short tag (such as "not written") at its right end; the entry's text
-// stays the register name.
+// and short tags at its right end: one that the value differs from a
+// compared dump, one such as "not written"; the entry's text stays the
+// register name.
 class RegListDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -14,6 +15,8 @@ class RegListDelegate : public QStyledItemDelegate
 public:
     static constexpr int TagRole = Qt::UserRole + 1;
     static constexpr int AddressRole = Qt::UserRole + 2;
+    // Non-empty while the value differs from the compared dump: the mark's text.
+    static constexpr int DiffRole = Qt::UserRole + 3;
 
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -21,6 +24,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    static void drawTag(QPainter *painter, const QStyleOptionViewItem &option, const QString &tag, int right,
+                        const QColor &color);
     static int tagWidth(const QStyleOptionViewItem &option, const QString &tag);
     static int addressWidth(const QStyleOptionViewItem &option, const QString &address);
     static QFont addressFont(const QStyleOptionViewItem &option);

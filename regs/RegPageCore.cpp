@@ -6,6 +6,7 @@
 #include "regs/RegListDelegate.h"
 #include "regs/RegNumberParser.h"
 #include "regs/RegSearchBar.h"
+#include "regs/RegToolsMenu.h"
 #include "regs/RegValueValidator.h"
 #include "regs/RegsLog.h"
 #include "widgets/QImgPushButton.h"
@@ -37,6 +38,12 @@ constexpr int weightNormal = 50;
 constexpr int weightBold = 75;
 const QColor unknownText(0x80, 0x80, 0x80);
 const QColor unknownBase(0xF2, 0xF2, 0xF2);
+const QString watchFlashRule = QStringLiteral("background-color: #ffe27a;\n");
+const char *const watchFlashProperty = "changedByWatch";
+constexpr qint64 WatchFlashMs = 1000;
+constexpr int dumpColumn = 4;
+constexpr int dumpColumnPlace = 3; // shown beside the value column
+const QColor dumpDiffers(0x1F, 0x4E, 0xC8);
 
 const QString fieldBoxUse = QStringLiteral(
     "Return: writes the register to the chip at once, composed from all fields (bits outside the fields are 0).\n"
@@ -73,9 +80,17 @@ RegPageCore::RegPageCore(QWidget *page, const RegPageWidgets &widgets, const QSt
     connect(&registerBank.access(), &RegAccess::failed, this, &RegPageCore::showFailure);
     connect(&registerBank, &RegBank::accessing, this, &RegPageCore::followAccess);
     connect(&registerBank, &RegBank::recordChanged, this, &RegPageCore::mirrorRecord);
+    flashClock.start();
+    flashTimer.setSingleShot(true);
+    connect(&flashTimer, &QTimer::timeout, this, &RegPageCore::endFlashes);
 }
 
-RegPageCore::~RegPageCore() = default;
+// The tools go first, quietly: a watch they stop reports to nobody.
+RegPageCore::~RegPageCore()
+{
+    disconnect(toolsMenu.get(), nullptr, this, nullptr);
+    toolsMenu.reset();
+}
 
 int RegPageCore::currentRow() const
 {
@@ -117,6 +132,8 @@ void RegPageCore::showRegister(int row)
         shownRow = -1; // what stays on screen takes no more edits
         return;
     }
+    if (row != shownRow)
+        endAllFlashes();
     shownRow = row;
     unknownLook = registerBank.chipState(row).isUnknown();
     const bool fresh = !registerBank.record(row).has_value();
@@ -124,7 +141,7 @@ void RegPageCore::showRegister(int row)
     const RegValueRecord record = registerBank.makeCurrent(row, details);
     widgets.regNameValLabel->setText(details.name);
     widgets.regTypeValLabel->setText(details.type);
-    widgets.regAddrValLabel->setText(details.addr);
+    widgets.regAddrValLabel->setText(RegHex::lowerCase(details.addr));
     widgets.regAttrValLabel->setText(details.dir);
 
     QTableWidget *table = widgets.regTableWidget;
@@ -137,7 +154,7 @@ void RegPageCore::showRegister(int row)
         cells.range->setText(field.bitRangeText);
         cells.description->setText(field.description);
         if (fresh) {
-            cells.box->setText(field.defaultText);
+            cells.box->setText(RegHex::lowerCase(field.defaultText));
             markBox(cells.box, Mark::None);
         } else {
             cells.box->setText(RegHex::unpadded(field.range.extract(record.current)));
@@ -149,6 +166,7 @@ void RegPageCore::showRegister(int row)
     table->setUpdatesEnabled(true);
     widgets.showInBitEditor(record.current);
     showKnowledge(row);
+    showDumpColumn();
 }
 
 void RegPageCore::updateFieldsFromValue(quint32 value)
@@ -381,6 +399,26 @@ void RegPageCore::buildMenu()
     menu->addAction(QStringLiteral("Write selected register(s)"));
     menu->addAction(QStringLiteral("Read  all registers"));
     menu->addAction(QStringLiteral("Write all registers"));
+    toolsMenu = std::make_unique<RegToolsMenu>(page, registerBank, [this] { return selectedRows(); });
+    toolsMenu->addTo(menu);
+    stopComparing = menu->addAction(tr("Stop comparing"));
+    stopComparing->setEnabled(false);
+    connect(stopComparing, &QAction::triggered, toolsMenu.get(), &RegToolsMenu::stopComparing);
+    connect(toolsMenu.get(), &RegToolsMenu::compared, this, &RegPageCore::showComparison);
+    connect(toolsMenu.get(), &RegToolsMenu::watchStarted, this, &RegPageCore::takeWatchedValue);
+    connect(toolsMenu.get(), &RegToolsMenu::watchedChange, this,
+            [this](int row, quint32, quint32 value, const QVector<int> &fields) {
+                takeWatchedValue(row, value);
+                if (row == shownRow)
+                    flashFields(fields);
+            });
+    connect(toolsMenu.get(), &RegToolsMenu::watchStopped, this, [this](const QString &message) {
+        if (!message.isEmpty())
+            appendLog(tr("Watch stopped: %1").arg(message));
+    });
+    // Values the tools changed behind the page's back are shown at once.
+    for (QAction *action : {toolsMenu->undoAction(), toolsMenu->loadDumpAction()})
+        connect(action, &QAction::triggered, this, [this] { finishCommand(currentRow()); });
 }
 
 // The cells of a table row; rows keep their widgets while the current
@@ -416,6 +454,7 @@ void RegPageCore::showFieldBoxes(const RegValueRecord &record)
         cells.box->setText(RegHex::unpadded(range->extract(record.current)));
         markBox(cells.box, range->changed(record.previous, record.current) ? Mark::Changed : Mark::Unchanged);
     }
+    showDumpColumn();
 }
 
 // After a command the given row is current: made current again when the
@@ -494,6 +533,9 @@ void RegPageCore::refreshEntryLook(int row)
     const QString tag = registerBank.isNotWritten(row) ? QStringLiteral("not written") : QString();
     if (item->data(RegListDelegate::TagRole).toString() != tag)
         item->setData(RegListDelegate::TagRole, tag);
+    const QString diff = differingRows.contains(row) ? tr("≠ dump") : QString();
+    if (item->data(RegListDelegate::DiffRole).toString() != diff)
+        item->setData(RegListDelegate::DiffRole, diff);
     if (item->font().italic() != unknown) {
         QFont font = widgets.regListWidget->font();
         font.setItalic(unknown);
@@ -544,6 +586,8 @@ QString RegPageCore::entryToolTip(int row) const
         lines << QStringLiteral("Unknown: ") + state.unknownReason();
     if (registerBank.isNotWritten(row))
         lines << QStringLiteral("Not written: the value on the page has not reached the chip.");
+    if (differingRows.contains(row))
+        lines << diffText(row);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -610,6 +654,8 @@ void RegPageCore::markBox(QLineEdit *box, Mark mark) const
         font.setWeight(mark == Mark::Changed ? weightBold : weightNormal);
         sheet.prepend(mark == Mark::Changed ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
     }
+    if (box->property(watchFlashProperty).toBool())
+        sheet += watchFlashRule;
     box->setFont(font);
     if (box->styleSheet() != sheet)
         box->setStyleSheet(sheet);
@@ -638,4 +684,131 @@ bool RegPageCore::allFieldBoxesTaken()
             taken = false;
     }
     return taken;
+}
+
+// The list marks the registers whose value differs from the compared dump;
+// only the marks that change are touched.
+void RegPageCore::showComparison()
+{
+    QSet<int> now;
+    for (const RegDiff::Difference &difference : toolsMenu->differences())
+        now.insert(difference.row);
+    QSet<int> touched = now;
+    touched.unite(differingRows);
+    differingRows = now;
+    for (int row : qAsConst(touched))
+        refreshEntryLook(row);
+    stopComparing->setEnabled(toolsMenu->isComparing());
+    showDumpColumn();
+}
+
+QString RegPageCore::diffText(int row) const
+{
+    const int digits = regWidthHexDigits(registerBank.width());
+    const std::optional<RegValueRecord> known = registerBank.record(row);
+    return tr("Differs from the compared dump: dump 0x%1, page 0x%2.")
+        .arg(RegHex::padded(toolsMenu->dumpValues().value(row), digits),
+             known ? RegHex::padded(known->current, digits) : tr("default"));
+}
+
+// While a dump is compared, the field table shows its values beside the
+// current ones; fields that differ stand out.
+void RegPageCore::showDumpColumn()
+{
+    QTableWidget *table = widgets.regTableWidget;
+    if (!toolsMenu || !toolsMenu->isComparing()) {
+        if (table->columnCount() > dumpColumn)
+            table->setColumnCount(dumpColumn);
+        return;
+    }
+    if (table->columnCount() <= dumpColumn) {
+        table->setColumnCount(dumpColumn + 1);
+        auto *header = new QTableWidgetItem(tr("DUMP(HEX)"));
+        header->setToolTip(tr("The value of the field in the compared dump file"));
+        table->setHorizontalHeaderItem(dumpColumn, header);
+    }
+    QHeaderView *header = table->horizontalHeader();
+    if (header->visualIndex(dumpColumn) != dumpColumnPlace)
+        header->moveSection(header->visualIndex(dumpColumn), dumpColumnPlace);
+    const RegValueMap &dump = toolsMenu->dumpValues();
+    const bool inDump = shownRow >= 0 && dump.contains(shownRow);
+    const std::optional<RegValueRecord> known = shownRow >= 0 ? registerBank.record(shownRow) : std::nullopt;
+    for (int i = 0; i < table->rowCount(); ++i) {
+        QTableWidgetItem *cell = table->item(i, dumpColumn);
+        if (!cell) {
+            cell = new QTableWidgetItem;
+            cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            cell->setTextAlignment(Qt::AlignCenter);
+            table->setItem(i, dumpColumn, cell);
+        }
+        const std::optional<RegBitRange> range = RegBitRange::parse(fieldRow(i).range->text());
+        if (!inDump || !range) {
+            cell->setText(QString());
+            cell->setToolTip(tr("The register is not in the compared dump."));
+            cell->setForeground(QBrush());
+            continue;
+        }
+        const quint32 dumpField = range->extract(dump.value(shownRow));
+        const bool differs = known && range->extract(known->current) != dumpField;
+        cell->setText(RegHex::unpadded(dumpField));
+        cell->setToolTip(differs ? tr("Differs from the value on the page") : tr("Same as the value on the page"));
+        cell->setForeground(differs ? QBrush(dumpDiffers) : QBrush());
+        QFont font = table->font();
+        font.setBold(differs);
+        cell->setFont(font);
+    }
+}
+
+// A watched register's value is stored as a read's would be, so the page
+// follows the chip.
+void RegPageCore::takeWatchedValue(int row, quint32 value)
+{
+    registerBank.takeReadValue(row, value);
+    if (row == shownRow && row == currentRow())
+        finishCommand(row);
+}
+
+// Fields a watch saw change stay highlighted for a second.
+void RegPageCore::flashFields(const QVector<int> &fields)
+{
+    const qint64 end = flashClock.elapsed() + WatchFlashMs;
+    for (int field : fields) {
+        if (field < 0 || field >= widgets.regTableWidget->rowCount())
+            continue;
+        flashEnds.insert(field, end);
+        QLineEdit *box = fieldRow(field).box;
+        box->setProperty(watchFlashProperty, true);
+        if (!box->styleSheet().contains(watchFlashRule))
+            box->setStyleSheet(box->styleSheet() + watchFlashRule);
+    }
+    endFlashes();
+}
+
+// Ends the highlights whose second is over and waits for the next one.
+void RegPageCore::endFlashes()
+{
+    const qint64 now = flashClock.elapsed();
+    qint64 next = -1;
+    for (auto it = flashEnds.begin(); it != flashEnds.end();) {
+        if (it.value() > now) {
+            next = next < 0 ? it.value() : qMin(next, it.value());
+            ++it;
+            continue;
+        }
+        QLineEdit *box = fieldRow(it.key()).box;
+        box->setProperty(watchFlashProperty, false);
+        box->setStyleSheet(box->styleSheet().remove(watchFlashRule));
+        it = flashEnds.erase(it);
+    }
+    if (next >= 0)
+        flashTimer.start(int(next - now));
+    else
+        flashTimer.stop();
+}
+
+void RegPageCore::endAllFlashes()
+{
+    for (auto it = flashEnds.begin(); it != flashEnds.end(); ++it)
+        it.value() = 0;
+    endFlashes();
 }

@@ -5,10 +5,15 @@
 #include "regs/RegAccess.h"
 #include "regs/RegBank.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QPoint>
+#include <QSet>
+#include <QTimer>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QHID_Basic_Class;
@@ -19,6 +24,7 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class RegSearchBar;
+class RegToolsMenu;
 class QTableWidget;
 class QWidget;
 
@@ -93,6 +99,9 @@ public:
     bool errorFlag() const { return lastAccessFailed; }
     QMenu *contextMenu() const { return menu; }
     RegSearchBar *searchPanel() const { return searchBar; }
+    // Compare, export, watch, undo and history, in the context menu.
+    RegToolsMenu *tools() const { return toolsMenu.get(); }
+    QAction *stopComparingAction() const { return stopComparing; }
 
     int currentRow() const;
     void setCurrentRow(int row);
@@ -156,6 +165,13 @@ private:
     void mirrorRecord(int row);
     void showFailure(RegAccessResult result, quint32 address);
     void markBox(QLineEdit *box, Mark mark) const;
+    void showComparison();
+    void showDumpColumn();
+    QString diffText(int row) const;
+    void takeWatchedValue(int row, quint32 value);
+    void flashFields(const QVector<int> &fields);
+    void endFlashes();
+    void endAllFlashes();
     std::optional<quint32> fieldBoxValue(QLineEdit *box, const RegBitRange &range);
     bool allFieldBoxesTaken();
 
@@ -165,6 +181,12 @@ private:
     QMenu *menu = nullptr;
     RegSearchBar *searchBar = nullptr;
     QVector<FieldRow> fieldRows;
+    std::unique_ptr<RegToolsMenu> toolsMenu; // after the bank: it works on it
+    QAction *stopComparing = nullptr;
+    QSet<int> differingRows;
+    QHash<int, qint64> flashEnds; // field row -> end of its watch highlight, on flashClock
+    QElapsedTimer flashClock;
+    QTimer flashTimer;
     int shownRow = -1;        // the register whose values the widgets show
     bool unknownLook = false; // the shown values did not come from the chip
     bool autoWriteOn = true;

@@ -91,6 +91,14 @@ void RegToolsMenu::loadComparedDump()
     }
 }
 
+void RegToolsMenu::stopComparing()
+{
+    comparedValues.clear();
+    comparedDifferences.clear();
+    refreshActions();
+    emit compared();
+}
+
 // A register's value changed (read, written, loaded): its mark follows.
 void RegToolsMenu::refreshDifference(int row)
 {
@@ -231,6 +239,8 @@ void RegToolsMenu::openHistory()
         table->setItem(i, 2, new QTableWidgetItem(QString("%1").arg(entry.oldValue, digits, 16, QChar('0'))));
         table->setItem(i, 3, new QTableWidgetItem(QString("%1").arg(entry.newValue, digits, 16, QChar('0'))));
     }
+    // Long register names are shown whole, not elided.
+    table->resizeColumnsToContents();
     auto *layout = new QVBoxLayout(dialog);
     layout->addWidget(table);
     dialog->resize(480, 320);

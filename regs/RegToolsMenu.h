@@ -41,6 +41,9 @@ public:
     bool compareWith(const QString &dumpPath);
     // The compared dump's values become pending values; nothing is written.
     void loadComparedDump();
+    // Forgets the compared dump; its marks go.
+    void stopComparing();
+    bool isComparing() const { return !comparedValues.isEmpty(); }
     bool exportTo(const QString &path, RegExport::Format format);
     void setWatching(bool on);
     bool undo();

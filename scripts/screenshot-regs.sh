@@ -4,8 +4,8 @@
 # an 8-bit page of the Chinese (GBK) fixture files, after a read of all registers.
 #   scripts/screenshot-regs.sh [build-dir] [output-dir]
 # Writes regs-1.png (32-bit page), regs-2.png (8-bit page) and regs-3.png (a
-# file with problems), each with a -never-read, a -failed and a -search
-# companion, into the output folder (default:
+# file with problems), each with a -never-read, a -failed, a -search, a -diff
+# (compared with a dump), a -watch and a -history companion, into the output folder (default:
 # build-dir/regs-shots). QT_SCALE_FACTOR=2 in the environment gives 200 %.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -162,8 +162,10 @@ private slots:
         QStringList actions;
         for (QAction *action : menu->actions())
             actions << action->text();
-        QCOMPARE(actions, (QStringList{"Read  selected register(s)", "Write selected register(s)",
-                                       "Read  all registers", "Write all registers"}));
+        // The page's own four first, in their order; the register tools follow after a separator.
+        QCOMPARE(actions.mid(0, 4), (QStringList{"Read  selected register(s)", "Write selected register(s)",
+                                                 "Read  all registers", "Write all registers"}));
+        QVERIFY(menu->actions().value(4) && menu->actions().at(4)->isSeparator());
         QCOMPARE(child<QLabel>("regNameLabel")->text(), QStringLiteral("NAME："));
         QCOMPARE(child<QLabel>("regAttrLabel")->text(), QStringLiteral("ATTR："));
         QVERIFY(child<QLabel>("regAddrLabel")->font().bold());
@@ -196,7 +198,7 @@ private slots:
         QCOMPARE(table()->rowCount(), 3);
         QCOMPARE(cellText(2, 0), QStringLiteral("信道"));
         QCOMPARE(cellText(1, 1), QStringLiteral("5:1"));
-        QCOMPARE(box(2)->text(), QStringLiteral("A0")); // the default text as written
+        QCOMPARE(box(2)->text(), QStringLiteral("a0")); // the default text, in the one hex case of the pages
         QCOMPARE(box(1)->styleSheet(), QStringLiteral("border:1px solid gray;\n"));
         auto *validator = qobject_cast<const QRegularExpressionValidator *>(box(1)->validator());
         QCOMPARE(validator->regularExpression().pattern(), QStringLiteral("[0-1]{0,1}[0-9A-Fa-f]{0,1}"));

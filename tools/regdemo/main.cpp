@@ -8,20 +8,30 @@
 // second register was changed without writing ("not written"), and
 // PREFIX-<n>-failed.png after a read of the third register failed (the
 // failure box is closed; its line stays in the log), and PREFIX-<n>-search.png
-// with "使能" in the search box. Then the program quits.
+// with "使能" in the search box; then PREFIX-<n>-diff.png compared with a
+// dump whose every other value differs, PREFIX-<n>-watch.png while a watch
+// highlights the fields the chip changed, and PREFIX-<n>-history.png, the
+// write history popup after two writes. Then the program quits.
 #include "link/QHID_USB_Class.h"
 #include "regs/QRegWidget.h"
 #include "regs/QRegWidget8.h"
 #include "regs/QTabBarPlus.h"
 #include "regs/QTabWidgetPlus.h"
+#include "regs/RegBank.h"
+#include "regs/RegToolsMenu.h"
 #include "sim/SimBench.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -68,6 +78,48 @@ void editFirstField(QWidget *page)
     box->setText(QStringLiteral("1"));
     box->setModified(true);
     emit box->editingFinished();
+}
+
+RegToolsMenu *toolsOf(QWidget *page)
+{
+    if (auto *regs = qobject_cast<QRegWidget *>(page))
+        return regs->tools();
+    return qobject_cast<QRegWidget8 *>(page)->tools();
+}
+
+RegBank &bankOf(QWidget *page)
+{
+    if (auto *regs = qobject_cast<QRegWidget *>(page))
+        return regs->bank();
+    return qobject_cast<QRegWidget8 *>(page)->bank();
+}
+
+// The page's own dump with the last digit of every other line changed.
+QString writeDiffDump(QWidget *page, const QString &path)
+{
+    QBuffer text;
+    text.open(QIODevice::WriteOnly | QIODevice::Text);
+    bankOf(page).dump(text);
+    QList<QByteArray> lines = text.data().split('\n');
+    for (int i = 0; i < lines.size(); i += 2) {
+        if (!lines[i].isEmpty())
+            lines[i].back() = lines[i].back() == '0' ? '1' : '0';
+    }
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(lines.join('\n'));
+    return path;
+}
+
+// The chip changes some fields of the page's first register behind its back.
+void changeFirstRegister(SimChip &chip, QWidget *page)
+{
+    RegBank &bank = bankOf(page);
+    const auto address = uint8_t(bank.details(0).address());
+    if (bank.width() == RegWidth::Bits32)
+        chip.setReg32(address, chip.reg32(address) ^ 0x01000002u);
+    else
+        chip.setReg8(bank.regType(), address, uint8_t(chip.reg8(bank.regType(), address) ^ 0x21));
 }
 
 // Failure boxes are closed as they come, so the screenshots can go on.
@@ -124,7 +176,41 @@ int main(int argc, char *argv[])
             std::printf("wrote %s\n", qPrintable(file));
         }
     };
-    std::function<void()> shootNext = [&] {
+    QTemporaryDir dumps;
+    std::function<void()> shootNext;
+    // Compare, watch and history, each photographed in turn.
+    const auto shootTools = [&](QWidget *page) {
+        RegToolsMenu *tools = toolsOf(page);
+        tools->compareWith(writeDiffDump(page, dumps.filePath(QStringLiteral("dump-%1.txt").arg(tab))));
+        setRow(page, 0);
+        QTimer::singleShot(400, &workspace, [&, page, tools] {
+            shoot(QStringLiteral("-diff"));
+            tools->stopComparing();
+            setRow(page, 0);
+            tools->watchAction()->trigger();
+            QTimer::singleShot(400, &workspace, [&, page, tools] {
+                changeFirstRegister(bench.chip(), page);
+                QTimer::singleShot(450, &workspace, [&, page, tools] {
+                    shoot(QStringLiteral("-watch"));
+                    tools->setWatching(false);
+                    bankOf(page).writeValue(0, 0x5A);
+                    bankOf(page).writeValue(1, 0x3C);
+                    tools->historyAction()->trigger();
+                    QTimer::singleShot(400, &workspace, [&, page] {
+                        for (QDialog *dialog : page->findChildren<QDialog *>()) {
+                            const QString file = QStringLiteral("%1-%2-history.png").arg(prefix).arg(tab + 1);
+                            if (dialog->isVisible() && dialog->screen()->grabWindow(dialog->winId()).save(file, "PNG"))
+                                std::printf("wrote %s\n", qPrintable(file));
+                            dialog->close();
+                        }
+                        ++tab;
+                        shootNext();
+                    });
+                });
+            });
+        });
+    };
+    shootNext = [&] {
         QTabBarPlus *bar = workspace.tabBar();
         if (tab >= bar->count()) {
             app.quit();
@@ -148,10 +234,10 @@ int main(int argc, char *argv[])
                 QTimer::singleShot(400, &workspace, [&, page] {
                     shoot(QStringLiteral("-failed"));
                     page->findChild<QLineEdit *>(QStringLiteral("regSearchLineEdit"))->setText(QStringLiteral("使能"));
-                    QTimer::singleShot(400, &workspace, [&] {
+                    QTimer::singleShot(400, &workspace, [&, page] {
                         shoot(QStringLiteral("-search"));
-                        ++tab;
-                        shootNext();
+                        page->findChild<QLineEdit *>(QStringLiteral("regSearchLineEdit"))->clear();
+                        shootTools(page);
                     });
                 });
             });
