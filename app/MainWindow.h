@@ -2,8 +2,9 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "MainWindowSettings.h"
+
 #include "link/LinkMode.h"
-#include "widgets/NavigationColumn.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -16,7 +17,8 @@ class QHID_Download;
 class QTabWidgetPlus;
 class RF_Test;
 class LinkStatusLine;
-class QMdiSubWindow;
+class LinkMenu;
+class PageSwitcher;
 class QSettings;
 class QHID_Basic_Class;
 class LinkController;
@@ -54,7 +56,7 @@ public:
     RF_Test *rfTestWorkPage() const { return rfPage; }
     // The navigation buttons on offer, in order.
     QList<QToolButton *> navigationButtons() const;
-    bool isFullFeature() const { return fullFeature; }
+    bool isFullFeature() const { return windowSettings.fullFeature; }
 
 signals:
     // An adapter came or went: the link is looked at again (probed, or
@@ -62,20 +64,12 @@ signals:
     void deviceChanged();
 
 private slots:
-    void subWindowActived(QMdiSubWindow *sw, bool bshow);
     void on_actionExit_triggered();
-    void on_actionConnect_triggered();
-    void on_actionDisconnect_triggered();
     void on_actionAbout_triggered();
+    void on_actionFull_Feature_triggered(bool checked);
     void showLinkState();
     void warnFirmware();
     void handDeviceToPages(QHID_Basic_Class *device);
-    void on_actionUSB_U_triggered();
-    void on_actionSPI_S_triggered();
-    void on_actionUART_A_triggered();
-    void on_actionUART_Config_triggered();
-    void on_actionFull_Feature_triggered(bool checked);
-    void on_actionUSB_Fixed_Pauses_triggered(bool checked);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -83,36 +77,20 @@ protected:
 private:
     void loadSettings(QSettings *store);
     void saveSettings(QSettings *store);
-    bool setLinkMode(LinkMode mode);
-
     void applyFullFeature(bool full);
-    void placePages();
-    void showOnlyPage(QWidget *page);
-    // Tool tips of greyed navigation buttons and Port entries say what
-    // they need; enabled ones say nothing extra.
-    void explainUnavailable();
-    QWidget *pageWidget(NavigationColumn::Page page) const;
-    NavigationColumn::Page pageOf(const QWidget *page) const;
-    void selectLinkMode(LinkMode mode, const QString &modeText);
-    void checkModeActions();
-    void applySerialSettings();
-    // True (after a warning) when a page or job holds the device.
-    bool refuseWhileBusy();
 
     Ui::MainWindow *ui;
     std::unique_ptr<LinkStatusLine> statusLine;
     QSettings *settings = nullptr;
+    MainWindowSettings windowSettings;
     LinkController *links = nullptr;
     QUartConfig *uartConfig = nullptr;
     TraceControl *traceControl = nullptr;
     QTabWidgetPlus *regPage = nullptr;
     RF_Test *rfPage = nullptr;
     QHID_Download *downloadPage = nullptr;
-    bool fullFeature = false;
-    // The work page showing; a link change keeps it.
-    QWidget *shownPage = nullptr;
-    // Salted digest of the access password, never the password itself.
-    QString passwordDigest;
+    PageSwitcher *pages = nullptr;
+    LinkMenu *linkMenu = nullptr;
 };
 
 #endif // MAINWINDOW_H

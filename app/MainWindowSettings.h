@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: Apache-2.0
+#ifndef MAINWINDOWSETTINGS_H
+#define MAINWINDOWSETTINGS_H
+
+#include <QString>
+
+class QSettings;
+
+// The main window's own entries of the settings file (group MAIN_SETTING):
+// the Full Feature switch, the access password digest and the USB adapter's
+// fixed pauses. The pages and the serial settings keep their own groups.
+struct MainWindowSettings
+{
+    bool fullFeature = false;
+    // Salted digest of the access password, never the password itself.
+    QString passwordDigest;
+    bool usbFixedPauses = false;
+
+    MainWindowSettings();
+    // A missing entry gives its default; so does an unusable digest, with a
+    // warning: the default password then applies.
+    void load(QSettings &store);
+    void save(QSettings &store) const;
+};
+
+#endif // MAINWINDOWSETTINGS_H
