@@ -84,7 +84,7 @@ private slots:
 
     void ruleNamesEveryForm()
     {
-        for (const QString &form : {"0x1F", "1Fh", "0b11111", "#31"})
+        for (const char *form : {"0x1F", "1Fh", "0b11111", "#31"})
             QVERIFY(RegNumberParser::rule().contains(form));
         QVERIFY(RegNumberParser::rule(RegNumberParser::Plain::Decimal).contains("31d"));
     }

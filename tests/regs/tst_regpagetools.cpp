@@ -4,7 +4,7 @@
 // values, the dump taken as pending values and written with Ws, the watch
 // highlighting the fields the chip changed, undo of a page write and the
 // history popup, and hex texts of the file shown in one case.
-#include "DialogAnswerer.h"
+#include "support/ModalDialogAnswerer.h"
 #include "link/QHID_USB_Class.h"
 #include "regs/QBinLineEdit.h"
 #include "regs/QRegWidget.h"
@@ -47,7 +47,7 @@ class TestRegPageTools : public QObject
     std::unique_ptr<SimBench> bench;
     std::unique_ptr<QHID_USB_Class> usb;
     std::unique_ptr<QRegWidget> page;
-    std::unique_ptr<DialogAnswerer> dialogs;
+    std::unique_ptr<ModalDialogAnswerer> dialogs;
     QTemporaryDir dir;
 
     QString file(const QString &name, const QByteArray &content)
@@ -115,7 +115,7 @@ private slots:
         QVERIFY(dir.isValid());
         bench = std::make_unique<SimBench>();
         bench->plugUsbAdapter();
-        dialogs = std::make_unique<DialogAnswerer>();
+        dialogs = std::make_unique<ModalDialogAnswerer>();
         usb = std::make_unique<QHID_USB_Class>();
         QVERIFY(usb->open());
     }
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(bench->chip().reg32(0x10), 0x12000002u);
         QCOMPARE(bench->chip().reg32(0x12), 0xabcd0000u);
         QVERIFY(list()->item(TxCfg)->data(RegListDelegate::TagRole).toString().isEmpty());
-        QVERIFY(dialogs->boxTexts.isEmpty());
+        QVERIFY(dialogs->texts.isEmpty());
     }
 
     // Only the field the chip changed lights up, for about a second; the
@@ -271,7 +271,7 @@ private slots:
         usb->setBusy(false);
         const QString log = child<QPlainTextEdit>("plainTextEdit_log")->toPlainText();
         QCOMPARE(log.contains("Watch stopped: "), !logged.isEmpty());
-        QVERIFY(dialogs->boxTexts.isEmpty());
+        QVERIFY(dialogs->texts.isEmpty());
     }
 
     // Undo is a write of the old value; the history shows the write first.
@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(bench->chip().reg32(0x10), 0x11u);
         QCOMPARE(box(0)->text(), QStringLiteral("1"));
         QVERIFY(!undo->isEnabled());
-        QVERIFY(dialogs->boxTexts.isEmpty());
+        QVERIFY(dialogs->texts.isEmpty());
     }
 
     // Hex texts of the file show in the program's lower case from the
