@@ -183,8 +183,9 @@ void TestCliContinuous::refusalsAndFailures_data()
                                << "direction \"sideways\" is not send or recv" << 0;
     QTest::newRow("csv without a file") << usb + QStringList{"rf", "continuous", "--duration", "1", "--csv"} << 2
                                         << "--csv needs a FILE" << 0;
-    QTest::newRow("a third argument") << usb + QStringList{"rf", "continuous", "recv", "x", "--csv", "a.csv"} << 2
-                                      << "unexpected argument \"x\"" << 0;
+    QTest::newRow("a second argument without --csv")
+        << usb + QStringList{"rf", "continuous", "recv", "x", "--duration", "1"} << 2 << "unexpected argument \"x\""
+        << 0;
     QTest::newRow("start refused") << usb + QStringList{"--sim-fault", "rf-start-refused", "rf",
                                                         "continuous",  "--duration",       "1"}
                                    << 1 << "Start test fail." << 1;
