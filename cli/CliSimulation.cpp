@@ -19,7 +19,16 @@ const char *const MbistFails = "mbist-fails";
 const char *const RfStartRefused = "rf-start-refused";
 const char *const RfStopRefused = "rf-stop-refused";
 const char *const RfPacketsLost = "rf-packets-lost";
+const char *const RfPacketsBurstLost = "rf-packets-burst-lost";
+const char *const RfPacketsDuplicated = "rf-packets-duplicated";
+const char *const RfPacketsReordered = "rf-packets-reordered";
+const char *const RfPacketsStop = "rf-packets-stop";
 constexpr int LostPacketEvery = 10;
+constexpr int BurstFrom = 50;
+constexpr int BurstLength = 20;
+constexpr int DuplicatedEvery = 10;
+constexpr int ReorderedEvery = 10;
+constexpr int StopAfter = 30;
 // Output reports before a mid-job fault: past the open's power packet and a
 // job's first steps, inside its data.
 constexpr int MidJobReport = 10;
@@ -44,9 +53,10 @@ QString splitFault(const QString &text, int *bridge, bool *ok)
 
 const QStringList &CliSimulation::faultNames()
 {
-    static const QStringList names{NoAdapter,      AccessDenied,     NoAnswer,     NoChip,
-                                   PowerRefused,   WriteFailsMidJob, UnplugMidJob, MbistFails,
-                                   RfStartRefused, RfStopRefused,    RfPacketsLost};
+    static const QStringList names{NoAdapter,           AccessDenied,       NoAnswer,      NoChip,
+                                   PowerRefused,        WriteFailsMidJob,   UnplugMidJob,  MbistFails,
+                                   RfStartRefused,      RfStopRefused,      RfPacketsLost, RfPacketsBurstLost,
+                                   RfPacketsDuplicated, RfPacketsReordered, RfPacketsStop};
     return names;
 }
 
@@ -146,11 +156,30 @@ void CliSimulation::applyUsbAdapterFault(SimUsbAdapter &model, const QString &na
         model.refuseCommand(UsbAdapterProtocol::CmdStartReceive);
     } else if (name == RfStopRefused) {
         model.refuseCommand(UsbAdapterProtocol::CmdStop);
-    } else if (name == RfPacketsLost) {
-        SimPackageStream stream = model.packageGenerator().stream();
-        stream.gapEvery = LostPacketEvery;
-        model.packageGenerator().setStream(stream);
+    } else {
+        applyPackageFault(model.packageGenerator(), name);
     }
+}
+
+// Faults add up: each changes its own part of the stream.
+void CliSimulation::applyPackageFault(SimPackageGenerator &generator, const QString &name)
+{
+    SimPackageStream stream = generator.stream();
+    if (name == RfPacketsLost) {
+        stream.gapEvery = LostPacketEvery;
+    } else if (name == RfPacketsBurstLost) {
+        stream.burstFrom = BurstFrom;
+        stream.burstLength = BurstLength;
+    } else if (name == RfPacketsDuplicated) {
+        stream.duplicateEvery = DuplicatedEvery;
+    } else if (name == RfPacketsReordered) {
+        stream.swapEvery = ReorderedEvery;
+    } else if (name == RfPacketsStop) {
+        stream.stopAfter = StopAfter;
+    } else {
+        return;
+    }
+    generator.setStream(stream);
 }
 
 void CliSimulation::applyBridgeFault(SimSpiBridge &model, const QString &name)

@@ -47,6 +47,7 @@ private:
     void applyHidFault(SimHidDevice *device, const QString &name);
     void applyBridgeFault(SimSpiBridge &model, const QString &name);
     void applyUsbAdapterFault(SimUsbAdapter &model, const QString &name);
+    static void applyPackageFault(SimPackageGenerator &generator, const QString &name);
 
     SimBench simBench;
     std::deque<SimChip> ownChips;

@@ -54,7 +54,7 @@ void SimPackageGenerator::start()
         running = true;
         ++runEpoch;
         index = 0;
-        repeat = 0;
+        pending.clear();
         due = std::chrono::steady_clock::now() + std::chrono::microseconds(packageStream.intervalUs);
         if (!generatorThread.joinable())
             generatorThread = std::thread(&SimPackageGenerator::run, this);
@@ -112,23 +112,58 @@ void SimPackageGenerator::run()
 
 bool SimPackageGenerator::nextNumber(uint8_t *number)
 {
-    const bool listed = !packageStream.numbers.empty();
-    for (;;) {
-        if (listed && index >= packageStream.numbers.size())
+    while (pending.empty()) {
+        if (!queuePosition())
             return false;
-        const size_t position = index;
-        const uint8_t value = listed ? packageStream.numbers[position] : uint8_t(position + 1);
-        if (++repeat >= std::max(packageStream.repeats, 1)) {
-            repeat = 0;
-            ++index;
-        }
-        const bool leftOut =
-            !listed && packageStream.gapEvery > 0 && (position + 1) % size_t(packageStream.gapEvery) == 0;
-        if (!leftOut) {
-            *number = value;
-            return true;
-        }
-        repeat = 0;
-        index = position + 1;
     }
+    *number = pending.front();
+    pending.pop_front();
+    return true;
+}
+
+// Takes the next position with its faults applied; false once the stream
+// has ended.
+bool SimPackageGenerator::queuePosition()
+{
+    if (endsAt(index))
+        return false;
+    const size_t position = index++;
+    if (leftOut(position))
+        return true;
+    const int swapEvery = packageStream.swapEvery;
+    if (swapEvery > 0 && (position + 1) % size_t(swapEvery) == 0 && !endsAt(index)) {
+        const size_t behind = index++;
+        if (!leftOut(behind))
+            queueNumber(behind);
+    }
+    queueNumber(position);
+    return true;
+}
+
+void SimPackageGenerator::queueNumber(size_t position)
+{
+    const bool listed = !packageStream.numbers.empty();
+    const uint8_t value = listed ? packageStream.numbers[position] : uint8_t(position + 1);
+    const int duplicateEvery = packageStream.duplicateEvery;
+    const bool twice = duplicateEvery > 0 && (position + 1) % size_t(duplicateEvery) == 0;
+    const int copies = std::max(packageStream.repeats, 1) * (twice ? 2 : 1);
+    pending.insert(pending.end(), size_t(copies), value);
+}
+
+bool SimPackageGenerator::endsAt(size_t position) const
+{
+    const bool listed = !packageStream.numbers.empty();
+    if (listed && position >= packageStream.numbers.size())
+        return true;
+    return packageStream.stopAfter > 0 && position >= size_t(packageStream.stopAfter);
+}
+
+bool SimPackageGenerator::leftOut(size_t position) const
+{
+    const bool listed = !packageStream.numbers.empty();
+    const size_t number = position + 1;
+    if (!listed && packageStream.gapEvery > 0 && number % size_t(packageStream.gapEvery) == 0)
+        return true;
+    return packageStream.burstLength > 0 && packageStream.burstFrom > 0 && number >= size_t(packageStream.burstFrom)
+           && number < size_t(packageStream.burstFrom) + size_t(packageStream.burstLength);
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -20,6 +21,13 @@ struct SimPackageStream
     int repeats = 1;              // each number is reported this many times
     int gapEvery = 0;             // every n-th number is left out (0: none)
     std::vector<uint8_t> numbers; // when set: exactly these, in order, then nothing more
+    // Faults a lossy link shows, by position in the stream (the first is 1);
+    // 0 switches each off.
+    int burstFrom = 0; // burstLength numbers from this position on are left out
+    int burstLength = 0;
+    int duplicateEvery = 0; // every n-th number is reported once more
+    int swapEvery = 0;      // every n-th number comes after the one behind it
+    int stopAfter = 0;      // nothing more after this many positions
 };
 
 // Package reports [6, 0x60, 0 x8, number as two upper-case hex characters,
@@ -52,7 +60,12 @@ public:
 
 private:
     void run();
-    bool nextNumber(uint8_t *number); // caller holds stateMutex
+    // The caller holds stateMutex.
+    bool nextNumber(uint8_t *number);
+    bool queuePosition();
+    void queueNumber(size_t position);
+    bool endsAt(size_t position) const;
+    bool leftOut(size_t position) const;
 
     const Emit emitReport;
     mutable std::mutex stateMutex;
@@ -63,7 +76,7 @@ private:
     uint64_t runEpoch = 0;
     // Position in the stream.
     size_t index = 0;
-    int repeat = 0;
+    std::deque<uint8_t> pending; // reports of the positions taken, not yet sent
     std::chrono::steady_clock::time_point due;
     std::atomic<uint64_t> sentCount{0};
     std::thread generatorThread;

@@ -2,7 +2,8 @@
 // Tarnlink with simulated adapters plugged in: the whole tool without hardware.
 // With --screenshot DIR [definition files...] it opens the files as register
 // tabs, photographs every page (full feature on, settings in a temporary
-// file) and quits.
+// file) and quits. With --lose-packets the continuous test's packages have
+// gaps, so its statistics show an error rate (the screenshots always do).
 #include "DemoScreenshots.h"
 
 #include "app/AppLog.h"
@@ -46,17 +47,18 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     const int shotOption = args.indexOf("--screenshot");
     if (shotOption >= 0 && shotOption + 1 >= args.size()) {
-        std::fprintf(stderr, "usage: tarnlink-demo [--screenshot DIR [definition files...]]\n");
+        std::fprintf(stderr, "usage: tarnlink-demo [--lose-packets] [--screenshot DIR [definition files...]]\n");
         return 2;
+    }
+    if (shotOption >= 0 || args.contains("--lose-packets")) {
+        SimPackageStream stream = bench.usbAdapterModel().packageGenerator().stream();
+        stream.gapEvery = LostPackageEvery;
+        bench.usbAdapterModel().packageGenerator().setStream(stream);
     }
     // Screenshots never touch the user's demo settings.
     QTemporaryDir shotSettings;
     QString settingsPath = MainWindow::settingsFilePath("Tarnlink-demo");
     if (shotOption >= 0) {
-        // The continuous test's shots show the statistics with packets lost.
-        SimPackageStream stream = bench.usbAdapterModel().packageGenerator().stream();
-        stream.gapEvery = LostPackageEvery;
-        bench.usbAdapterModel().packageGenerator().setStream(stream);
         settingsPath = shotSettings.filePath("Tarnlink-demo.ini");
         QSettings(settingsPath, QSettings::IniFormat).setValue("MAIN_SETTING/full feature", true);
     }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // "rf continuous" through the real tarnlink-cli executable on the simulated
 // USB adapter: the summary, JSON and CSV, the start bytes the options give,
-// Ctrl-C with its stop command, and the refusals and exit codes.
+// Ctrl-C with its stop command, the simulated package faults' figures, and
+// the refusals and exit codes.
 #include "CliCapture.h"
 #include "CliProcess.h"
 
@@ -22,6 +23,8 @@ private slots:
     void summaryJsonAndCsv();
     void optionsMakeTheStartCommand();
     void lostPacketsGiveTheirRate();
+    void packageFaultsGiveTheirFigures_data();
+    void packageFaultsGiveTheirFigures();
     void ctrlCStopsTheTest();
     void refusalsAndFailures_data();
     void refusalsAndFailures();
@@ -121,6 +124,52 @@ void TestCliContinuous::lostPacketsGiveTheirRate()
     QVERIFY2(qAbs(missing - (received + missing) / 10) <= 1, qPrintable(QString("%1 %2").arg(received).arg(missing)));
     QCOMPARE(result.value("expected").toInt(), 0);
     QVERIFY(qAbs(result.value("perPercent").toDouble() - 10.0) < 0.2);
+}
+
+void TestCliContinuous::packageFaultsGiveTheirFigures_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("times");
+    QTest::addColumn<QJsonObject>("exact");
+    // The figure that is one in ten of the positions passed, give or take the
+    // one the stop cut through ("" for none).
+    QTest::addColumn<QString>("everyTenth");
+
+    QTest::newRow("burst lost") << "rf-packets-burst-lost"
+                                << "0" << QJsonObject{{"missing", 20}, {"duplicated", 0}, {"outOfOrder", 0}} << "";
+    QTest::newRow("duplicated") << "rf-packets-duplicated"
+                                << "0" << QJsonObject{{"missing", 0}, {"outOfOrder", 0}} << "duplicated";
+    QTest::newRow("reordered") << "rf-packets-reordered"
+                               << "0" << QJsonObject{{"duplicated", 0}} << "outOfOrder";
+    // 30 sent of the 50 that Times 5 asks for.
+    QTest::newRow("stop")
+        << "rf-packets-stop"
+        << "5"
+        << QJsonObject{{"expected", 50}, {"received", 30}, {"inOrder", 30}, {"missing", 20}, {"perPercent", 40.0}}
+        << "";
+}
+
+void TestCliContinuous::packageFaultsGiveTheirFigures()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, times);
+    QFETCH(QJsonObject, exact);
+    QFETCH(QString, everyTenth);
+    const CliRun run = CliProcess::run({"--sim", "--link", "usb", "--sim-fault", fault, "--json", "rf", "continuous",
+                                        "--times", times, "--duration", "1"});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject result = run.jsonLines().value(0);
+    const QString figures = QJsonDocument(result).toJson(QJsonDocument::Compact);
+    QVERIFY2(result.value("received").toInt() >= 30, qPrintable(figures));
+    for (auto it = exact.begin(); it != exact.end(); ++it)
+        QVERIFY2(result.value(it.key()) == it.value(), qPrintable(it.key() + " in " + figures));
+    if (everyTenth.isEmpty())
+        return;
+    const int passed =
+        result.value("inOrder").toInt() + result.value("outOfOrder").toInt() + result.value("missing").toInt();
+    QVERIFY2(result.value(everyTenth).toInt() > 0, qPrintable(figures));
+    QVERIFY2(qAbs(result.value(everyTenth).toInt() - passed / 10) <= 1, qPrintable(figures));
+    QVERIFY2(result.value("missing").toInt() <= 1, qPrintable(figures));
 }
 
 void TestCliContinuous::ctrlCStopsTheTest()

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The receive loop's packet statistics against the simulated adapter's
 // package reports: the figures at the end of a run, and the updates while it
-// runs (at most ten a second).
+// runs (at most ten a second); the adapter's named package faults give
+// exact figures.
 #include "RfTestBench.h"
 #include "rftest/ContinuousTestConfig.h"
 #include "rftest/QWorkThread.h"
@@ -18,10 +19,13 @@ class TestContinuousStatistics : public QObject
 private slots:
     void figuresAtTheEnd_data();
     void figuresAtTheEnd();
+    void namedFaultsGiveExactFigures_data();
+    void namedFaultsGiveExactFigures();
     void updatesWhileRunning();
 };
 
 Q_DECLARE_METATYPE(std::vector<uint8_t>)
+Q_DECLARE_METATYPE(SimPackageStream)
 
 namespace {
 // A worker in its own thread; what it publishes is recorded on the test's
@@ -72,12 +76,13 @@ std::vector<uint8_t> positionsWithoutEvery(int every, int count)
     return numbers;
 }
 
-// Runs the listed numbers through the adapter and the loop to the end.
-void runStream(RfTestBench &rig, CountingWorker &counting, const std::vector<uint8_t> &numbers)
+// Runs a stream of `reports` reports through the adapter and the loop to the
+// end.
+void runStream(RfTestBench &rig, CountingWorker &counting, const SimPackageStream &stream, uint64_t reports)
 {
-    rig.adapter().packageGenerator().setStream({1000, 1, 0, numbers});
+    rig.adapter().packageGenerator().setStream(stream);
     QVERIFY(ContinuousTestConfig().sendStart(rig.link.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(rig.adapter().packageGenerator().reportsSent() >= numbers.size(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.adapter().packageGenerator().reportsSent() >= reports, 20000);
     QVERIFY(ContinuousTestConfig::sendStop(rig.link.get()));
     QTRY_VERIFY_WITH_TIMEOUT(rig.adapterDevice->queuedInputReports() == 0, 10000);
     QVERIFY(counting.stop());
@@ -108,7 +113,7 @@ void TestContinuousStatistics::figuresAtTheEnd()
     QFETCH(qulonglong, expected);
     RfTestBench rig;
     CountingWorker counting(rig.link.get(), expected);
-    runStream(rig, counting, numbers);
+    runStream(rig, counting, {1000, 1, 0, numbers}, numbers.size());
 
     QCOMPARE(counting.finals.size(), 1);
     const PacketFigures f = counting.finals.first();
@@ -123,6 +128,75 @@ void TestContinuousStatistics::figuresAtTheEnd()
     // The package-number log is the same as without statistics.
     QVERIFY(!counting.messages.isEmpty());
     QCOMPARE(counting.messages.first(), QString("0x1"));
+}
+
+// A counting stream that ends after `positions`.
+SimPackageStream countingTo(int positions)
+{
+    SimPackageStream stream{1000, 1, 0, {}};
+    stream.stopAfter = positions;
+    return stream;
+}
+
+void TestContinuousStatistics::namedFaultsGiveExactFigures_data()
+{
+    QTest::addColumn<SimPackageStream>("stream");
+    QTest::addColumn<qulonglong>("expected");
+    QTest::addColumn<qulonglong>("received");
+    QTest::addColumn<qulonglong>("inOrder");
+    QTest::addColumn<qulonglong>("duplicated");
+    QTest::addColumn<qulonglong>("outOfOrder");
+    QTest::addColumn<qulonglong>("missing");
+
+    // Past 0xff, ending on a number that is sent so every gap is passed.
+    SimPackageStream dropped = countingTo(305);
+    dropped.gapEvery = 10;
+    QTest::newRow("every 10th dropped") << dropped << 0ull << 275ull << 275ull << 0ull << 0ull << 30ull;
+
+    SimPackageStream burst = countingTo(100);
+    burst.burstFrom = 50;
+    burst.burstLength = 20;
+    QTest::newRow("burst of 20 from the 50th") << burst << 0ull << 80ull << 80ull << 0ull << 0ull << 20ull;
+
+    SimPackageStream duplicated = countingTo(100);
+    duplicated.duplicateEvery = 5;
+    QTest::newRow("every 5th twice") << duplicated << 0ull << 120ull << 100ull << 20ull << 0ull << 0ull;
+
+    // 10 after 11, ... 90 after 91; 100 has no neighbour before the stop.
+    SimPackageStream swapped = countingTo(100);
+    swapped.swapEvery = 10;
+    QTest::newRow("every 10th after its neighbour") << swapped << 0ull << 100ull << 91ull << 0ull << 9ull << 0ull;
+
+    QTest::newRow("stop after 40 of 50") << countingTo(40) << 50ull << 40ull << 40ull << 0ull << 0ull << 10ull;
+
+    // Left out: 7, 14, 20..24, 28, 35, 42, 49; twice: 11, 33, 44 (22 is out).
+    SimPackageStream all = countingTo(50);
+    all.gapEvery = 7;
+    all.burstFrom = 20;
+    all.burstLength = 5;
+    all.duplicateEvery = 11;
+    QTest::newRow("all at once") << all << 0ull << 42ull << 39ull << 3ull << 0ull << 11ull;
+}
+
+void TestContinuousStatistics::namedFaultsGiveExactFigures()
+{
+    QFETCH(SimPackageStream, stream);
+    QFETCH(qulonglong, expected);
+    QFETCH(qulonglong, received);
+    RfTestBench rig;
+    CountingWorker counting(rig.link.get(), expected);
+    runStream(rig, counting, stream, received);
+    // The stream has ended: nothing beyond the figures' reports was sent.
+    QCOMPARE(rig.adapter().packageGenerator().reportsSent(), uint64_t(received));
+
+    QCOMPARE(counting.finals.size(), 1);
+    const PacketFigures f = counting.finals.first();
+    QCOMPARE(f.expected, uint64_t(expected));
+    QCOMPARE(qulonglong(f.received), received);
+    QTEST(qulonglong(f.inOrder), "inOrder");
+    QTEST(qulonglong(f.duplicated), "duplicated");
+    QTEST(qulonglong(f.outOfOrder), "outOfOrder");
+    QTEST(qulonglong(f.missing), "missing");
 }
 
 void TestContinuousStatistics::updatesWhileRunning()
