@@ -28,8 +28,10 @@ LinkController::LinkController(LinkMode mode, const LinkSettings &settings, QObj
     connect(deferredRefresh, &QTimer::timeout, this, &LinkController::refresh);
 
     hotplug = HidOsLayer::current().createHotplugMonitor(this);
-    if (hotplug)
+    if (hotplug) {
         connect(hotplug, &HidHotplugMonitor::devicesChanged, this, &LinkController::refresh);
+        connect(hotplug, &HidHotplugMonitor::devicesChanged, this, &LinkController::hotplugNoticed);
+    }
 }
 
 LinkController::~LinkController()

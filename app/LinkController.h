@@ -62,6 +62,8 @@ signals:
     void deviceChanged(QHID_Basic_Class *device);
     // The status text, the open state or the line of what answered changed.
     void linkStateChanged();
+    // An adapter came or went; the refresh it asks for has run (or waits for a busy device).
+    void hotplugNoticed();
     // The bridge that answered runs firmware other than the expected one.
     void firmwareMismatch();
 

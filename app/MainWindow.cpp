@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QSignalBlocker>
@@ -81,7 +82,16 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent) : QMainWind
     connect(links, &LinkController::deviceChanged, this, &MainWindow::handDeviceToPages);
     connect(links, &LinkController::linkStateChanged, this, &MainWindow::showLinkState);
     connect(links, &LinkController::firmwareMismatch, this, &MainWindow::warnFirmware);
-    connect(this, &MainWindow::deviceChanged, links, &LinkController::refresh);
+    // deviceChanged says an adapter came or went, as the window always has. Emitted
+    // from outside it asks for a refresh; relayed from the controller, that has run.
+    connect(links, &LinkController::hotplugNoticed, this, [this] {
+        const QScopedValueRollback<bool> relaying(relayingHotplug, true);
+        emit deviceChanged();
+    });
+    connect(this, &MainWindow::deviceChanged, links, [this] {
+        if (!relayingHotplug)
+            links->refresh();
+    });
     connect(linkMenu, &LinkMenu::modeChosen, this, [this](const QString &text) { statusLine->setModeText(text); });
 
     applyFullFeature(windowSettings.fullFeature);

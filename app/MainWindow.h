@@ -84,6 +84,8 @@ private:
     QSettings *settings = nullptr;
     MainWindowSettings windowSettings;
     LinkController *links = nullptr;
+    // deviceChanged is being relayed from the controller, whose refresh has run.
+    bool relayingHotplug = false;
     QUartConfig *uartConfig = nullptr;
     TraceControl *traceControl = nullptr;
     QTabWidgetPlus *regPage = nullptr;

@@ -175,9 +175,11 @@ void TestLinkController::adapterComingAndGoingChangesState()
     links.refresh();
     QCOMPARE(links.statusText(), connectedText);
     QVERIFY(links.isConnected());
+    QSignalSpy notices(&links, &LinkController::hotplugNoticed);
 
     bench->layer().unplug(adapter);
     QTRY_VERIFY(!links.isConnected());
+    QTRY_VERIFY(!notices.isEmpty());
     QCOMPARE(links.statusText(), QString("Device Disconnected"));
     QVERIFY(!links.device()->isOpen());
 

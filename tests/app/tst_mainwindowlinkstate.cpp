@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -103,16 +104,20 @@ bool TestMainWindowLinkState::showsIcon(MainWindow &window, const char *resource
 
 void TestMainWindowLinkState::apply(Step step, MainWindow &window)
 {
+    // The window says when an adapter comes or goes.
+    QSignalSpy deviceChanges(&window, &MainWindow::deviceChanged);
     switch (step) {
     case Step::Disconnect: action(window, "actionDisconnect")->trigger(); break;
     case Step::Connect: action(window, "actionConnect")->trigger(); break;
     case Step::Unplug:
         bench->layer().unplug(bridge);
         QTRY_COMPARE_WITH_TIMEOUT(label(window, "statusLabel")->text(), QString("Device Disconnected"), 20000);
+        QVERIFY(!deviceChanges.isEmpty());
         break;
     case Step::Replug:
         bench->layer().replug(bridge);
         QTRY_COMPARE_WITH_TIMEOUT(label(window, "statusLabel")->text(), QString("Device Connected"), 20000);
+        QVERIFY(!deviceChanges.isEmpty());
         break;
     }
 }
