@@ -28,6 +28,11 @@ Q_DECLARE_METATYPE(std::vector<uint8_t>)
 Q_DECLARE_METATYPE(SimPackageStream)
 
 namespace {
+// The adapter's queue holds few reports, as the kernel's does: a stream slower
+// than full speed lets a reader slowed by a sanitizer on a busy machine keep up,
+// so every figure stays exact.
+constexpr int StreamIntervalUs = 4000;
+
 // A worker in its own thread; what it publishes is recorded on the test's
 // thread, as the page gets it.
 struct CountingWorker
@@ -83,6 +88,9 @@ void runStream(RfTestBench &rig, CountingWorker &counting, const SimPackageStrea
     rig.adapter().packageGenerator().setStream(stream);
     QVERIFY(ContinuousTestConfig().sendStart(rig.link.get()));
     QTRY_VERIFY_WITH_TIMEOUT(rig.adapter().packageGenerator().reportsSent() >= reports, 20000);
+    // The stop command clears the adapter's input queue, as on the page: stop
+    // only once the worker has counted every report (a slow run lags behind).
+    QTRY_VERIFY_WITH_TIMEOUT(!counting.updates.isEmpty() && counting.updates.last().received >= reports, 20000);
     QVERIFY(ContinuousTestConfig::sendStop(rig.link.get()));
     QTRY_VERIFY_WITH_TIMEOUT(rig.adapterDevice->queuedInputReports() == 0, 10000);
     QVERIFY(counting.stop());
@@ -113,7 +121,7 @@ void TestContinuousStatistics::figuresAtTheEnd()
     QFETCH(qulonglong, expected);
     RfTestBench rig;
     CountingWorker counting(rig.link.get(), expected);
-    runStream(rig, counting, {1000, 1, 0, numbers}, numbers.size());
+    runStream(rig, counting, {StreamIntervalUs, 1, 0, numbers}, numbers.size());
 
     QCOMPARE(counting.finals.size(), 1);
     const PacketFigures f = counting.finals.first();
@@ -133,7 +141,7 @@ void TestContinuousStatistics::figuresAtTheEnd()
 // A counting stream that ends after `positions`.
 SimPackageStream countingTo(int positions)
 {
-    SimPackageStream stream{1000, 1, 0, {}};
+    SimPackageStream stream{StreamIntervalUs, 1, 0, {}};
     stream.stopAfter = positions;
     return stream;
 }
