@@ -75,7 +75,7 @@ void CliRecording::submit(const JobRecord &record)
             recorder.get(), &JobRecorder::recordFailed, recorder.get(),
             [this](const QString &id, const QString &reason) {
                 const std::lock_guard<std::mutex> guard(failuresLock);
-                failures << QString("job record %1 not written: %2").arg(id, reason);
+                failures << tr("job record %1 not written: %2").arg(id, reason);
             },
             Qt::DirectConnection);
     }
@@ -88,7 +88,7 @@ void CliRecording::finish()
         return;
     if (!recorder->waitUntilIdle(FinishWaitMs))
         output.warning(
-            QString("job records for %1 still not written after %2 s").arg(databaseFile).arg(FinishWaitMs / 1000));
+            tr("job records for %1 still not written after %2 s").arg(databaseFile).arg(FinishWaitMs / 1000));
     QStringList shown;
     {
         const std::lock_guard<std::mutex> guard(failuresLock);

@@ -24,7 +24,9 @@ int checkedStandardOutput(int exitCode)
     int reason = CliOutput::standardOutputError();
     if (reason == 0)
         reason = !flushed ? flushError : errno;
-    std::fprintf(stderr, "tarnlink-cli: standard output: %s\n", std::strerror(reason ? reason : EIO));
+    const QString message = QCoreApplication::translate("CliApp", "standard output: %1")
+                                .arg(QString::fromLocal8Bit(std::strerror(reason ? reason : EIO)));
+    std::fprintf(stderr, "tarnlink-cli: %s\n", qPrintable(message));
     return exitCode == 0 ? 2 : exitCode;
 }
 } // namespace
