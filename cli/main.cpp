@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "CliApp.h"
 #include "CliInterrupt.h"
+#include "CliLanguage.h"
 #include "CliLog.h"
 #include "CliOutput.h"
 
@@ -39,6 +40,9 @@ int main(int argc, char *argv[])
     CliInterrupt::keepFromOtherThreads();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("tarnlink-cli");
+    // Before the first text is made; a catalog that is not built in leaves its texts English.
+    AppTranslation translation(CliLanguage::catalogs());
+    translation.apply(CliLanguage::of(QCoreApplication::arguments().mid(1)));
     CliApp cli;
     return checkedStandardOutput(cli.run(QCoreApplication::arguments()));
 }
