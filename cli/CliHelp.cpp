@@ -33,8 +33,12 @@ const OptionRow connectionOptionRows[] = {
                                   "the adapter's fixed pauses (100 ms per read)")},
     {"--trace FILE            ", QT_TRANSLATE_NOOP("CliHelp", "record every transfer of the run into a capture file\n"
                                                               "(pcap, for Wireshark)")},
-    {"--records PATH          ", QT_TRANSLATE_NOOP("CliHelp", "job records database (default TARNLINK_RECORDS, else\n"
-                                                              "Tarnlink/records.sqlite in the user's data folder)")},
+    {"--records URL|PATH      ",
+     QT_TRANSLATE_NOOP("CliHelp", "job records: an SQLite file, or a PostgreSQL server\n"
+                                  "postgresql://user@host:port/dbname (password from\n"
+                                  "~/.pgpass; records wait in the local file until sent)\n"
+                                  "(default TARNLINK_RECORDS, else Tarnlink/records.sqlite\n"
+                                  "in the user's data folder)")},
     {"--sim                   ",
      QT_TRANSLATE_NOOP("CliHelp", "run against a simulated bench (SPI bridge, USB adapter,\n"
                                   "chip; serial target for uart) that lives for this run")},

@@ -8,7 +8,6 @@
 #include "link/AdapterScan.h"
 #include "link/QHID_Basic_Class.h"
 #include "records/JobRecorder.h"
-#include "records/RecordStore.h"
 
 #include <QFileInfo>
 
@@ -28,17 +27,16 @@ QString linkName(LinkMode link)
 } // namespace
 
 CliRecording::CliRecording(const CliRequest &request, CliOutput &output)
-    : databaseFile(databasePath(request)), output(output)
+    : recordTarget(destination(request)), output(output)
 {}
 
 CliRecording::~CliRecording() = default;
 
-QString CliRecording::databasePath(const CliRequest &request)
+RecordDestination CliRecording::destination(const CliRequest &request)
 {
     if (request.isSet("records"))
-        return request.value("records");
-    const QString fromEnvironment = qEnvironmentVariable("TARNLINK_RECORDS");
-    return fromEnvironment.isEmpty() ? RecordStore::defaultPath() : fromEnvironment;
+        return RecordDestination::fromText(request.value("records"));
+    return RecordDestination::fromText(qEnvironmentVariable("TARNLINK_RECORDS"));
 }
 
 JobRecord CliRecording::begin(const QString &kind, LinkMode link)
@@ -70,7 +68,7 @@ void CliRecording::setImage(JobRecord &record, const QString &path, const QByteA
 void CliRecording::submit(const JobRecord &record)
 {
     if (!recorder) {
-        recorder = std::make_unique<JobRecorder>(databaseFile);
+        recorder = std::make_unique<JobRecorder>(recordTarget);
         QObject::connect(
             recorder.get(), &JobRecorder::recordFailed, recorder.get(),
             [this](const QString &id, const QString &reason) {
@@ -88,7 +86,7 @@ void CliRecording::finish()
         return;
     if (!recorder->waitUntilIdle(FinishWaitMs))
         output.warning(
-            tr("job records for %1 still not written after %2 s").arg(databaseFile).arg(FinishWaitMs / 1000));
+            tr("job records for %1 still not written after %2 s").arg(recordTarget.localPath).arg(FinishWaitMs / 1000));
     QStringList shown;
     {
         const std::lock_guard<std::mutex> guard(failuresLock);

@@ -3,6 +3,7 @@
 #define CLIRECORDING_H
 
 #include "records/JobRecord.h"
+#include "records/RecordDestination.h"
 
 #include "link/LinkMode.h"
 
@@ -19,10 +20,11 @@ class CliRequest;
 class JobRecorder;
 class QByteArray;
 
-// The job records of one run: which database (--records, else
-// TARNLINK_RECORDS, else the user's data folder), the recorder that writes
-// them off the command's thread, and a warning for a record that could not
-// be written. The job's own result and exit code never depend on it.
+// The job records of one run: where they go (--records, else
+// TARNLINK_RECORDS, else the user's data folder; a PostgreSQL URL names a
+// server, with the local file as the spool), the recorder that writes them
+// off the command's thread, and a warning for a record that could not be
+// written. The job's own result and exit code never depend on it.
 class CliRecording
 {
     Q_DECLARE_TR_FUNCTIONS(CliRecording)
@@ -33,8 +35,8 @@ public:
     CliRecording(const CliRecording &) = delete;
     CliRecording &operator=(const CliRecording &) = delete;
 
-    static QString databasePath(const CliRequest &request);
-    QString path() const { return databaseFile; }
+    static RecordDestination destination(const CliRequest &request);
+    const RecordDestination &target() const { return recordTarget; }
 
     // A record of a job of `kind` starting now, with the link's kind.
     static JobRecord begin(const QString &kind, LinkMode link);
@@ -49,7 +51,7 @@ public:
     void finish();
 
 private:
-    QString databaseFile;
+    RecordDestination recordTarget;
     CliOutput &output;
     // Filled on the recorder's thread, shown on the command's.
     std::mutex failuresLock;

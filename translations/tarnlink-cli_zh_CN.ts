@@ -371,27 +371,6 @@ works (a pipe, a FIFO, /dev/stdin). The input is text of at most 4 MiB,
         <translation>列出作业记录，最新的在前。</translation>
     </message>
     <message>
-        <source>Every flash, otp, crc-check and mbist job (each bridge of --all on its own)
-leaves a record: id, start and end (UTC), station, program, adapter, chip,
-job and parameters, image name, size, SHA-256 and CRC-32/MPEG-2, result,
-failure step and text, duration. --since takes a date, a date and time
-(ISO 8601, UTC unless a zone is given) or a span back from now (30m, 12h,
-7d); --kind a job (flash, otp, crc-check, mbist); --image the image&apos;s
-SHA-256. Text by default, one CSV table with --csv, one JSON result with
---json. The database is --records PATH, else TARNLINK_RECORDS, else
-Tarnlink/records.sqlite in the user&apos;s data folder; TARNLINK_STATION names
-the station instead of the host name.</source>
-        <translation>每个 flash、otp、crc-check 和 mbist 作业（--all 时每个 SPI 桥单独一条）
-都留下一条记录：id、开始和结束时间（UTC）、工位、程序、适配器、芯片、
-作业及参数、镜像名称、大小、SHA-256 和 CRC-32/MPEG-2、结果、失败步骤
-和文本、耗时。--since 接受日期、日期和时间（ISO 8601，未给时区时为
-UTC）或从现在往回的时间跨度（30m、12h、7d）；--kind 为作业类型（flash、
-otp、crc-check、mbist）；--image 为镜像的 SHA-256。默认输出文本，带 --csv
-时为一张 CSV 表，带 --json 时为一个 JSON 结果。数据库为 --records PATH，
-否则为 TARNLINK_RECORDS，否则为用户数据目录下的
-Tarnlink/records.sqlite；TARNLINK_STATION 指定工位名，代替主机名。</translation>
-    </message>
-    <message>
         <source>Write the job records to a CSV file.</source>
         <translation>把作业记录写入 CSV 文件。</translation>
     </message>
@@ -400,6 +379,29 @@ Tarnlink/records.sqlite；TARNLINK_STATION 指定工位名，代替主机名。<
 line. FILE is replaced only once it is written whole.</source>
         <translation>按“records”的筛选条件选出的记录，写成一张带表头行的 CSV 表。
 FILE 只在完整写好后才被替换。</translation>
+    </message>
+    <message>
+        <source>Every flash, otp, crc-check and mbist job (each bridge of --all on its own)
+leaves a record: id, start and end (UTC), station, program, adapter, chip,
+job and parameters, image name, size, SHA-256 and CRC-32/MPEG-2, result,
+failure step and text, duration. --since takes a date, a date and time
+(ISO 8601, UTC unless a zone is given) or a span back from now (30m, 12h,
+7d); --kind a job (flash, otp, crc-check, mbist); --image the image&apos;s
+SHA-256. Text by default, one CSV table with --csv, one JSON result with
+--json. The database is --records PATH, else TARNLINK_RECORDS, else
+Tarnlink/records.sqlite in the user&apos;s data folder; with a PostgreSQL URL
+it is that local file, where this station&apos;s records wait until sent.
+TARNLINK_STATION names the station instead of the host name.</source>
+        <translation>每个 flash、otp、crc-check 和 mbist 作业（--all 时每个 SPI 桥单独一条）
+都留下一条记录：id、开始和结束时间（UTC）、工位、程序、适配器、芯片、
+作业及参数、镜像名称、大小、SHA-256 和 CRC-32/MPEG-2、结果、失败步骤
+和文本、耗时。--since 接受日期、日期和时间（ISO 8601，未给时区时为
+UTC）或从现在往回的时间跨度（30m、12h、7d）；--kind 为作业类型（flash、
+otp、crc-check、mbist）；--image 为镜像的 SHA-256。默认输出文本，带 --csv
+时为一张 CSV 表，带 --json 时为一个 JSON 结果。数据库为 --records PATH，
+否则为 TARNLINK_RECORDS，否则为用户数据目录下的
+Tarnlink/records.sqlite；使用 PostgreSQL URL 时为那个本地文件，本工位的
+记录在发送前保存在其中。TARNLINK_STATION 指定工位名，代替主机名。</translation>
     </message>
 </context>
 <context>
@@ -448,12 +450,6 @@ the adapter&apos;s fixed pauses (100 ms per read)</source>
 (pcap, for Wireshark)</source>
         <translation>把本次运行的每次传输记录到抓包文件
 （pcap 格式，供 Wireshark 使用）</translation>
-    </message>
-    <message>
-        <source>job records database (default TARNLINK_RECORDS, else
-Tarnlink/records.sqlite in the user&apos;s data folder)</source>
-        <translation>作业记录数据库（默认 TARNLINK_RECORDS，否则为
-用户数据目录下的 Tarnlink/records.sqlite）</translation>
     </message>
     <message>
         <source>run against a simulated bench (SPI bridge, USB adapter,
@@ -640,6 +636,18 @@ signal ends the program at once</source>
     <message>
         <source>SIGTERM, likewise</source>
         <translation>SIGTERM，同上</translation>
+    </message>
+    <message>
+        <source>job records: an SQLite file, or a PostgreSQL server
+postgresql://user@host:port/dbname (password from
+~/.pgpass; records wait in the local file until sent)
+(default TARNLINK_RECORDS, else Tarnlink/records.sqlite
+in the user&apos;s data folder)</source>
+        <translation>作业记录：SQLite 文件，或 PostgreSQL 服务器
+postgresql://user@host:port/dbname（密码取自
+~/.pgpass；记录在发送前保存在本地文件中）
+（默认 TARNLINK_RECORDS，否则为用户数据目录下的
+Tarnlink/records.sqlite）</translation>
     </message>
 </context>
 <context>
