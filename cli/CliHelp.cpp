@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 // Column where the option descriptions start; the options themselves are
 // ASCII, so the column holds whatever script the descriptions are in.
@@ -113,8 +115,12 @@ QString CliHelp::programText()
 {
     QString text = tr("Usage: tarnlink-cli [connection options] [output options] COMMAND [ARGS] [options]\n"
                       "Drives the Tarnlink adapters and the target chip from scripts.\n\nCommands:\n");
+    int nameWidth = 0;
     for (const CliCommandInfo &info : CliCommandInfo::all())
-        text += QString("  %1%2\n").arg(info.name.leftJustified(12)).arg(summaryOf(info));
+        nameWidth = std::max(nameWidth, int(info.name.size()));
+    // Two spaces after the longest name, so no summary runs into its name.
+    for (const CliCommandInfo &info : CliCommandInfo::all())
+        text += QString("  %1  %2\n").arg(info.name.leftJustified(nameWidth)).arg(summaryOf(info));
     text += tr("\n\"tarnlink-cli COMMAND --help\" explains one command; "
                "\"tarnlink-cli --version\" prints the version.\n\n");
     return text + commonOptionsText() + "\n" + numbersText() + "\n" + exitCodesText();

@@ -5,6 +5,7 @@
 #include "CliProcess.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,10 +15,13 @@ const char *const LocaleVariables[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAG
 constexpr int DescriptionColumn = 26;
 constexpr int TerminalColumns = 80;
 
-// The system environment with only the given locale variables ("NAME=value").
+// A user's environment (no logging rules of the test environment) with only
+// the given locale variables ("NAME=value").
 QProcessEnvironment localeEnvironment(const QStringList &settings)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QT_LOGGING_RULES");
+    environment.remove("QT_MESSAGE_PATTERN");
     for (const char *name : LocaleVariables)
         environment.remove(name);
     for (const QString &setting : settings)
@@ -66,15 +70,18 @@ bool hasWide(const QString &line)
     return std::any_of(line.begin(), line.end(), isWide);
 }
 
-// The lines of the program's help from the connection options to the numbers.
+// The option rows and their continuation lines, from the connection options
+// to the numbers, without the headings.
 QStringList optionSection(const QStringList &help)
 {
     const int first = int(std::find_if(help.begin(), help.end(), [](const QString &l) { return l.startsWith("  --"); })
                           - help.begin());
-    int last = first;
-    while (last < help.size() && !help.at(last).isEmpty())
-        ++last;
-    return help.mid(first, last - first);
+    QStringList section;
+    for (int i = first; i < help.size() && !help.at(i).isEmpty(); ++i) {
+        if (help.at(i).startsWith(' '))
+            section << help.at(i);
+    }
+    return section;
 }
 
 // Option row (its first 26 characters) -> column where its description starts.
@@ -235,16 +242,34 @@ void TestCliLanguage::helpColumnsHoldInChinese()
     const CliRun chineseRun = CliProcess::run(topic + QStringList{"--help"}, QByteArray(), chinese());
     QCOMPARE(chineseRun.exitCode, 0);
     const QStringList help = linesOf(chineseRun.out);
-    QVERIFY2(help.first().startsWith("用法：tarnlink-cli"), qPrintable(help.first()));
-    for (const QString &line : help) {
+    const QStringList englishHelp = linesOf(englishRun.out);
+    // A command's usage line is as long as the English one, whose command line it carries.
+    const QString usage = help.first();
+    QVERIFY2(usage.startsWith("用法：tarnlink-cli"), qPrintable(usage));
+    QVERIFY2(columnsOf(usage) <= TerminalColumns
+                 || usage == "用法：" + englishHelp.first().mid(QString("Usage: ").size()),
+             qPrintable(usage));
+    for (const QString &line : help.mid(1)) {
         if (hasWide(line))
             QVERIFY2(columnsOf(line) <= TerminalColumns, qPrintable(line));
     }
     if (!topic.isEmpty())
         return;
 
+    // Each command's summary starts in one column, clear of the longest name.
+    const int commandsHeading = int(help.indexOf("命令："));
+    QVERIFY(commandsHeading > 0);
+    QSet<int> summaryColumns;
+    for (int i = commandsHeading + 1; i < help.size() && !help.at(i).isEmpty(); ++i) {
+        const QString &row = help.at(i);
+        const int summary = int(std::find_if(row.begin(), row.end(), isWide) - row.begin());
+        QVERIFY2(summary < row.size() && row.mid(summary - 2, 2) == "  ", qPrintable(row));
+        summaryColumns << summary;
+    }
+    QCOMPARE(summaryColumns.size(), 1);
+
     const QStringList section = optionSection(help);
-    const QHash<QString, int> englishColumns = descriptionColumns(optionSection(linesOf(englishRun.out)));
+    const QHash<QString, int> englishColumns = descriptionColumns(optionSection(englishHelp));
     const QHash<QString, int> chineseColumns = descriptionColumns(section);
     QCOMPARE(chineseColumns, englishColumns);
     for (const QString &line : section) {
