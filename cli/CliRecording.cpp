@@ -113,9 +113,12 @@ void CliRecording::finish()
 QString CliRecording::notSentWarning()
 {
     const std::lock_guard<std::mutex> guard(failuresLock);
-    const QString reason =
+    const QString server = recordTarget.serverDisplay();
+    QString reason =
         lastSendFailure.isEmpty() ? QString("no answer within %1 s").arg(SendWaitMs / 1000) : lastSendFailure;
+    if (reason.startsWith(server + ": "))
+        reason.remove(0, server.size() + 2);
     return QCoreApplication::translate("CliRecording",
                                        "job records not sent to %1 (%2); they wait in %3 and the next run sends them")
-        .arg(recordTarget.serverDisplay(), reason, recordTarget.localPath);
+        .arg(server, reason, recordTarget.localPath);
 }

@@ -30,7 +30,8 @@ ServerRecordStore::~ServerRecordStore()
 
 bool ServerRecordStore::fail(const QString &what)
 {
-    error = QString("%1: %2").arg(shownAddress, what);
+    // libpq's messages run over several lines; a log line and a warning are one.
+    error = QString("%1: %2").arg(shownAddress, what.simplified());
     return false;
 }
 
