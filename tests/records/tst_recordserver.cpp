@@ -60,8 +60,8 @@ private:
 
 void TestRecordServer::initTestCase()
 {
-    if (PostgresCluster::binDir().isEmpty())
-        QSKIP("PostgreSQL's server programs are not installed (scripts/packages-test-records.txt)");
+    QVERIFY2(!PostgresCluster::binDir().isEmpty(),
+             "PostgreSQL's server programs are not installed (scripts/packages-test-records.txt)");
     QString error;
     QVERIFY2(cluster.start(&error), qPrintable(error));
 }
