@@ -17,7 +17,7 @@ namespace {
 constexpr int FinishWaitMs = 30000;
 // A server that does not answer must not hold the run's end: its records
 // stay in the local file and the next run sends them.
-constexpr int SendWaitMs = 10000;
+constexpr int SendWaitMs = 30000;
 
 QString linkName(LinkMode link)
 {

@@ -168,7 +168,7 @@ void TestCliRecordServer::twoStationsAtOnce()
 {
     // Both find the server empty and make its tables at the same time.
     QList<QProcess *> processes;
-    for (const QString &name : {"line-a", "line-b"}) {
+    for (const QString &name : QStringList{"line-a", "line-b"}) {
         auto *process = new QProcess(this);
         process->setProcessEnvironment(station(name));
         process->start(CliProcess::program(),
@@ -183,7 +183,7 @@ void TestCliRecordServer::twoStationsAtOnce()
         delete process;
     }
     QCOMPARE(cluster.column("SELECT count(*) FROM job_records"), QStringList{"6"});
-    for (const QString &name : {"line-a", "line-b"}) {
+    for (const QString &name : QStringList{"line-a", "line-b"}) {
         const QStringList local = localIds(name);
         QCOMPARE(local.size(), 3);
         QCOMPARE(serverIds(QString("station = '%1'").arg(name)), local);
