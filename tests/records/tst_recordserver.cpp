@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // Job records on a real PostgreSQL server (a throw-away cluster on a local
 // socket, password from a password file): the schema made from nothing and
-// from version 1, a record sent twice kept once, and the recorder's spool
-// through a server outage: every record arrives once, none is lost.
+// from version 1, a record sent twice kept once, the recorder's spool
+// through a server outage (every record arrives once, none is lost), and
+// the credentials libpq finds itself: password file and service file.
+#include "support/EnvironmentOverride.h"
 #include "support/PostgresCluster.h"
 
 #include "records/JobRecorder.h"
@@ -50,6 +52,7 @@ private slots:
     void recordSentTwiceIsKeptOnce();
     void recordsWaitThroughAnOutage();
     void refusedLoginIsReportedAndSpooled();
+    void serviceFileEntry();
 
 private:
     QStringList serverIds() { return sorted(cluster.column("SELECT id FROM job_records")); }
@@ -188,6 +191,26 @@ void TestRecordServer::refusedLoginIsReportedAndSpooled()
     QVERIFY2(reason.contains("cannot connect") && reason.contains("password"), qPrintable(reason));
     RecordStore local(spool);
     QCOMPARE(local.unsentCount(), 1);
+}
+
+void TestRecordServer::serviceFileEntry()
+{
+    // The address names only the entry; the password still comes from the password file.
+    QFile file(dir.filePath("pg_service.conf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QString("[line3]\nhost=%1\nport=%2\nuser=%3\ndbname=%4\n")
+                   .arg(cluster.socketDir())
+                   .arg(cluster.port())
+                   .arg(cluster.user(), cluster.database())
+                   .toUtf8());
+    file.close();
+    const EnvironmentOverride serviceFile("PGSERVICEFILE", file.fileName().toLocal8Bit());
+    ServerRecordStore server("postgresql://?service=line3");
+    const JobRecord record = finished("otp");
+    int added = 0;
+    QVERIFY2(server.send({record}, QDateTime::currentDateTimeUtc(), &added), qPrintable(server.lastError()));
+    QCOMPARE(added, 1);
+    QCOMPARE(serverIds(), QStringList{record.id});
 }
 
 QTEST_GUILESS_MAIN(TestRecordServer)
