@@ -5,15 +5,23 @@
 // with the store's settings (write-ahead log, synchronous commits), each in
 // its own transaction. The recorder writes on its own thread, so the job
 // never waits for this; the ratio says how much disk time a job adds.
+// Then the same against a PostgreSQL server: a throw-away cluster on a local
+// socket (fsync on, as a real server), each record sent in its own
+// transaction as the sender does when jobs come one at a time, in batches of
+// 100 as after an outage, and the whole way through the recorder (local
+// commit, then the server).
 #include "download/DownloadJobConfig.h"
 #include "download/ImageDigest.h"
 #include "download/QHID_Worker.h"
 #include "link/QHID_SPI_Class.h"
 #include "records/JobRecorder.h"
 #include "records/RecordStore.h"
+#include "records/ServerRecordStore.h"
 #include "sim/SimBench.h"
+#include "support/PostgresCluster.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
@@ -48,6 +56,91 @@ JobRecord typicalRecord(const QByteArray &image)
     record.setImage("app.bin", image.size(), digest.sha256, digest.crc32);
     record.finish(JobRecord::Result::Ok);
     return record;
+}
+
+struct Costs
+{
+    double median = 0;
+    double worst = 0;
+};
+
+Costs costsOf(std::vector<double> costs)
+{
+    std::sort(costs.begin(), costs.end());
+    return {costs[costs.size() / 2], costs.back()};
+}
+
+JobRecord freshCopy(const JobRecord &prototype)
+{
+    JobRecord record = prototype;
+    record.id = JobRecord::begin("flash").id;
+    return record;
+}
+
+void printRatio(const char *what, const Costs &costs, qint64 jobMs)
+{
+    std::printf("%s: median %.2f ms, worst %.2f ms; ratio record/job: median %.4f, worst %.4f\n", what, costs.median,
+                costs.worst, costs.median / double(jobMs), costs.worst / double(jobMs));
+}
+
+// Per record: one transaction each, then batches; then through a recorder.
+bool benchServer(const JobRecord &prototype, qint64 jobMs, const QString &folder)
+{
+    if (PostgresCluster::binDir().isEmpty()) {
+        std::printf("PostgreSQL's server programs are not installed: no server figures\n");
+        return true;
+    }
+    PostgresCluster cluster(PostgresCluster::Durability::Durable);
+    QString error;
+    if (!cluster.start(&error)) {
+        std::printf("%s\n", qPrintable(error));
+        return false;
+    }
+    ServerRecordStore server(cluster.url());
+    std::vector<double> single;
+    for (int i = 0; i < Records; ++i) {
+        const QVector<JobRecord> one{freshCopy(prototype)};
+        int added = 0;
+        QElapsedTimer timer;
+        timer.start();
+        if (!server.send(one, QDateTime::currentDateTimeUtc(), &added) || added != 1) {
+            std::printf("%s\n", qPrintable(server.lastError()));
+            return false;
+        }
+        single.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::vector<double> batched;
+    for (int batch = 0; batch < 5; ++batch) {
+        QVector<JobRecord> records;
+        for (int i = 0; i < 100; ++i)
+            records << freshCopy(prototype);
+        int added = 0;
+        QElapsedTimer timer;
+        timer.start();
+        if (!server.send(records, QDateTime::currentDateTimeUtc(), &added) || added != 100) {
+            std::printf("%s\n", qPrintable(server.lastError()));
+            return false;
+        }
+        batched.push_back(double(timer.nsecsElapsed()) / 1e6 / 100);
+    }
+
+    // Local commit and server commit, one record at a time as jobs end.
+    JobRecorder recorder(RecordDestination{QDir(folder).filePath("spool.sqlite"), cluster.url()});
+    std::vector<double> whole;
+    for (int i = 0; i < Records / 4; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        recorder.submit(freshCopy(prototype));
+        if (!recorder.waitUntilIdle(60000) || !recorder.waitUntilSent(60000)) {
+            std::printf("the recorder did not send every record\n");
+            return false;
+        }
+        whole.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    printRatio("record sent to PostgreSQL (one transaction each, fsync on)", costsOf(single), jobMs);
+    printRatio("record sent to PostgreSQL in batches of 100 (after an outage)", costsOf(batched), jobMs);
+    printRatio("record through the recorder: local commit, then the server", costsOf(whole), jobMs);
+    return true;
 }
 
 qint64 flashJobMs(const QString &imagePath)
@@ -133,5 +226,5 @@ int main(int argc, char *argv[])
                 median, worst);
     std::printf("ratio record/job: median %.4f, worst %.4f\n", median / double(jobMs), worst / double(jobMs));
     std::printf("submit() on the job's thread: %.1f us per record\n", submitUs);
-    return 0;
+    return benchServer(prototype, jobMs, dir.path()) ? 0 : 1;
 }

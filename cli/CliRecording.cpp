@@ -9,11 +9,15 @@
 #include "link/QHID_Basic_Class.h"
 #include "records/JobRecorder.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
 // The records of a run are small; this long covers a slow disk.
 constexpr int FinishWaitMs = 30000;
+// A server that does not answer must not hold the run's end: its records
+// stay in the local file and the next run sends them.
+constexpr int SendWaitMs = 30000;
 
 QString linkName(LinkMode link)
 {
@@ -76,6 +80,13 @@ void CliRecording::submit(const JobRecord &record)
                 failures << tr("job record %1 not written: %2").arg(id, reason);
             },
             Qt::DirectConnection);
+        QObject::connect(
+            recorder.get(), &JobRecorder::sendFailed, recorder.get(),
+            [this](const QString &reason) {
+                const std::lock_guard<std::mutex> guard(failuresLock);
+                lastSendFailure = reason;
+            },
+            Qt::DirectConnection);
     }
     recorder->submit(record);
 }
@@ -94,4 +105,19 @@ void CliRecording::finish()
     }
     for (const QString &failure : shown)
         output.warning(failure);
+    if (recordTarget.hasServer() && !recorder->waitUntilSent(SendWaitMs))
+        output.warning(notSentWarning());
+}
+
+QString CliRecording::notSentWarning()
+{
+    const std::lock_guard<std::mutex> guard(failuresLock);
+    const QString server = recordTarget.serverDisplay();
+    QString reason =
+        lastSendFailure.isEmpty() ? QString("no answer within %1 s").arg(SendWaitMs / 1000) : lastSendFailure;
+    if (reason.startsWith(server + ": "))
+        reason.remove(0, server.size() + 2);
+    return QCoreApplication::translate("CliRecording",
+                                       "job records not sent to %1 (%2); they wait in %3 and the next run sends them")
+        .arg(server, reason, recordTarget.localPath);
 }

@@ -47,15 +47,20 @@ public:
 
     void submit(const JobRecord &record);
     // Waits for the records of the run, then warns of each that was not
-    // written (or of all, when they did not get written in time).
+    // written (or of all, when they did not get written in time). With a
+    // server, waits a bounded time for them to get there, and says so when
+    // they did not: they stay in the local file.
     void finish();
 
 private:
+    QString notSentWarning();
+
     RecordDestination recordTarget;
     CliOutput &output;
     // Filled on the recorder's thread, shown on the command's.
     std::mutex failuresLock;
     QStringList failures;
+    QString lastSendFailure;
     std::unique_ptr<JobRecorder> recorder;
 };
 

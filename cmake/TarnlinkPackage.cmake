@@ -24,9 +24,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The icon font is embedded in the programs, so fonts-font-awesome is not needed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt loads the SQLite driver of the job records as a plugin, which the
-# library dependencies found by dpkg-shlibdeps do not name.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5sql5-sqlite")
+# Qt loads the SQLite and PostgreSQL drivers of the job records (local file,
+# shared server) as plugins, which the library dependencies found by
+# dpkg-shlibdeps do not name.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5sql5-sqlite, libqt5sql5-psql")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Tarnlink reads and writes the registers of a 2.4 GHz RF transceiver chip,
 runs RF tests on it (channel, output power, continuous transmission and

@@ -1,14 +1,22 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "JobRecorder.h"
 
+#include "RecordSender.h"
 #include "RecordStore.h"
 #include "RecordsLog.h"
 
 #include <chrono>
 
-JobRecorder::JobRecorder(const RecordDestination &destination, QObject *parent)
-    : QObject(parent), target(destination), worker([this] { run(); })
-{}
+JobRecorder::JobRecorder(const RecordDestination &destination, QObject *parent) : QObject(parent), target(destination)
+{
+    if (target.hasServer()) {
+        RecordSender::Hooks hooks;
+        hooks.sent = [this](int count) { emit recordsSent(count); };
+        hooks.failed = [this](const QString &reason) { emit sendFailed(reason); };
+        sender = std::make_unique<RecordSender>(target, std::move(hooks));
+    }
+    worker = std::thread([this] { run(); });
+}
 
 JobRecorder::JobRecorder(const QString &databasePath, QObject *parent)
     : JobRecorder(RecordDestination{databasePath, QString()}, parent)
@@ -22,6 +30,8 @@ JobRecorder::~JobRecorder()
     }
     wake.notify_all();
     worker.join();
+    // Whatever the server did not get yet stays in the file for next time.
+    sender.reset();
 }
 
 void JobRecorder::submit(const JobRecord &record)
@@ -41,9 +51,7 @@ bool JobRecorder::waitUntilIdle(int timeoutMs)
 
 bool JobRecorder::waitUntilSent(int timeoutMs)
 {
-    // Sending to a server is not there yet: nothing reaches it.
-    Q_UNUSED(timeoutMs);
-    return !target.hasServer();
+    return !sender || sender->waitUntilSent(timeoutMs);
 }
 
 int JobRecorder::failureCount() const
@@ -73,6 +81,8 @@ void JobRecorder::run()
         if (written) {
             qCDebug(lcRecords).noquote() << "record" << record.id << record.jobKind << "written to" << target.localPath;
             emit recorded(record.id);
+            if (sender)
+                sender->nudge();
         } else {
             qCWarning(lcRecords).noquote()
                 << "record" << record.id << record.jobKind << "not written:" << store.lastError();

@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -24,6 +25,8 @@
 // when the server cannot be reached the records wait in the file and are
 // sent later (with a growing pause between tries), by this recorder or by
 // the next one made on the same file.
+class RecordSender;
+
 class JobRecorder : public QObject
 {
     Q_OBJECT
@@ -68,6 +71,7 @@ private:
     bool writing = false;
     bool stopping = false;
     int failures = 0;
+    std::unique_ptr<RecordSender> sender; // with a server only
     std::thread worker;
 };
 

@@ -7,11 +7,33 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-QStringList RecordSchema::stepTo(int version)
+namespace {
+// Any number; every program migrating the server takes this lock.
+constexpr int MigrationLockKey = 0x7a726563;
+
+// SQLite's INTEGER holds 64 bits, PostgreSQL's 32.
+QString integerType(RecordSchema::Dialect dialect)
 {
+    return dialect == RecordSchema::Dialect::Postgres ? "BIGINT" : "INTEGER";
+}
+} // namespace
+
+QStringList RecordSchema::beginExclusive(Dialect dialect)
+{
+    // SQLite: IMMEDIATE takes the write lock at once. PostgreSQL: a lock of
+    // the transaction, held until it ends, taken before the tables are
+    // looked at, as they may not exist yet.
+    if (dialect == Dialect::Sqlite)
+        return {"BEGIN IMMEDIATE"};
+    return {"BEGIN", QString("SELECT pg_advisory_xact_lock(%1)").arg(MigrationLockKey)};
+}
+
+QStringList RecordSchema::stepTo(int version, Dialect dialect)
+{
+    const QString integer = integerType(dialect);
     switch (version) {
     case 1:
-        return {"CREATE TABLE schema_version (version INTEGER NOT NULL)",
+        return {"CREATE TABLE schema_version (version " + integer + " NOT NULL)",
                 "INSERT INTO schema_version (version) VALUES (0)",
                 "CREATE TABLE job_records ("
                 " id TEXT PRIMARY KEY NOT NULL,"
@@ -28,14 +50,18 @@ QStringList RecordSchema::stepTo(int version)
                 " job_kind TEXT NOT NULL,"
                 " parameters TEXT,"
                 " image_name TEXT,"
-                " image_size INTEGER,"
-                " image_sha256 TEXT,"
-                " image_crc32 TEXT,"
-                " result TEXT NOT NULL,"
-                " failure_step TEXT,"
-                " failure_text TEXT,"
-                " duration_ms INTEGER NOT NULL,"
-                " rf_figures TEXT)",
+                " image_size "
+                    + integer
+                    + ","
+                      " image_sha256 TEXT,"
+                      " image_crc32 TEXT,"
+                      " result TEXT NOT NULL,"
+                      " failure_step TEXT,"
+                      " failure_text TEXT,"
+                      " duration_ms "
+                    + integer
+                    + " NOT NULL,"
+                      " rf_figures TEXT)",
                 "CREATE INDEX job_records_started ON job_records (started_utc)"};
     case 2:
         return {"ALTER TABLE job_records ADD COLUMN sent_utc TEXT",
@@ -57,14 +83,17 @@ int RecordSchema::version(QSqlDatabase &db, QString *error)
     return query.value(0).toInt();
 }
 
-bool RecordSchema::migrate(QSqlDatabase &db, QString *error)
+bool RecordSchema::migrate(QSqlDatabase &db, Dialect dialect, QString *error)
 {
     QSqlQuery query(db);
-    // IMMEDIATE: a second program opening the same file waits instead of
+    // A second program opening the same database waits instead of
     // migrating at the same time.
-    if (!query.exec("BEGIN IMMEDIATE")) {
-        *error = "cannot start the schema transaction: " + query.lastError().text();
-        return false;
+    for (const QString &statement : beginExclusive(dialect)) {
+        if (!query.exec(statement)) {
+            *error = "cannot start the schema transaction: " + query.lastError().text();
+            query.exec("ROLLBACK");
+            return false;
+        }
     }
     const int from = version(db, error);
     bool ok = from >= 0;
@@ -74,7 +103,7 @@ bool RecordSchema::migrate(QSqlDatabase &db, QString *error)
         ok = false;
     }
     for (int step = from + 1; ok && step <= CurrentVersion; ++step) {
-        for (const QString &statement : stepTo(step)) {
+        for (const QString &statement : stepTo(step, dialect)) {
             if (!query.exec(statement)) {
                 *error = QString("schema step to version %1 failed: %2").arg(step).arg(query.lastError().text());
                 ok = false;

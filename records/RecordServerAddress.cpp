@@ -125,13 +125,14 @@ QString RecordServerAddress::display() const
     const bool socketFolder = host.startsWith('/');
     if (!socketFolder)
         text += host.contains(':') ? '[' + host + ']' : host;
-    if (port > 0)
+    if (port > 0 && !socketFolder)
         text += ':' + QString::number(port);
-    if (!database.isEmpty())
-        text += '/' + QString::fromUtf8(QUrl::toPercentEncoding(database));
+    text += '/' + QString::fromUtf8(QUrl::toPercentEncoding(database));
     QStringList query;
     if (socketFolder)
         query << "host=" + host;
+    if (port > 0 && socketFolder)
+        query << "port=" + QString::number(port);
     for (const auto &option : options)
         query << option.first + '=' + option.second;
     if (!query.isEmpty())

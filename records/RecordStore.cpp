@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "RecordStore.h"
 
+#include "RecordRow.h"
 #include "RecordSchema.h"
 #include "RecordsLog.h"
 
@@ -18,46 +19,6 @@ namespace {
 constexpr int BusyTimeoutMs = 5000;
 std::atomic<int> connectionCounter{0};
 
-const char *const Columns = "id, started_utc, ended_utc, station, program, program_version, link_kind, link_path, "
-                            "adapter_serial, adapter_firmware, chip_id, job_kind, parameters, image_name, "
-                            "image_size, image_sha256, image_crc32, result, failure_step, failure_text, "
-                            "duration_ms, rf_figures";
-
-QVariant textOrNull(const QString &text)
-{
-    return text.isEmpty() ? QVariant(QVariant::String) : QVariant(text);
-}
-
-JobRecord recordFromRow(const QSqlQuery &query)
-{
-    JobRecord record;
-    int column = 0;
-    const auto next = [&query, &column] { return query.value(column++); };
-    record.id = next().toString();
-    record.started = JobRecord::parseTime(next().toString());
-    record.ended = JobRecord::parseTime(next().toString());
-    record.station = next().toString();
-    record.program = next().toString();
-    record.programVersion = next().toString();
-    record.linkKind = next().toString();
-    record.linkPath = next().toString();
-    record.adapterSerial = next().toString();
-    record.adapterFirmware = next().toString();
-    record.chipId = next().toString();
-    record.jobKind = next().toString();
-    record.parameters = next().toString();
-    record.imageName = next().toString();
-    const QVariant size = next();
-    record.imageSize = size.isNull() ? -1 : size.toLongLong();
-    record.imageSha256 = next().toString();
-    record.imageCrc32 = next().toString();
-    JobRecord::parseResult(next().toString(), &record.result);
-    record.failureStep = next().toString();
-    record.failureText = next().toString();
-    record.durationMs = next().toLongLong();
-    record.rfFigures = next().toString();
-    return record;
-}
 } // namespace
 
 RecordStore::RecordStore(const QString &path)
@@ -123,7 +84,7 @@ bool RecordStore::prepare(QSqlDatabase &db, QString *why)
     }
     // A production record must survive a power cut once committed.
     query.exec("PRAGMA synchronous=FULL");
-    return RecordSchema::migrate(db, why);
+    return RecordSchema::migrate(db, RecordSchema::Dialect::Sqlite, why);
 }
 
 void RecordStore::close()
@@ -155,30 +116,9 @@ bool RecordStore::add(const JobRecord &record)
     if (!db.transaction())
         return fail("cannot start a transaction: " + db.lastError().text());
     QSqlQuery query(db);
-    query.prepare(QString("INSERT INTO job_records (%1) VALUES (%2)").arg(Columns, QString("?, ").repeated(21) + "?"));
-    const QVariantList values{record.id,
-                              JobRecord::timeText(record.started),
-                              JobRecord::timeText(record.ended),
-                              record.station,
-                              record.program,
-                              record.programVersion,
-                              textOrNull(record.linkKind),
-                              textOrNull(record.linkPath),
-                              textOrNull(record.adapterSerial),
-                              textOrNull(record.adapterFirmware),
-                              textOrNull(record.chipId),
-                              record.jobKind,
-                              textOrNull(record.parameters),
-                              textOrNull(record.imageName),
-                              record.imageSize < 0 ? QVariant(QVariant::LongLong) : QVariant(record.imageSize),
-                              textOrNull(record.imageSha256),
-                              textOrNull(record.imageCrc32),
-                              JobRecord::resultName(record.result),
-                              textOrNull(record.failureStep),
-                              textOrNull(record.failureText),
-                              record.durationMs,
-                              textOrNull(record.rfFigures)};
-    for (const QVariant &value : values)
+    query.prepare(
+        QString("INSERT INTO job_records (%1) VALUES (%2)").arg(RecordRow::columns(), RecordRow::placeholders()));
+    for (const QVariant &value : RecordRow::values(record))
         query.addBindValue(value);
     if (!query.exec()) {
         const QString reason = "record not written: " + query.lastError().text();
@@ -212,7 +152,7 @@ bool RecordStore::find(const RecordFilter &filter, QVector<JobRecord> *records)
     equal("job_kind", filter.kind);
     equal("result", filter.result);
     equal("image_sha256", filter.imageSha256.toLower());
-    QString sql = QString("SELECT %1 FROM job_records").arg(Columns);
+    QString sql = QString("SELECT %1 FROM job_records").arg(RecordRow::columns());
     if (!conditions.isEmpty())
         sql += " WHERE " + conditions.join(" AND ");
     sql += " ORDER BY started_utc DESC, id";
@@ -227,6 +167,61 @@ bool RecordStore::find(const RecordFilter &filter, QVector<JobRecord> *records)
         return fail("query failed: " + query.lastError().text());
     records->clear();
     while (query.next())
-        records->append(recordFromRow(query));
+        records->append(RecordRow::fromQuery(query));
     return true;
+}
+
+bool RecordStore::unsent(int limit, QVector<JobRecord> *records)
+{
+    if (!open())
+        return false;
+    QSqlQuery query(QSqlDatabase::database(connectionName, false));
+    query.setForwardOnly(true);
+    query.prepare(QString("SELECT %1 FROM job_records WHERE sent_utc IS NULL ORDER BY started_utc, id LIMIT %2")
+                      .arg(RecordRow::columns())
+                      .arg(limit));
+    if (!query.exec())
+        return fail("query failed: " + query.lastError().text());
+    records->clear();
+    while (query.next())
+        records->append(RecordRow::fromQuery(query));
+    return true;
+}
+
+bool RecordStore::markSent(const QStringList &ids, const QDateTime &when)
+{
+    if (!open())
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.transaction())
+        return fail("cannot start a transaction: " + db.lastError().text());
+    QSqlQuery query(db);
+    query.prepare("UPDATE job_records SET sent_utc = ? WHERE id = ? AND sent_utc IS NULL");
+    for (const QString &id : ids) {
+        query.addBindValue(JobRecord::timeText(when));
+        query.addBindValue(id);
+        if (!query.exec()) {
+            const QString reason = "record not marked as sent: " + query.lastError().text();
+            db.rollback();
+            return fail(reason);
+        }
+    }
+    if (!db.commit()) {
+        const QString reason = "records not marked as sent: " + db.lastError().text();
+        db.rollback();
+        return fail(reason);
+    }
+    return true;
+}
+
+int RecordStore::unsentCount()
+{
+    if (!open())
+        return -1;
+    QSqlQuery query(QSqlDatabase::database(connectionName, false));
+    if (!query.exec("SELECT COUNT(*) FROM job_records WHERE sent_utc IS NULL") || !query.next()) {
+        fail("query failed: " + query.lastError().text());
+        return -1;
+    }
+    return query.value(0).toInt();
 }

@@ -40,6 +40,14 @@ public:
     // Newest first.
     bool find(const RecordFilter &filter, QVector<JobRecord> *records);
 
+    // The spool of a server: records whose sent_utc is still NULL, oldest
+    // first, at most `limit`.
+    bool unsent(int limit, QVector<JobRecord> *records);
+    // Sets sent_utc of the records `ids` to `when`, in one transaction.
+    bool markSent(const QStringList &ids, const QDateTime &when);
+    // -1 when the file cannot be read.
+    int unsentCount();
+
 private:
     bool fail(const QString &what);
     bool prepare(QSqlDatabase &db, QString *why);

@@ -15,8 +15,8 @@ esac
 packages=(
   build-essential cmake ninja-build pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev
-  # Job records: Qt SQL and its SQLite driver, loaded at run time
-  libqt5sql5-sqlite
+  # Job records: Qt SQL and its SQLite and PostgreSQL drivers, loaded at run time
+  libqt5sql5-sqlite libqt5sql5-psql
   # the RF page's statistics plot
   libqt5charts5-dev
   libhidapi-dev libudev-dev
