@@ -9,7 +9,6 @@
 #include "link/QHID_Basic_Class.h"
 #include "records/JobRecorder.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -113,11 +112,9 @@ QString CliRecording::notSentWarning()
 {
     const std::lock_guard<std::mutex> guard(failuresLock);
     const QString server = recordTarget.serverDisplay();
-    QString reason =
-        lastSendFailure.isEmpty() ? QString("no answer within %1 s").arg(SendWaitMs / 1000) : lastSendFailure;
+    QString reason = lastSendFailure.isEmpty() ? tr("no answer within %1 s").arg(SendWaitMs / 1000) : lastSendFailure;
     if (reason.startsWith(server + ": "))
         reason.remove(0, server.size() + 2);
-    return QCoreApplication::translate("CliRecording",
-                                       "job records not sent to %1 (%2); they wait in %3 and the next run sends them")
+    return tr("job records not sent to %1 (%2); they wait in %3 and the next run sends them")
         .arg(server, reason, recordTarget.localPath);
 }

@@ -733,6 +733,14 @@ Tarnlink/records.sqlite）</translation>
         <source>job records for %1 still not written after %2 s</source>
         <translation>%1 的作业记录在 %2 秒后仍未写入</translation>
     </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>%1 秒内无应答</translation>
+    </message>
+    <message>
+        <source>job records not sent to %1 (%2); they wait in %3 and the next run sends them</source>
+        <translation>作业记录未发送到 %1（%2）；记录保存在 %3 中，下次运行时发送</translation>
+    </message>
 </context>
 <context>
     <name>CliRequest</name>
