@@ -8,6 +8,7 @@
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace {
@@ -182,14 +183,14 @@ QString LinkController::connectedText() const
         return uartStatusText("%1 Connected,%2,%3,%4,%5,%6");
     if (mode == LinkMode::UsbAdapter)
         return QString("Device Connected,Device ID:%1").arg(linkDevice->openedAdapterIndex());
-    return "Device Connected";
+    return QCoreApplication::translate("LinkController", "Device Connected");
 }
 
 QString LinkController::disconnectedText() const
 {
     if (mode == LinkMode::SerialPort)
         return uartStatusText("%1 Disconnected,%2,%3,%4,%5,%6");
-    return "Device Disconnected";
+    return QCoreApplication::translate("LinkController", "Device Disconnected");
 }
 
 void LinkController::dropDevice()

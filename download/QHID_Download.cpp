@@ -12,6 +12,7 @@
 #include "link/LinkRequirement.h"
 #include "link/QHID_Basic_Class.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -33,8 +34,8 @@ const char *const FileFilter = "Binary Files(*.bin)";
 const char *const RunningStyle = "QProgressBar{text-align: right}";
 const char *const FailedStyle =
     "QProgressBar{background:white;} QProgressBar::chunk{background:red} QProgressBar{text-align: right}";
-const char *const NotConnectedText = "Device not connected,Please check.";
-const char *const BusyText = "Device busy,Please wait.";
+const char *const NotConnectedText = QT_TRANSLATE_NOOP("QHID_Download", "Device not connected,Please check.");
+const char *const BusyText = QT_TRANSLATE_NOOP("QHID_Download", "Device busy,Please wait.");
 const char *const OtpDownloadName = "The OTP download";
 const char *const FlashDownloadName = "The flash download";
 const char *const PageName = "The DOWNLOAD page";
@@ -187,11 +188,11 @@ bool QHID_Download::mayUseDevice(const QString &operation, const char *tag, bool
         return false;
     }
     if (!device || !device->isOpen()) {
-        refuse(tag, NotConnectedText);
+        refuse(tag, tr(NotConnectedText));
         return false;
     }
     if (device->isBusy()) {
-        refuse(tag, BusyText);
+        refuse(tag, tr(BusyText));
         return false;
     }
     if (checkChip) {
@@ -234,7 +235,7 @@ QString QHID_Download::hexByte(uint8_t value)
 void QHID_Download::on_QPushButton_downFileSelect_clicked()
 {
     const QString folder = QFileInfo(ui->QLineEdit_downFile->text()).path();
-    const QString path = QFileDialog::getOpenFileName(this, "Open download binary file", folder, FileFilter);
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open download binary file"), folder, FileFilter);
     if (!path.isEmpty())
         ui->QLineEdit_downFile->setText(path);
 }
@@ -242,7 +243,7 @@ void QHID_Download::on_QPushButton_downFileSelect_clicked()
 void QHID_Download::on_QPushButton_dumpFileSelect_clicked()
 {
     const QString folder = QFileInfo(ui->QLineEdit_dumpFile->text()).path();
-    const QString path = QFileDialog::getSaveFileName(this, "Save dump binary file", folder, FileFilter);
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save dump binary file"), folder, FileFilter);
     if (!path.isEmpty())
         ui->QLineEdit_dumpFile->setText(path);
 }
@@ -322,15 +323,15 @@ void QHID_Download::createWorker()
 
 void QHID_Download::setTestResult(bool ret, QString msg)
 {
-    QString label = "Download";
+    QString label = tr("Download");
     switch (jobType) {
     case DownloadJob: ui->pushButton_down->setIcon(QIcon(":/image/download2.png")); break;
     case DumpJob:
-        label = "Upload";
+        label = tr("Upload");
         ui->pushButton_dump->setIcon(QIcon(":/image/upload.png"));
         break;
     case EraseJob:
-        label = "Erase";
+        label = tr("Erase");
         ui->pushButton_erase->setIcon(QIcon(":/image/erase.png"));
         break;
     default: break;
@@ -373,7 +374,7 @@ void QHID_Download::on_pushButton_crcCheck_clicked()
         const QString flags = DownloadChecks::allValueText(crc.flags);
         if (!flags.isEmpty())
             debugLog(flags);
-        debugLog("Read CRC status done.");
+        debugLog(tr("Read CRC status done."));
     }
     device->setBusy(false);
 }
@@ -391,7 +392,7 @@ void QHID_Download::on_pushButton_mbistCheck_clicked()
         ui->checkBox_mbistDone->setChecked(status.done());
         ui->checkBox_mbistPass->setChecked(status.passed());
         ui->checkBox_mbistFail->setChecked(status.failed());
-        debugLog("Read Mbist status done.");
+        debugLog(tr("Read Mbist status done."));
     }
     device->setBusy(false);
 }
@@ -404,7 +405,7 @@ void QHID_Download::on_pushButton_debug_regWrite_clicked()
         return;
     device->setBusy(true);
     const QString failure = DownloadChecks(device).writeRegister(uint32_t(address), uint32_t(value));
-    debugLog(failure.isEmpty() ? "Write OK." : failure);
+    debugLog(failure.isEmpty() ? tr("Write OK.") : failure);
     device->setBusy(false);
 }
 
@@ -418,7 +419,7 @@ void QHID_Download::on_pushButton_debug_regRead_clicked()
     const QString failure = DownloadChecks(device).readRegister(uint32_t(address), &value);
     if (failure.isEmpty())
         ui->lineEdit_debug_regVal->setText(hexByte(value));
-    debugLog(failure.isEmpty() ? "Read OK." : failure);
+    debugLog(failure.isEmpty() ? tr("Read OK.") : failure);
     device->setBusy(false);
 }
 
@@ -438,7 +439,7 @@ void QHID_Download::on_pushButton_debug_otpWrite_clicked()
         return;
     }
     const QString failure = checks.writeOtpWord(uint32_t(address), uint32_t(value));
-    debugLog(failure.isEmpty() ? "Write OK." : failure);
+    debugLog(failure.isEmpty() ? tr("Write OK.") : failure);
     device->setBusy(false);
 }
 
@@ -452,6 +453,6 @@ void QHID_Download::on_pushButton_debug_otpRead_clicked()
     const QString failure = DownloadChecks(device).readOtpByte(uint32_t(address), &value);
     if (failure.isEmpty())
         ui->lineEdit_debug_otpVal->setText(hexByte(value));
-    debugLog(failure.isEmpty() ? "Read OK." : failure);
+    debugLog(failure.isEmpty() ? tr("Read OK.") : failure);
     device->setBusy(false);
 }
