@@ -28,10 +28,10 @@ namespace {
 QString modeText(LinkMode mode)
 {
     switch (mode) {
-    case LinkMode::UsbAdapter: return "USB MODE";
-    case LinkMode::SerialPort: return "UART MODE";
+    case LinkMode::UsbAdapter: return QCoreApplication::translate("LinkMenu", "USB MODE");
+    case LinkMode::SerialPort: return QCoreApplication::translate("LinkMenu", "UART MODE");
     case LinkMode::SpiBridge:
-    default: return "SPI MODE";
+    default: return QCoreApplication::translate("LinkMenu", "SPI MODE");
     }
 }
 } // namespace

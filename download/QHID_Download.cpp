@@ -36,9 +36,10 @@ const char *const FailedStyle =
     "QProgressBar{background:white;} QProgressBar::chunk{background:red} QProgressBar{text-align: right}";
 const char *const NotConnectedText = QT_TRANSLATE_NOOP("QHID_Download", "Device not connected,Please check.");
 const char *const BusyText = QT_TRANSLATE_NOOP("QHID_Download", "Device busy,Please wait.");
-const char *const OtpDownloadName = "The OTP download";
-const char *const FlashDownloadName = "The flash download";
-const char *const PageName = "The DOWNLOAD page";
+// Subjects of the link refusal, translated where it is made.
+const char *const OtpDownloadName = QT_TRANSLATE_NOOP("LinkRequirement", "The OTP download");
+const char *const FlashDownloadName = QT_TRANSLATE_NOOP("LinkRequirement", "The flash download");
+const char *const PageName = QT_TRANSLATE_NOOP("LinkRequirement", "The DOWNLOAD page");
 
 void setValidatedText(QLineEdit *edit, const char *pattern, const char *text)
 {
@@ -72,8 +73,8 @@ void QHID_Download::initWidgets()
     // The REG row reaches the bridge adapter's own registers; the same
     // address on a register page is another register, in the chip.
     const QString bridgeSpace =
-        QStringLiteral("REG: a register of the SPI bridge adapter itself (work mode, CRC, MBIST and OTP status),\n"
-                       "not the target chip's register of the same address (REG_ASST pages show those).");
+        tr("REG: a register of the SPI bridge adapter itself (work mode, CRC, MBIST and OTP status),\n"
+           "not the target chip's register of the same address (REG_ASST pages show those).");
     for (QWidget *widget :
          {static_cast<QWidget *>(ui->label_debug_reg), static_cast<QWidget *>(ui->lineEdit_debug_regAddr),
           static_cast<QWidget *>(ui->lineEdit_debug_regVal), static_cast<QWidget *>(ui->pushButton_debug_regWrite),
@@ -102,7 +103,7 @@ void QHID_Download::makeResultBoxesReadOnly()
                            ui->checkBox_mbistPass, ui->checkBox_mbistFail}) {
         box->setAttribute(Qt::WA_TransparentForMouseEvents);
         box->setFocusPolicy(Qt::NoFocus);
-        box->setToolTip("Result of the last check (not a setting)");
+        box->setToolTip(tr("Result of the last check (not a setting)"));
     }
 }
 
@@ -117,7 +118,7 @@ void QHID_Download::showLinkNotice()
     const LinkRequirement requirement = DownloadChecks::linkRequirement(PageName);
     const bool fits = !device || requirement.isMetBy(device);
     ui->label_linkNeeded->setText(
-        fits ? QString() : requirement.unmetText(device) + " Its download, checks and debug accesses are refused.");
+        fits ? QString() : requirement.unmetText(device) + tr(" Its download, checks and debug accesses are refused."));
     ui->label_linkNeeded->setVisible(!fits);
 }
 
@@ -177,7 +178,7 @@ void QHID_Download::debugLog(const QString &text)
 void QHID_Download::refuse(const char *tag, const QString &text)
 {
     noteLog(tag, text);
-    QMessageBox::warning(this, "warning", text, QMessageBox::Ok);
+    QMessageBox::warning(this, tr("warning"), text, QMessageBox::Ok);
 }
 
 bool QHID_Download::mayUseDevice(const QString &operation, const char *tag, bool checkChip)
@@ -209,7 +210,7 @@ bool QHID_Download::confirmOtpWrite(const OtpWriteFacts &facts)
 {
     QMessageBox box(QMessageBox::Warning, "warning", facts.question(), QMessageBox::Yes | QMessageBox::Cancel, this);
     box.setObjectName("otpConfirmBox");
-    box.button(QMessageBox::Yes)->setText("Write OTP");
+    box.button(QMessageBox::Yes)->setText(tr("Write OTP"));
     box.setDefaultButton(QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);
     box.setInformativeText(facts.details());
@@ -274,7 +275,7 @@ void QHID_Download::on_pushButton_down_clicked()
     device->setBusy(true);
     if (config.otpDownload && !confirmOtpImage(config.downloadFilePath)) {
         device->setBusy(false);
-        noteLog(JobTag, "OTP download cancelled; nothing was written.");
+        noteLog(JobTag, tr("OTP download cancelled; nothing was written."));
         return;
     }
     jobDevice = device;
@@ -435,7 +436,7 @@ void QHID_Download::on_pushButton_debug_otpWrite_clicked()
     facts.readBlankState(checks);
     if (!confirmOtpWrite(facts)) {
         device->setBusy(false);
-        noteLog(DebugTag, "OTP Write cancelled; nothing was written.");
+        noteLog(DebugTag, tr("OTP Write cancelled; nothing was written."));
         return;
     }
     const QString failure = checks.writeOtpWord(uint32_t(address), uint32_t(value));

@@ -70,7 +70,7 @@ void QTabBarPlus::addPushButtonClicked(QString inifile)
 {
     if (inifile.isEmpty()) {
         inifile = QFileDialog::getOpenFileName(this, tr("Open register ini file"), QString(),
-                                               QStringLiteral("register ini file (*.ini)"));
+                                               tr("register ini file (*.ini)"));
         if (inifile.isEmpty())
             return;
     }

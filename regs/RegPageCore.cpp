@@ -32,7 +32,7 @@
 namespace {
 const QString borderRule = QStringLiteral("border:1px solid gray;\n");
 const QString refusedBorderRule = QStringLiteral("border:2px solid red;\n");
-const QString dumpFilter = QStringLiteral("txt file(*.txt);;All File(*.*)");
+const char *const dumpFilter = QT_TRANSLATE_NOOP("RegPageCore", "txt file(*.txt);;All File(*.*)");
 constexpr int groupRole = Qt::StatusTipRole;  // 4
 constexpr int recordRole = Qt::WhatsThisRole; // 5
 constexpr int weightNormal = 50;
@@ -332,8 +332,9 @@ void RegPageCore::writeAll()
 void RegPageCore::load()
 {
     commitEdits();
-    const QString path = QFileDialog::getOpenFileName(
-        page, QCoreApplication::translate("RegPageCore", "Open register dump file"), QString(), dumpFilter);
+    const QString path =
+        QFileDialog::getOpenFileName(page, QCoreApplication::translate("RegPageCore", "Open register dump file"),
+                                     QString(), QCoreApplication::translate("RegPageCore", dumpFilter));
     if (path.isEmpty())
         return;
     QFile file(path);
@@ -347,8 +348,9 @@ void RegPageCore::load()
 void RegPageCore::dump()
 {
     commitEdits();
-    const QString path = QFileDialog::getSaveFileName(
-        page, QCoreApplication::translate("RegPageCore", "Save register dump file"), QString(), dumpFilter);
+    const QString path =
+        QFileDialog::getSaveFileName(page, QCoreApplication::translate("RegPageCore", "Save register dump file"),
+                                     QString(), QCoreApplication::translate("RegPageCore", dumpFilter));
     if (path.isEmpty())
         return;
     if (SafeFileWriter::isSameFile(path, registerBank.path())) {
@@ -363,7 +365,8 @@ void RegPageCore::dump()
     QString failure;
     if (!SafeFileWriter::writeFile(path, text.data(), &failure)) {
         qCWarning(lcRegs) << "register dump not written:" << failure;
-        QMessageBox::warning(page, QStringLiteral("LMREG"), QStringLiteral("Dump not saved: %1").arg(failure));
+        QMessageBox::warning(page, QStringLiteral("LMREG"),
+                             QCoreApplication::translate("RegPageCore", "Dump not saved: %1").arg(failure));
     }
 }
 
@@ -405,8 +408,8 @@ void RegPageCore::fillRegisterList()
 void RegPageCore::buildMenu()
 {
     menu = new QMenu(widgets.regListWidget);
-    menu->addAction(QStringLiteral("Read  selected register(s)"));
-    menu->addAction(QStringLiteral("Write selected register(s)"));
+    menu->addAction(QCoreApplication::translate("RegPageCore", "Read  selected register(s)"));
+    menu->addAction(QCoreApplication::translate("RegPageCore", "Write selected register(s)"));
     menu->addAction(QCoreApplication::translate("RegPageCore", "Read  all registers"));
     menu->addAction(QCoreApplication::translate("RegPageCore", "Write all registers"));
     toolsMenu = std::make_unique<RegToolsMenu>(page, registerBank, [this] { return selectedRows(); });
@@ -540,7 +543,8 @@ void RegPageCore::refreshEntryLook(int row)
     if (!item)
         return;
     const bool unknown = registerBank.chipState(row).isUnknown();
-    const QString tag = registerBank.isNotWritten(row) ? QStringLiteral("not written") : QString();
+    const QString tag =
+        registerBank.isNotWritten(row) ? QCoreApplication::translate("RegPageCore", "not written") : QString();
     if (item->data(RegListDelegate::TagRole).toString() != tag)
         item->setData(RegListDelegate::TagRole, tag);
     const QString diff = differingRows.contains(row) ? tr("≠ dump") : QString();
@@ -628,7 +632,7 @@ QString RegPageCore::stateText(int row) const
         break;
     }
     if (registerBank.isNotWritten(row))
-        text += QStringLiteral(" Not written: the values shown have not reached the chip.");
+        text += QCoreApplication::translate("RegPageCore", " Not written: the values shown have not reached the chip.");
     return text;
 }
 

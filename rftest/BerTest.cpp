@@ -94,7 +94,7 @@ bool BerTest::run()
         return fail(seq.failure());
     }
     if (total == 0) {
-        emit message(QStringLiteral("BER--Total count:0,fail."));
+        emit message(QCoreApplication::translate("BerTest", "BER--Total count:0,fail."));
         return fail(tr("the chip counted nothing (total count 0)."));
     }
     emit message(resultLine(total, errors));

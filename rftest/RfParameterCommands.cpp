@@ -21,7 +21,7 @@ RfParameterCommands::RfParameterCommands(QHID_Basic_Class *device, QObject *pare
 
 LinkRequirement RfParameterCommands::linkRequirement()
 {
-    return LinkRequirement("Update", {LinkRequirement::Kind::UsbAdapter});
+    return LinkRequirement(QT_TRANSLATE_NOOP("LinkRequirement", "Update"), {LinkRequirement::Kind::UsbAdapter});
 }
 
 bool RfParameterCommands::send(uint8_t cmd, std::initializer_list<uint8_t> bytes)

@@ -39,6 +39,10 @@
         <source>Read BER end.</source>
         <translation>读取误码率结束。</translation>
     </message>
+    <message>
+        <source>BER--Total count:0,fail.</source>
+        <translation>误码率--总计数：0，失败。</translation>
+    </message>
 </context>
 <context>
     <name>DownloadChecks</name>
@@ -132,6 +136,14 @@
         <source>, fail: %1</source>
         <translation>，失败：%1</translation>
     </message>
+    <message>
+        <source>KMOD calibration %1 OK.</source>
+        <translation>KMOD 校准 %1 成功。</translation>
+    </message>
+    <message>
+        <source>KMOD calibration %1 fail.</source>
+        <translation>KMOD 校准 %1 失败。</translation>
+    </message>
 </context>
 <context>
     <name>LanguageMenu</name>
@@ -158,6 +170,117 @@
         <source>Device Disconnected</source>
         <translation>设备已断开</translation>
     </message>
+    <message>
+        <source>link closed (Disconnect)</source>
+        <translation>连接已关闭（断开）</translation>
+    </message>
+    <message>
+        <source>chip not read (device busy)</source>
+        <translation>未读取芯片（设备忙）</translation>
+    </message>
+    <message>
+        <source>%1 via %2</source>
+        <translation>%1，经由 %2</translation>
+    </message>
+    <message>
+        <source>%1 Connected,%2,%3,%4,%5,%6</source>
+        <translation>%1 已连接,%2,%3,%4,%5,%6</translation>
+    </message>
+    <message>
+        <source>Device Connected,Device ID:%1</source>
+        <translation>设备已连接，设备 ID：%1</translation>
+    </message>
+    <message>
+        <source>%1 Disconnected,%2,%3,%4,%5,%6</source>
+        <translation>%1 已断开,%2,%3,%4,%5,%6</translation>
+    </message>
+</context>
+<context>
+    <name>LinkDiagnostics</name>
+    <message>
+        <source>USB adapter</source>
+        <translation>USB 适配器</translation>
+    </message>
+    <message>
+        <source>SPI bridge</source>
+        <translation>SPI 桥</translation>
+    </message>
+    <message>
+        <source>serial port %1</source>
+        <translation>串口 %1</translation>
+    </message>
+    <message>
+        <source>USB adapter %1 #%2</source>
+        <translation>USB 适配器 %1 #%2</translation>
+    </message>
+    <message>
+        <source>SPI bridge %1</source>
+        <translation>SPI 桥 %1</translation>
+    </message>
+    <message>
+        <source>no chip answer</source>
+        <translation>芯片无应答</translation>
+    </message>
+    <message>
+        <source>chip %1</source>
+        <translation>芯片 %1</translation>
+    </message>
+    <message>
+        <source>unknown chip %1</source>
+        <translation>未知芯片 %1</translation>
+    </message>
+    <message>
+        <source>firmware V2.5.8</source>
+        <translation>固件 V2.5.8</translation>
+    </message>
+    <message>
+        <source>firmware not V2.5.8</source>
+        <translation>固件不是 V2.5.8</translation>
+    </message>
+    <message>
+        <source>Tarnlink looks for: SPI bridge %1 (SPI mode), USB adapter %2 (USB mode), the serial port chosen in UART Config (UART mode).</source>
+        <translation>Tarnlink 查找：SPI 桥 %1（SPI 模式）、USB 适配器 %2（USB 模式）、在 UART 配置中选择的串口（UART 模式）。</translation>
+    </message>
+    <message>
+        <source>no permission to open %1: install the udev rule %2 (README, &quot;Access to the adapters&quot;) and re-plug the adapter</source>
+        <translation>无权限打开 %1：请安装 udev 规则 %2（见 README 的 &quot;Access to the adapters&quot;），然后重新插拔适配器</translation>
+    </message>
+    <message>
+        <source>no %1 (%2) found</source>
+        <translation>未找到 %1 (%2)</translation>
+    </message>
+    <message>
+        <source>no serial port chosen in UART Config</source>
+        <translation>未在 UART 配置中选择串口</translation>
+    </message>
+    <message>
+        <source>serial port %1 is not open</source>
+        <translation>串口 %1 未打开</translation>
+    </message>
+    <message>
+        <source>serial port %1 not found</source>
+        <translation>未找到串口 %1</translation>
+    </message>
+    <message>
+        <source>no permission to open serial port %1 (the user needs the port&apos;s group, e.g. dialout)</source>
+        <translation>无权限打开串口 %1（用户需要加入该端口的组，例如 dialout）</translation>
+    </message>
+    <message>
+        <source>serial port %1 is busy: another program has it open</source>
+        <translation>串口 %1 忙：另一个程序已打开它</translation>
+    </message>
+    <message>
+        <source>serial port %1 could not be opened: %2</source>
+        <translation>串口 %1 无法打开：%2</translation>
+    </message>
+    <message>
+        <source>the serial target did not answer the probe read</source>
+        <translation>串口目标未应答探测读取</translation>
+    </message>
+    <message>
+        <source>the chip did not answer the probe read</source>
+        <translation>芯片未应答探测读取</translation>
+    </message>
 </context>
 <context>
     <name>LinkMenu</name>
@@ -176,6 +299,93 @@
     <message>
         <source>Connect device fail.</source>
         <translation>连接设备失败。</translation>
+    </message>
+    <message>
+        <source>USB MODE</source>
+        <translation>USB 模式</translation>
+    </message>
+    <message>
+        <source>UART MODE</source>
+        <translation>UART 模式</translation>
+    </message>
+    <message>
+        <source>SPI MODE</source>
+        <translation>SPI 模式</translation>
+    </message>
+</context>
+<context>
+    <name>LinkRequirement</name>
+    <message>
+        <source>The continuous test</source>
+        <translation>连续测试</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>The CRC check</source>
+        <translation>CRC 校验</translation>
+    </message>
+    <message>
+        <source>The Mbist check</source>
+        <translation>MBIST 检查</translation>
+    </message>
+    <message>
+        <source>The OTP blank check</source>
+        <translation>OTP 空白检查</translation>
+    </message>
+    <message>
+        <source>REG Write</source>
+        <translation>寄存器写入</translation>
+    </message>
+    <message>
+        <source>REG Read</source>
+        <translation>寄存器读取</translation>
+    </message>
+    <message>
+        <source>OTP Write</source>
+        <translation>OTP 写入</translation>
+    </message>
+    <message>
+        <source>OTP Read</source>
+        <translation>OTP 读取</translation>
+    </message>
+    <message>
+        <source>The OTP download</source>
+        <translation>OTP 烧录</translation>
+    </message>
+    <message>
+        <source>The flash download</source>
+        <translation>闪存烧录</translation>
+    </message>
+    <message>
+        <source>The DOWNLOAD page</source>
+        <translation>DOWNLOAD 页</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> 或 </translation>
+    </message>
+    <message>
+        <source>the %1 link</source>
+        <translation>%1 连接</translation>
+    </message>
+    <message>
+        <source>the %1 link (Port &gt; %1)</source>
+        <translation>%1 连接（端口 &gt; %1）</translation>
+    </message>
+    <message>
+        <source>no link</source>
+        <translation>无连接</translation>
+    </message>
+    <message>
+        <source>%1 needs %2; the link in use is %3.</source>
+        <translation>%1 需要%2；当前使用的是%3。</translation>
+    </message>
+    <message>
+        <source> Nothing was sent.</source>
+        <translation>未发送任何内容。</translation>
     </message>
 </context>
 <context>
@@ -396,6 +606,14 @@ Build:%3<byte value="xd"/>
         <source>OK</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>wrong password!</source>
+        <translation>密码错误！</translation>
+    </message>
 </context>
 <context>
     <name>QBinLineEdit</name>
@@ -549,6 +767,36 @@ Build:%3<byte value="xd"/>
     <message>
         <source>Read OK.</source>
         <translation>读取成功。</translation>
+    </message>
+    <message>
+        <source>REG: a register of the SPI bridge adapter itself (work mode, CRC, MBIST and OTP status),
+not the target chip&apos;s register of the same address (REG_ASST pages show those).</source>
+        <translation>寄存器：SPI 桥适配器自身的寄存器（工作模式、CRC、MBIST 和 OTP 状态），
+不是目标芯片中同一地址的寄存器（REG_ASST 页显示目标芯片寄存器）。</translation>
+    </message>
+    <message>
+        <source>Result of the last check (not a setting)</source>
+        <translation>上次检查的结果（不是设置项）</translation>
+    </message>
+    <message>
+        <source> Its download, checks and debug accesses are refused.</source>
+        <translation>其烧录、检查和调试访问均被拒绝。</translation>
+    </message>
+    <message>
+        <source>warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Write OTP</source>
+        <translation>写入 OTP</translation>
+    </message>
+    <message>
+        <source>OTP download cancelled; nothing was written.</source>
+        <translation>OTP 烧录已取消；未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>OTP Write cancelled; nothing was written.</source>
+        <translation>OTP 写入已取消；未写入任何内容。</translation>
     </message>
 </context>
 <context>
@@ -922,6 +1170,10 @@ Build:%3<byte value="xd"/>
         <source>Insert New Tab Name</source>
         <translation>输入新的标签页名称</translation>
     </message>
+    <message>
+        <source>register ini file (*.ini)</source>
+        <translation>寄存器 ini 文件 (*.ini)</translation>
+    </message>
 </context>
 <context>
     <name>QTabWidgetPlus</name>
@@ -1204,6 +1456,21 @@ Build:%3<byte value="xd"/>
     </message>
 </context>
 <context>
+    <name>RegBank</name>
+    <message>
+        <source>bits 0x%1 of %2 lie in no field of the definition: a write sends them as 0</source>
+        <translation>%2 的位 0x%1 不属于定义中的任何位域：写入时这些位发送为 0</translation>
+    </message>
+    <message>
+        <source>its name says no register type (sfr, dig or ana)</source>
+        <translation>文件名未表明寄存器类型（sfr、dig 或 ana）</translation>
+    </message>
+    <message>
+        <source>no [Register0] group, so no registers</source>
+        <translation>没有 [Register0] 组，因此没有寄存器</translation>
+    </message>
+</context>
+<context>
     <name>RegChipState</name>
     <message>
         <source>Never read from the chip since the file was opened or the link changed.</source>
@@ -1287,6 +1554,33 @@ Build:%3<byte value="xd"/>
     <message>
         <source>[%1] %2 default 0x%3 does not fit the field&apos;s %4 bits: the low bits are used</source>
         <translation>[%1] %2 默认值 0x%3 超出该位域的 %4 位：使用低位</translation>
+    </message>
+</context>
+<context>
+    <name>RegDumpReader</name>
+    <message>
+        <source>longer than %1 bytes: skipped</source>
+        <translation>超过 %1 字节：已跳过</translation>
+    </message>
+    <message>
+        <source>no &quot;,&quot;: skipped</source>
+        <translation>没有 &quot;,&quot;：已跳过</translation>
+    </message>
+    <message>
+        <source>no register is named &quot;%1&quot;: skipped</source>
+        <translation>没有名为 &quot;%1&quot; 的寄存器：已跳过</translation>
+    </message>
+    <message>
+        <source>the items after the value are ignored</source>
+        <translation>值之后的项被忽略</translation>
+    </message>
+    <message>
+        <source>value &quot;%1&quot; of %2 is not a hex number</source>
+        <translation>%2 的值 &quot;%1&quot; 不是 hex 数</translation>
+    </message>
+    <message>
+        <source>value %1 of %2 does not fit %3 bits</source>
+        <translation>%2 的值 %1 超出 %3 位</translation>
     </message>
 </context>
 <context>
@@ -1425,6 +1719,30 @@ A bit clicked, or a value typed and left: kept on the page as the register&apos;
     <message>
         <source>Same as the value on the page</source>
         <translation>与页面上的值相同</translation>
+    </message>
+    <message>
+        <source>txt file(*.txt);;All File(*.*)</source>
+        <translation>文本文件(*.txt);;所有文件(*.*)</translation>
+    </message>
+    <message>
+        <source>Dump not saved: %1</source>
+        <translation>导出未保存：%1</translation>
+    </message>
+    <message>
+        <source>Read  selected register(s)</source>
+        <translation>读取所选寄存器</translation>
+    </message>
+    <message>
+        <source>Write selected register(s)</source>
+        <translation>写入所选寄存器</translation>
+    </message>
+    <message>
+        <source>not written</source>
+        <translation>未写入</translation>
+    </message>
+    <message>
+        <source> Not written: the values shown have not reached the chip.</source>
+        <translation> 未写入：显示的值尚未写入芯片。</translation>
     </message>
 </context>
 <context>
@@ -1611,6 +1929,21 @@ A bit clicked, or a value typed and left: kept on the page as the register&apos;
     </message>
 </context>
 <context>
+    <name>TextFileReader</name>
+    <message>
+        <source>larger than %1</source>
+        <translation>大于 %1</translation>
+    </message>
+    <message>
+        <source>line %1 is longer than %2</source>
+        <translation>第 %1 行超过 %2</translation>
+    </message>
+    <message>
+        <source>line %1 holds a NUL byte: not a text file</source>
+        <translation>第 %1 行含有 NUL 字节：不是文本文件</translation>
+    </message>
+</context>
+<context>
     <name>TraceControl</name>
     <message>
         <source>Trace</source>
@@ -1639,6 +1972,21 @@ A bit clicked, or a value typed and left: kept on the page as the register&apos;
     <message>
         <source>Trace: %1</source>
         <translation>跟踪：%1</translation>
+    </message>
+</context>
+<context>
+    <name>TraceRecorder</name>
+    <message>
+        <source>A trace is already being recorded into %1.</source>
+        <translation>已在向 %1 记录跟踪。</translation>
+    </message>
+    <message>
+        <source>Another trace is already being recorded.</source>
+        <translation>已有另一个跟踪正在记录。</translation>
+    </message>
+    <message>
+        <source>Trace stopped: %1</source>
+        <translation>跟踪已停止：%1</translation>
     </message>
 </context>
 <context>
