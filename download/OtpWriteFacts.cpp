@@ -69,16 +69,17 @@ QString OtpWriteFacts::question() const
 QString OtpWriteFacts::blankText() const
 {
     switch (blankState) {
-    case Blank::Yes: return "yes (all 0xFF)";
-    case Blank::No: return "no, it was written before";
+    case Blank::Yes: return QCoreApplication::translate("OtpWriteFacts", "yes (all 0xFF)");
+    case Blank::No: return QCoreApplication::translate("OtpWriteFacts", "no, it was written before");
     case Blank::Unknown: break;
     }
-    return QString("unknown (%1)").arg(blankReason);
+    return QCoreApplication::translate("OtpWriteFacts", "unknown (%1)").arg(blankReason);
 }
 
 QString OtpWriteFacts::details() const
 {
     // One pass: a '%' in the image's path stays as it is.
-    return QString("%1\nSize: %2 bytes\nCRC-32/MPEG-2: %3 (%4)\nChip reads blank: %5")
+    return QCoreApplication::translate("OtpWriteFacts",
+                                       "%1\nSize: %2 bytes\nCRC-32/MPEG-2: %3 (%4)\nChip reads blank: %5")
         .arg(subject, QString::number(byteCount), hex(crcValue, 8), crcCoverage, blankText());
 }

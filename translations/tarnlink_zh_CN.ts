@@ -381,7 +381,7 @@
     </message>
     <message>
         <source>%1 needs %2; the link in use is %3.</source>
-        <translation>%1 需要%2；当前使用的是%3。</translation>
+        <translation>%1 需要 %2；当前使用的是 %3。</translation>
     </message>
     <message>
         <source> Nothing was sent.</source>
@@ -502,6 +502,28 @@ Build:%3<byte value="xd"/>
     <message>
         <source>Value: %1 at OTP address %2</source>
         <translation>值：%1，OTP 地址 %2</translation>
+    </message>
+    <message>
+        <source>yes (all 0xFF)</source>
+        <translation>是（全部为 0xFF）</translation>
+    </message>
+    <message>
+        <source>no, it was written before</source>
+        <translation>否，之前已写入过</translation>
+    </message>
+    <message>
+        <source>unknown (%1)</source>
+        <translation>未知（%1）</translation>
+    </message>
+    <message>
+        <source>%1
+Size: %2 bytes
+CRC-32/MPEG-2: %3 (%4)
+Chip reads blank: %5</source>
+        <translation>%1
+大小：%2 字节
+CRC-32/MPEG-2：%3（%4）
+芯片读出为空白：%5</translation>
     </message>
 </context>
 <context>

@@ -78,7 +78,7 @@ const ShownBox ShownBoxes[] = {
     {"exit question", "warning", "Sure to exit?", "警告", "确定退出？"},
     {"about", "Tool Info", "Version:", "工具信息", "版本："},
     {"wrong password", "warning", "wrong password!", "警告", "密码错误！"},
-    {"RF page refusal", "LM_RF", "Update needs the USB link (Port > USB)", "LM_RF", "更新 需要USB 连接（端口 > USB）"},
+    {"RF page refusal", "LM_RF", "Update needs the USB link (Port > USB)", "LM_RF", "更新 需要 USB 连接（端口 > USB）"},
 };
 } // namespace
 
