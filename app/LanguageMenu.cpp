@@ -22,8 +22,7 @@ const LanguageEntry Entries[] = {
 } // namespace
 
 LanguageMenu::LanguageMenu(const QString &savedChoice, QWidget *window)
-    : QObject(window), window(window), translation(new AppTranslation({QStringLiteral("tarnlink")}, this)),
-      chosenCode(savedChoice)
+    : QObject(window), window(window), translation(new AppTranslation({QStringLiteral("tarnlink")}, this))
 {
     translation->apply(AppTranslation::choose(savedChoice));
 }
@@ -34,7 +33,7 @@ void LanguageMenu::addTo(QMenuBar *menuBar)
 {
     QMenu *menu = menuBar->addMenu(tr("&Language"));
     menu->setObjectName(QStringLiteral("menuLanguage"));
-    group = new QActionGroup(menu);
+    auto *group = new QActionGroup(menu);
     group->setExclusive(true);
     for (const LanguageEntry &entry : Entries) {
         QAction *action = menu->addAction(QString::fromUtf8(entry.name));
@@ -49,10 +48,8 @@ void LanguageMenu::addTo(QMenuBar *menuBar)
 
 void LanguageMenu::choose(const QString &code)
 {
-    const QString before = chosenCode.isEmpty() ? AppTranslation::code(translation->language()) : chosenCode;
-    chosenCode = code;
     emit languageChosen(code);
-    if (code != before)
+    if (AppTranslation::choose(code) != translation->language())
         QMessageBox::information(window, tr("Language"),
                                  tr("The new language applies when Tarnlink starts next time."));
 }

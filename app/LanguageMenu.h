@@ -6,7 +6,6 @@
 #include <QString>
 
 class AppTranslation;
-class QActionGroup;
 class QMenuBar;
 class QWidget;
 
@@ -19,12 +18,11 @@ class LanguageMenu : public QObject
 
 public:
     // savedChoice: the settings' language code, empty when never chosen.
+    // Installs the language at once: make it before any text of the window.
     LanguageMenu(const QString &savedChoice, QWidget *window);
     ~LanguageMenu() override;
 
     void addTo(QMenuBar *menuBar);
-    // The language code to save: the one chosen, or the saved one.
-    QString choice() const { return chosenCode; }
 
 signals:
     void languageChosen(const QString &code);
@@ -34,8 +32,6 @@ private:
 
     QWidget *window;
     AppTranslation *translation;
-    QActionGroup *group = nullptr;
-    QString chosenCode;
 };
 
 #endif // LANGUAGEMENU_H

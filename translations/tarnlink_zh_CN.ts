@@ -45,6 +45,17 @@
     </message>
 </context>
 <context>
+    <name>DemoMain</name>
+    <message>
+        <source> [simulated adapters]</source>
+        <translation> [模拟适配器]</translation>
+    </message>
+    <message>
+        <source>Simulated serial target of the demo: %1</source>
+        <translation>演示程序的模拟串口目标：%1</translation>
+    </message>
+</context>
+<context>
     <name>DownloadChecks</name>
     <message>
         <source>Set download mode failed.</source>

@@ -12,6 +12,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +21,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <functional>
@@ -96,6 +99,7 @@ private slots:
     void chineseMessageBoxes_data();
     void chineseMessageBoxes();
     void choosingEnglishRestoresEnglishAtNextStart();
+    void cjkFontCoversEveryTranslation();
 
 private:
     void makeWindow();
@@ -262,6 +266,37 @@ void TestMainWindowLanguage::choosingEnglishRestoresEnglishAtNextStart()
     window->findChild<QAction *>("actionLanguageEnglish")->trigger();
     QCoreApplication::processEvents();
     QVERIFY(boxes.texts.isEmpty());
+}
+
+void TestMainWindowLanguage::cjkFontCoversEveryTranslation()
+{
+    // The font of Debian's fonts-wqy-microhei, which the register pages use
+    // for Chinese register names too.
+    const QString family = QStringLiteral("WenQuanYi Micro Hei");
+    QVERIFY2(QFontDatabase().families().contains(family), "fonts-wqy-microhei is not installed");
+    QFile catalog(QStringLiteral(TRANSLATIONS_DIR "/tarnlink_zh_CN.ts"));
+    QVERIFY(catalog.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&catalog);
+    QSet<uint> characters;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement() || xml.name() != QLatin1String("translation"))
+            continue;
+        // <byte value="xd"/> stands for a carriage return inside a text.
+        for (uint c : xml.readElementText(QXmlStreamReader::IncludeChildElements).toUcs4()) {
+            if (c > 0x7f)
+                characters.insert(c);
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(characters.size() > 100);
+    const QFontMetrics metrics{QFont(family)};
+    QStringList missing;
+    for (uint c : qAsConst(characters)) {
+        if (!metrics.inFontUcs4(c))
+            missing << QString::fromUcs4(&c, 1);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(' ')));
 }
 
 QTEST_MAIN(TestMainWindowLanguage)
