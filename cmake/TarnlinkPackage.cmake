@@ -27,6 +27,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads the SQLite driver of the job records as a plugin, which the
 # library dependencies found by dpkg-shlibdeps do not name.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5sql5-sqlite")
+# The Chinese window: Qt's own catalog names the standard buttons, and the
+# CJK font shows the texts (both data, which dpkg-shlibdeps cannot see).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qttranslations5-l10n, fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Tarnlink reads and writes the registers of a 2.4 GHz RF transceiver chip,
 runs RF tests on it (channel, output power, continuous transmission and
