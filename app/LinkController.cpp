@@ -8,6 +8,7 @@
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace {
@@ -111,7 +112,7 @@ void LinkController::disconnectLink()
         return;
     if (linkDevice->isOpen())
         linkDevice->close();
-    setState(disconnectedText(), "link closed (Disconnect)");
+    setState(disconnectedText(), QCoreApplication::translate("LinkController", "link closed (Disconnect)"));
 }
 
 void LinkController::setUsbFixedPauses(bool on)
@@ -150,10 +151,11 @@ void LinkController::showWhatAnswered(FirmwareCheck firmwareCheck)
         adapter += ", " + LinkDiagnostics::firmwareText(bridgeFirmware == Firmware::Expected);
 
     // A page's sequence owns the link while it is busy.
-    const QString chip = linkDevice->isBusy() ? QString("chip not read (device busy)")
-                                              : LinkDiagnostics::chipText(diagnostics.readChipId());
+    const QString chip = linkDevice->isBusy()
+                             ? QCoreApplication::translate("LinkController", "chip not read (device busy)")
+                             : LinkDiagnostics::chipText(diagnostics.readChipId());
     // The chip first: when the line is cut short, the adapter's details go.
-    setState(status, QString("%1 via %2").arg(chip, adapter));
+    setState(status, QCoreApplication::translate("LinkController", "%1 via %2").arg(chip, adapter));
 
     if (checkFirmware && bridgeFirmware == Firmware::Other)
         emit firmwareMismatch();
@@ -179,17 +181,18 @@ QString LinkController::uartStatusText(const QString &pattern) const
 QString LinkController::connectedText() const
 {
     if (mode == LinkMode::SerialPort)
-        return uartStatusText("%1 Connected,%2,%3,%4,%5,%6");
+        return uartStatusText(QCoreApplication::translate("LinkController", "%1 Connected,%2,%3,%4,%5,%6"));
     if (mode == LinkMode::UsbAdapter)
-        return QString("Device Connected,Device ID:%1").arg(linkDevice->openedAdapterIndex());
-    return "Device Connected";
+        return QCoreApplication::translate("LinkController", "Device Connected,Device ID:%1")
+            .arg(linkDevice->openedAdapterIndex());
+    return QCoreApplication::translate("LinkController", "Device Connected");
 }
 
 QString LinkController::disconnectedText() const
 {
     if (mode == LinkMode::SerialPort)
-        return uartStatusText("%1 Disconnected,%2,%3,%4,%5,%6");
-    return "Device Disconnected";
+        return uartStatusText(QCoreApplication::translate("LinkController", "%1 Disconnected,%2,%3,%4,%5,%6"));
+    return QCoreApplication::translate("LinkController", "Device Disconnected");
 }
 
 void LinkController::dropDevice()

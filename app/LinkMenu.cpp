@@ -7,6 +7,7 @@
 
 #include "rftest/RF_Test.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 LinkMenu::LinkMenu(Ui::MainWindow &ui, LinkController *links, QUartConfig *uartConfig, QSettings *settings,
@@ -27,10 +28,10 @@ namespace {
 QString modeText(LinkMode mode)
 {
     switch (mode) {
-    case LinkMode::UsbAdapter: return "USB MODE";
-    case LinkMode::SerialPort: return "UART MODE";
+    case LinkMode::UsbAdapter: return QCoreApplication::translate("LinkMenu", "USB MODE");
+    case LinkMode::SerialPort: return QCoreApplication::translate("LinkMenu", "UART MODE");
     case LinkMode::SpiBridge:
-    default: return "SPI MODE";
+    default: return QCoreApplication::translate("LinkMenu", "SPI MODE");
     }
 }
 } // namespace
@@ -47,10 +48,12 @@ bool LinkMenu::refuseWhileBusy()
 {
     if (!links->isBusy())
         return false;
-    QMessageBox box(QMessageBox::Warning, "warning", "Device busy,Please wait.", QMessageBox::Ok, window);
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("LinkMenu", "warning"),
+                    QCoreApplication::translate("LinkMenu", "Device busy,Please wait."), QMessageBox::Ok, window);
     // That test never ends by itself: waiting would not help.
     if (rfPage->continuousTestRunning())
-        box.setInformativeText("The continuous RF test is running; stop it first (Stop on the RF_TEST page).");
+        box.setInformativeText(QCoreApplication::translate(
+            "LinkMenu", "The continuous RF test is running; stop it first (Stop on the RF_TEST page)."));
     box.exec();
     return true;
 }
@@ -95,7 +98,8 @@ void LinkMenu::reconnect()
     if (refuseWhileBusy() || links->reconnect())
         return;
     // The link is closed now, whatever it was before: say so, and why.
-    QMessageBox box(QMessageBox::Warning, "warning", "Connect device fail.", QMessageBox::Ok, window);
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("LinkMenu", "warning"),
+                    QCoreApplication::translate("LinkMenu", "Connect device fail."), QMessageBox::Ok, window);
     box.setInformativeText(links->linkInfo());
     box.exec();
 }

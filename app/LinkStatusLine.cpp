@@ -5,6 +5,7 @@
 
 #include "link/LinkDiagnostics.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -20,7 +21,7 @@ LinkStatusLine::LinkStatusLine(QStatusBar *bar)
     font.setPointSize(10);
     font.setBold(true);
 
-    modeLabel = new QLabel("SPI MODE", bar);
+    modeLabel = new QLabel(QCoreApplication::translate("LinkMenu", "SPI MODE"), bar);
     modeLabel->setObjectName("modeLabel");
     modeLabel->setFont(font);
     QPalette modePalette = modeLabel->palette();

@@ -3,6 +3,7 @@
 #include "ui_MainWindow.h"
 
 #include "AppLog.h"
+#include "LanguageMenu.h"
 #include "LinkController.h"
 #include "LinkMenu.h"
 #include "LinkStatusLine.h"
@@ -19,6 +20,7 @@
 
 #include "link/QHID_Basic_Class.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -37,8 +39,11 @@ const char *const AppBuild = "202207015";
 MainWindow::MainWindow(QWidget *parent) : MainWindow(settingsFilePath(), parent)
 {}
 
-MainWindow::MainWindow(const QString &settingsPath, QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
+MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
+    : QMainWindow(parent), ui(new Ui::MainWindow), settings(new QSettings(settingsPath, QSettings::IniFormat))
 {
+    // The language is installed before any text is made.
+    languageMenu = new LanguageMenu(MainWindowSettings::storedLanguage(*settings), this);
     ui->setupUi(this);
     uartConfig = new QUartConfig();
     uartConfig->hide();
@@ -57,7 +62,6 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent) : QMainWind
     rfPage = new RF_Test(currentDevice(), this);
     downloadPage = new QHID_Download(currentDevice(), this);
 
-    settings = new QSettings(settingsPath, QSettings::IniFormat);
     loadSettings(settings);
 
     setWindowTitle(QString("%1_%2").arg(AppName, AppVersion));
@@ -70,6 +74,9 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent) : QMainWind
 
     statusLine = std::make_unique<LinkStatusLine>(ui->statusbar);
     traceControl = new TraceControl(this, ui->menuPort_P, statusBar());
+    languageMenu->addTo(menuBar());
+    connect(languageMenu, &LanguageMenu::languageChosen, this,
+            [this](const QString &code) { windowSettings.language = code; });
 
     ui->actionSPI_S->setChecked(true);
     pages->followLinkMode(LinkMode::SpiBridge);
@@ -170,7 +177,7 @@ void MainWindow::applyFullFeature(bool full)
     pages->offerAll(full);
     ui->actionUSB_U->setEnabled(full);
     ui->actionUART_A->setEnabled(full);
-    const QString fullFeatureTip = "Needs Full Feature (File > Full Feature).";
+    const QString fullFeatureTip = tr("Needs Full Feature (File > Full Feature).");
     setTipWhenDisabled(ui->actionUSB_U, fullFeatureTip);
     setTipWhenDisabled(ui->actionUART_A, fullFeatureTip);
 }
@@ -195,7 +202,7 @@ void MainWindow::showLinkState()
 
 void MainWindow::warnFirmware()
 {
-    QMessageBox::warning(this, "warning", "SPI FW vesion error.");
+    QMessageBox::warning(this, tr("warning"), tr("SPI FW vesion error."));
 }
 
 void MainWindow::handDeviceToPages(QHID_Basic_Class *device)
@@ -217,15 +224,16 @@ void MainWindow::handDeviceToPages(QHID_Basic_Class *device)
 
 void MainWindow::on_actionExit_triggered()
 {
-    const auto answer = QMessageBox::question(this, "warning", "Sure to exit?", QMessageBox::Yes | QMessageBox::Cancel);
+    const auto answer =
+        QMessageBox::question(this, tr("warning"), tr("Sure to exit?"), QMessageBox::Yes | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes)
         close();
 }
 
 void MainWindow::on_actionAbout_triggered()
 {
-    const QString text = QString("%1\r\nVersion:%2\r\nBuild:%3\r\n").arg(AppName, AppVersion, AppBuild);
-    QMessageBox::information(this, "Tool Info", text, QMessageBox::Ok);
+    const QString text = tr("%1\r\nVersion:%2\r\nBuild:%3\r\n").arg(AppName, AppVersion, AppBuild);
+    QMessageBox::information(this, tr("Tool Info"), text, QMessageBox::Ok);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -17,6 +17,7 @@ class QHID_Download;
 class QTabWidgetPlus;
 class RF_Test;
 class LinkStatusLine;
+class LanguageMenu;
 class LinkMenu;
 class PageSwitcher;
 class QSettings;
@@ -93,6 +94,7 @@ private:
     QHID_Download *downloadPage = nullptr;
     PageSwitcher *pages = nullptr;
     LinkMenu *linkMenu = nullptr;
+    LanguageMenu *languageMenu = nullptr;
 };
 
 #endif // MAINWINDOW_H

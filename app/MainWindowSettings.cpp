@@ -11,6 +11,7 @@ const char *const MainSettingGroup = "MAIN_SETTING";
 const char *const FullFeatureKey = "full feature";
 const char *const AccessPasswordKey = "access password";
 const char *const UsbFixedPausesKey = "usb fixed pauses";
+const char *const LanguageKey = "language";
 } // namespace
 
 MainWindowSettings::MainWindowSettings() : passwordDigest(AccessPassword::defaultDigest())
@@ -29,6 +30,7 @@ void MainWindowSettings::load(QSettings &store)
             qCWarning(lcApp, "unusable access password digest in the settings; the default password applies");
     }
     usbFixedPauses = store.value(UsbFixedPausesKey, false).toBool();
+    language = store.value(LanguageKey).toString();
     store.endGroup();
 }
 
@@ -38,5 +40,12 @@ void MainWindowSettings::save(QSettings &store) const
     store.setValue(FullFeatureKey, fullFeature);
     store.setValue(AccessPasswordKey, passwordDigest);
     store.setValue(UsbFixedPausesKey, usbFixedPauses);
+    if (!language.isEmpty())
+        store.setValue(LanguageKey, language);
     store.endGroup();
+}
+
+QString MainWindowSettings::storedLanguage(QSettings &store)
+{
+    return store.value(QStringLiteral("%1/%2").arg(MainSettingGroup, LanguageKey)).toString();
 }

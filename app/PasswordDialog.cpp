@@ -24,7 +24,7 @@ void PasswordDialog::on_toolButton_ok_clicked()
         accept();
         return;
     }
-    QMessageBox::warning(this, "warning", "wrong password!");
+    QMessageBox::warning(this, tr("warning"), tr("wrong password!"));
     ui->lineEdit_password->clear();
     ui->lineEdit_password->setFocus();
 }

@@ -4,6 +4,7 @@
 #include "AppLog.h"
 #include "trace/TraceRecorder.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
@@ -18,10 +19,11 @@ TraceControl::TraceControl(QWidget *window, QMenu *menu, QStatusBar *statusBar)
     : QObject(window), window(window), traceRecorder(new TraceRecorder(this))
 {
     menu->addSeparator();
-    action = menu->addAction("Trace");
+    action = menu->addAction(QCoreApplication::translate("TraceControl", "Trace"));
     action->setObjectName("actionTrace");
     action->setCheckable(true);
-    action->setStatusTip("Record what crosses the link into a capture file (pcap) for Wireshark");
+    action->setStatusTip(QCoreApplication::translate(
+        "TraceControl", "Record what crosses the link into a capture file (pcap) for Wireshark"));
     connect(action, &QAction::triggered, this, &TraceControl::toggle);
 
     label = new QLabel(window);
@@ -61,7 +63,9 @@ void TraceControl::toggle()
     if (traceRecorder->isRecording()) {
         traceRecorder->stop();
         if (!traceRecorder->lastError().isEmpty())
-            QMessageBox::warning(window, "warning", QString("Trace not saved: %1").arg(traceRecorder->lastError()));
+            QMessageBox::warning(
+                window, QCoreApplication::translate("TraceControl", "warning"),
+                QCoreApplication::translate("TraceControl", "Trace not saved: %1").arg(traceRecorder->lastError()));
     } else
         start();
     showState(traceRecorder->isRecording());
@@ -75,13 +79,16 @@ void TraceControl::start()
     lastFolder = QFileInfo(path).absolutePath();
     QString error;
     if (!traceRecorder->start(path, medium, &error))
-        QMessageBox::warning(window, "warning", QString("Trace not started: %1").arg(error));
+        QMessageBox::warning(window, QCoreApplication::translate("TraceControl", "warning"),
+                             QCoreApplication::translate("TraceControl", "Trace not started: %1").arg(error));
 }
 
 QString TraceControl::chooseFile()
 {
     const QString suggested = QString("tarnlink-%1.pcap").arg(QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss"));
-    QFileDialog dialog(window, "Trace", QDir(lastFolder).filePath(suggested), "Capture files (*.pcap)");
+    QFileDialog dialog(window, QCoreApplication::translate("TraceControl", "Trace"),
+                       QDir(lastFolder).filePath(suggested),
+                       QCoreApplication::translate("TraceControl", "Capture files (*.pcap)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("pcap");
     dialog.setObjectName("traceFileDialog");
@@ -95,7 +102,7 @@ void TraceControl::showState(bool recording)
     action->setChecked(recording);
     if (recording) {
         const QString path = traceRecorder->filePath();
-        label->setText(QString("Trace: %1").arg(QFileInfo(path).fileName()));
+        label->setText(QCoreApplication::translate("TraceControl", "Trace: %1").arg(QFileInfo(path).fileName()));
         label->setToolTip(path);
     }
     label->setVisible(recording);
@@ -104,5 +111,5 @@ void TraceControl::showState(bool recording)
 void TraceControl::reportFailure(const QString &message)
 {
     showState(false);
-    QMessageBox::warning(window, "warning", message);
+    QMessageBox::warning(window, QCoreApplication::translate("TraceControl", "warning"), message);
 }

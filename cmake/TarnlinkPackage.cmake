@@ -28,6 +28,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # shared server) as plugins, which the library dependencies found by
 # dpkg-shlibdeps do not name.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5sql5-sqlite, libqt5sql5-psql")
+# The Chinese window: Qt's own catalog names the standard buttons, and the
+# CJK font shows the texts (both data, which dpkg-shlibdeps cannot see).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qttranslations5-l10n, fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Tarnlink reads and writes the registers of a 2.4 GHz RF transceiver chip,
 runs RF tests on it (channel, output power, continuous transmission and

@@ -4,6 +4,7 @@
 #include "link/LinkRequirement.h"
 #include "link/QHID_Basic_Class.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 using namespace SpiBridgeProtocol;
@@ -42,12 +43,12 @@ QString DownloadChecks::readCrcCheck(CrcStatus *result)
     if (!refused.isEmpty())
         return refused;
     if (!device->setWorkMode(1))
-        return "Set download mode failed.";
+        return QCoreApplication::translate("DownloadChecks", "Set download mode failed.");
     if (!requestAndRead(CrcRequest, StatusReg, &result->status))
-        return "Read CRC status failed.";
+        return QCoreApplication::translate("DownloadChecks", "Read CRC status failed.");
     result->statusRead = true;
     if (!requestAndRead(CrcRequest, AllValueReg, &result->flags))
-        return "Read CRC all value failed.";
+        return QCoreApplication::translate("DownloadChecks", "Read CRC all value failed.");
     return QString();
 }
 
@@ -57,10 +58,10 @@ QString DownloadChecks::readMbistCheck(uint8_t *status)
     if (!refused.isEmpty())
         return refused;
     if (!device->setWorkMode(1))
-        return "Set download mode failed.";
+        return QCoreApplication::translate("DownloadChecks", "Set download mode failed.");
     const uint8_t mode = MbistModeValue;
     if (!device->writeBridgeReg(WorkModeReg, &mode) || !requestAndRead(MbistRequest, StatusReg, status))
-        return "Read Mbist status failed.";
+        return QCoreApplication::translate("DownloadChecks", "Read Mbist status failed.");
     return QString();
 }
 
@@ -71,7 +72,7 @@ QString DownloadChecks::readOtpBlank(bool *blank)
         return refused;
     uint8_t flags = 0;
     if (!requestAndRead(CrcRequest, AllValueReg, &flags))
-        return "Read CRC all value failed.";
+        return QCoreApplication::translate("DownloadChecks", "Read CRC all value failed.");
     *blank = (flags & AllValueMask) == AllValueBlank;
     return QString();
 }
@@ -87,7 +88,9 @@ QString DownloadChecks::writeRegister(uint32_t address, uint32_t value)
     if (!refused.isEmpty())
         return refused;
     const uint8_t byte = uint8_t(value);
-    return device->writeBridgeReg(uint8_t(address), &byte) ? QString() : "Write fail.";
+    return device->writeBridgeReg(uint8_t(address), &byte)
+               ? QString()
+               : QCoreApplication::translate("DownloadChecks", "Write fail.");
 }
 
 QString DownloadChecks::readRegister(uint32_t address, uint8_t *value)
@@ -95,7 +98,8 @@ QString DownloadChecks::readRegister(uint32_t address, uint8_t *value)
     const QString refused = refusalOffBridge(RegReadName);
     if (!refused.isEmpty())
         return refused;
-    return device->readBridgeReg(uint8_t(address), value) ? QString() : "Read fail.";
+    return device->readBridgeReg(uint8_t(address), value) ? QString()
+                                                          : QCoreApplication::translate("DownloadChecks", "Read fail.");
 }
 
 QString DownloadChecks::writeOtpWord(uint32_t address, uint32_t value)
@@ -104,7 +108,7 @@ QString DownloadChecks::writeOtpWord(uint32_t address, uint32_t value)
     if (!refused.isEmpty())
         return refused;
     if (!device->setWorkMode(1))
-        return "Set download mode fail.";
+        return QCoreApplication::translate("DownloadChecks", "Set download mode fail.");
     const uint8_t key1 = OtpKey1;
     if (!device->writeBridgeReg(OtpKeyReg1, &key1))
         return "write status register(0xA5) fail";
@@ -112,7 +116,8 @@ QString DownloadChecks::writeOtpWord(uint32_t address, uint32_t value)
     if (!device->writeBridgeReg(OtpKeyReg2, &key2))
         return "write status register(0xC3) fail";
     const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
-    return device->writeBlock(address, bytes, 4) ? QString() : "Write fail.";
+    return device->writeBlock(address, bytes, 4) ? QString()
+                                                 : QCoreApplication::translate("DownloadChecks", "Write fail.");
 }
 
 QString DownloadChecks::readOtpByte(uint32_t address, uint8_t *value)
@@ -121,8 +126,9 @@ QString DownloadChecks::readOtpByte(uint32_t address, uint8_t *value)
     if (!refused.isEmpty())
         return refused;
     if (!device->setWorkMode(1))
-        return "Set download mode fail.";
-    return device->readBlock(address, value, 1) ? QString() : "Read fail.";
+        return QCoreApplication::translate("DownloadChecks", "Set download mode fail.");
+    return device->readBlock(address, value, 1) ? QString()
+                                                : QCoreApplication::translate("DownloadChecks", "Read fail.");
 }
 
 QString DownloadChecks::allValueText(uint8_t flags)

@@ -19,13 +19,13 @@ class DownloadChecks
 {
 public:
     // Names the refusals give the operations.
-    static constexpr const char *CrcCheckName = "The CRC check";
-    static constexpr const char *MbistCheckName = "The Mbist check";
-    static constexpr const char *OtpBlankCheckName = "The OTP blank check";
-    static constexpr const char *RegWriteName = "REG Write";
-    static constexpr const char *RegReadName = "REG Read";
-    static constexpr const char *OtpWriteName = "OTP Write";
-    static constexpr const char *OtpReadName = "OTP Read";
+    static constexpr const char *CrcCheckName = QT_TRANSLATE_NOOP("LinkRequirement", "The CRC check");
+    static constexpr const char *MbistCheckName = QT_TRANSLATE_NOOP("LinkRequirement", "The Mbist check");
+    static constexpr const char *OtpBlankCheckName = QT_TRANSLATE_NOOP("LinkRequirement", "The OTP blank check");
+    static constexpr const char *RegWriteName = QT_TRANSLATE_NOOP("LinkRequirement", "REG Write");
+    static constexpr const char *RegReadName = QT_TRANSLATE_NOOP("LinkRequirement", "REG Read");
+    static constexpr const char *OtpWriteName = QT_TRANSLATE_NOOP("LinkRequirement", "OTP Write");
+    static constexpr const char *OtpReadName = QT_TRANSLATE_NOOP("LinkRequirement", "OTP Read");
 
     explicit DownloadChecks(QHID_Basic_Class *device);
 

@@ -3,6 +3,7 @@
 
 #include "DownloadLog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -149,13 +150,14 @@ QString DownloadStaging::detailText(Result result) const
 {
     switch (result) {
     case Staged: return QString();
-    case ImageMissing: return "Image file not exists.";
-    case ImageUnreadable: return "Image file can not read.";
-    case ImageCannotOpen: return "Image file can not open.";
-    case ImageTooLarge: return QString("Image file larger than %1 bytes.").arg(sizeLimit);
-    case TempOpenFailed: return "Temp file open error.";
-    case TempWriteFailed: return "Create temp file fail.";
-    case CopyFailed: return "Image file copy to temp path fail.";
+    case ImageMissing: return QCoreApplication::translate("DownloadStaging", "Image file not exists.");
+    case ImageUnreadable: return QCoreApplication::translate("DownloadStaging", "Image file can not read.");
+    case ImageCannotOpen: return QCoreApplication::translate("DownloadStaging", "Image file can not open.");
+    case ImageTooLarge:
+        return QCoreApplication::translate("DownloadStaging", "Image file larger than %1 bytes.").arg(sizeLimit);
+    case TempOpenFailed: return QCoreApplication::translate("DownloadStaging", "Temp file open error.");
+    case TempWriteFailed: return QCoreApplication::translate("DownloadStaging", "Create temp file fail.");
+    case CopyFailed: return QCoreApplication::translate("DownloadStaging", "Image file copy to temp path fail.");
     }
     return QString();
 }

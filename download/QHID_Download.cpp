@@ -12,6 +12,7 @@
 #include "link/LinkRequirement.h"
 #include "link/QHID_Basic_Class.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -33,11 +34,12 @@ const char *const FileFilter = "Binary Files(*.bin)";
 const char *const RunningStyle = "QProgressBar{text-align: right}";
 const char *const FailedStyle =
     "QProgressBar{background:white;} QProgressBar::chunk{background:red} QProgressBar{text-align: right}";
-const char *const NotConnectedText = "Device not connected,Please check.";
-const char *const BusyText = "Device busy,Please wait.";
-const char *const OtpDownloadName = "The OTP download";
-const char *const FlashDownloadName = "The flash download";
-const char *const PageName = "The DOWNLOAD page";
+const char *const NotConnectedText = QT_TRANSLATE_NOOP("QHID_Download", "Device not connected,Please check.");
+const char *const BusyText = QT_TRANSLATE_NOOP("QHID_Download", "Device busy,Please wait.");
+// Subjects of the link refusal, translated where it is made.
+const char *const OtpDownloadName = QT_TRANSLATE_NOOP("LinkRequirement", "The OTP download");
+const char *const FlashDownloadName = QT_TRANSLATE_NOOP("LinkRequirement", "The flash download");
+const char *const PageName = QT_TRANSLATE_NOOP("LinkRequirement", "The DOWNLOAD page");
 
 void setValidatedText(QLineEdit *edit, const char *pattern, const char *text)
 {
@@ -71,8 +73,8 @@ void QHID_Download::initWidgets()
     // The REG row reaches the bridge adapter's own registers; the same
     // address on a register page is another register, in the chip.
     const QString bridgeSpace =
-        QStringLiteral("REG: a register of the SPI bridge adapter itself (work mode, CRC, MBIST and OTP status),\n"
-                       "not the target chip's register of the same address (REG_ASST pages show those).");
+        tr("REG: a register of the SPI bridge adapter itself (work mode, CRC, MBIST and OTP status),\n"
+           "not the target chip's register of the same address (REG_ASST pages show those).");
     for (QWidget *widget :
          {static_cast<QWidget *>(ui->label_debug_reg), static_cast<QWidget *>(ui->lineEdit_debug_regAddr),
           static_cast<QWidget *>(ui->lineEdit_debug_regVal), static_cast<QWidget *>(ui->pushButton_debug_regWrite),
@@ -101,7 +103,7 @@ void QHID_Download::makeResultBoxesReadOnly()
                            ui->checkBox_mbistPass, ui->checkBox_mbistFail}) {
         box->setAttribute(Qt::WA_TransparentForMouseEvents);
         box->setFocusPolicy(Qt::NoFocus);
-        box->setToolTip("Result of the last check (not a setting)");
+        box->setToolTip(tr("Result of the last check (not a setting)"));
     }
 }
 
@@ -116,7 +118,7 @@ void QHID_Download::showLinkNotice()
     const LinkRequirement requirement = DownloadChecks::linkRequirement(PageName);
     const bool fits = !device || requirement.isMetBy(device);
     ui->label_linkNeeded->setText(
-        fits ? QString() : requirement.unmetText(device) + " Its download, checks and debug accesses are refused.");
+        fits ? QString() : requirement.unmetText(device) + tr(" Its download, checks and debug accesses are refused."));
     ui->label_linkNeeded->setVisible(!fits);
 }
 
@@ -176,7 +178,7 @@ void QHID_Download::debugLog(const QString &text)
 void QHID_Download::refuse(const char *tag, const QString &text)
 {
     noteLog(tag, text);
-    QMessageBox::warning(this, "warning", text, QMessageBox::Ok);
+    QMessageBox::warning(this, tr("warning"), text, QMessageBox::Ok);
 }
 
 bool QHID_Download::mayUseDevice(const QString &operation, const char *tag, bool checkChip)
@@ -187,11 +189,11 @@ bool QHID_Download::mayUseDevice(const QString &operation, const char *tag, bool
         return false;
     }
     if (!device || !device->isOpen()) {
-        refuse(tag, NotConnectedText);
+        refuse(tag, tr(NotConnectedText));
         return false;
     }
     if (device->isBusy()) {
-        refuse(tag, BusyText);
+        refuse(tag, tr(BusyText));
         return false;
     }
     if (checkChip) {
@@ -208,7 +210,7 @@ bool QHID_Download::confirmOtpWrite(const OtpWriteFacts &facts)
 {
     QMessageBox box(QMessageBox::Warning, "warning", facts.question(), QMessageBox::Yes | QMessageBox::Cancel, this);
     box.setObjectName("otpConfirmBox");
-    box.button(QMessageBox::Yes)->setText("Write OTP");
+    box.button(QMessageBox::Yes)->setText(tr("Write OTP"));
     box.setDefaultButton(QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);
     box.setInformativeText(facts.details());
@@ -234,7 +236,7 @@ QString QHID_Download::hexByte(uint8_t value)
 void QHID_Download::on_QPushButton_downFileSelect_clicked()
 {
     const QString folder = QFileInfo(ui->QLineEdit_downFile->text()).path();
-    const QString path = QFileDialog::getOpenFileName(this, "Open download binary file", folder, FileFilter);
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open download binary file"), folder, FileFilter);
     if (!path.isEmpty())
         ui->QLineEdit_downFile->setText(path);
 }
@@ -242,7 +244,7 @@ void QHID_Download::on_QPushButton_downFileSelect_clicked()
 void QHID_Download::on_QPushButton_dumpFileSelect_clicked()
 {
     const QString folder = QFileInfo(ui->QLineEdit_dumpFile->text()).path();
-    const QString path = QFileDialog::getSaveFileName(this, "Save dump binary file", folder, FileFilter);
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save dump binary file"), folder, FileFilter);
     if (!path.isEmpty())
         ui->QLineEdit_dumpFile->setText(path);
 }
@@ -273,7 +275,7 @@ void QHID_Download::on_pushButton_down_clicked()
     device->setBusy(true);
     if (config.otpDownload && !confirmOtpImage(config.downloadFilePath)) {
         device->setBusy(false);
-        noteLog(JobTag, "OTP download cancelled; nothing was written.");
+        noteLog(JobTag, tr("OTP download cancelled; nothing was written."));
         return;
     }
     jobDevice = device;
@@ -322,15 +324,15 @@ void QHID_Download::createWorker()
 
 void QHID_Download::setTestResult(bool ret, QString msg)
 {
-    QString label = "Download";
+    QString label = tr("Download");
     switch (jobType) {
     case DownloadJob: ui->pushButton_down->setIcon(QIcon(":/image/download2.png")); break;
     case DumpJob:
-        label = "Upload";
+        label = tr("Upload");
         ui->pushButton_dump->setIcon(QIcon(":/image/upload.png"));
         break;
     case EraseJob:
-        label = "Erase";
+        label = tr("Erase");
         ui->pushButton_erase->setIcon(QIcon(":/image/erase.png"));
         break;
     default: break;
@@ -373,7 +375,7 @@ void QHID_Download::on_pushButton_crcCheck_clicked()
         const QString flags = DownloadChecks::allValueText(crc.flags);
         if (!flags.isEmpty())
             debugLog(flags);
-        debugLog("Read CRC status done.");
+        debugLog(tr("Read CRC status done."));
     }
     device->setBusy(false);
 }
@@ -391,7 +393,7 @@ void QHID_Download::on_pushButton_mbistCheck_clicked()
         ui->checkBox_mbistDone->setChecked(status.done());
         ui->checkBox_mbistPass->setChecked(status.passed());
         ui->checkBox_mbistFail->setChecked(status.failed());
-        debugLog("Read Mbist status done.");
+        debugLog(tr("Read Mbist status done."));
     }
     device->setBusy(false);
 }
@@ -404,7 +406,7 @@ void QHID_Download::on_pushButton_debug_regWrite_clicked()
         return;
     device->setBusy(true);
     const QString failure = DownloadChecks(device).writeRegister(uint32_t(address), uint32_t(value));
-    debugLog(failure.isEmpty() ? "Write OK." : failure);
+    debugLog(failure.isEmpty() ? tr("Write OK.") : failure);
     device->setBusy(false);
 }
 
@@ -418,7 +420,7 @@ void QHID_Download::on_pushButton_debug_regRead_clicked()
     const QString failure = DownloadChecks(device).readRegister(uint32_t(address), &value);
     if (failure.isEmpty())
         ui->lineEdit_debug_regVal->setText(hexByte(value));
-    debugLog(failure.isEmpty() ? "Read OK." : failure);
+    debugLog(failure.isEmpty() ? tr("Read OK.") : failure);
     device->setBusy(false);
 }
 
@@ -434,11 +436,11 @@ void QHID_Download::on_pushButton_debug_otpWrite_clicked()
     facts.readBlankState(checks);
     if (!confirmOtpWrite(facts)) {
         device->setBusy(false);
-        noteLog(DebugTag, "OTP Write cancelled; nothing was written.");
+        noteLog(DebugTag, tr("OTP Write cancelled; nothing was written."));
         return;
     }
     const QString failure = checks.writeOtpWord(uint32_t(address), uint32_t(value));
-    debugLog(failure.isEmpty() ? "Write OK." : failure);
+    debugLog(failure.isEmpty() ? tr("Write OK.") : failure);
     device->setBusy(false);
 }
 
@@ -452,6 +454,6 @@ void QHID_Download::on_pushButton_debug_otpRead_clicked()
     const QString failure = DownloadChecks(device).readOtpByte(uint32_t(address), &value);
     if (failure.isEmpty())
         ui->lineEdit_debug_otpVal->setText(hexByte(value));
-    debugLog(failure.isEmpty() ? "Read OK." : failure);
+    debugLog(failure.isEmpty() ? tr("Read OK.") : failure);
     device->setBusy(false);
 }

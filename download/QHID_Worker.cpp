@@ -9,6 +9,7 @@
 #include "link/QHID_SPI_Class.h"
 #include "link/SpiBridgeProtocol.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <algorithm>
@@ -101,46 +102,46 @@ void QHID_Worker::doDownloadWork()
 bool QHID_Worker::runFlashSteps(DownloadStaging &staging)
 {
     QHID_SPI_Class *bridge = bridgeLink();
-    emit message("Check download image file.");
+    emit message(tr("Check download image file."));
     if (!checkDownloadImageFile(config.downloadFilePath, staging, config.blockSize))
-        return fail("check image file fail.");
+        return fail(tr("check image file fail."));
 
     // Read once, here: what goes to the chip is what was staged.
     QByteArray image;
     if (!staging.readStaged(&image))
-        return fail(QString("Open file %1 failed.").arg(staging.path()));
+        return fail(tr("Open file %1 failed.").arg(staging.path()));
     const qint64 stagedLength = image.size();
     if (stagedLength > config.flashSize)
-        return fail("Image file size over flash size.");
+        return fail(tr("Image file size over flash size."));
 
     advanceProgress();
-    emit message("Set VCC&VPP status.");
+    emit message(tr("Set VCC&VPP status."));
     if (!bridge->setPowerState(PowerStateProgram, config.powerCodeA, config.powerCodeB))
-        return fail("set VCC&VPP status fail.");
+        return fail(tr("set VCC&VPP status fail."));
 
     advanceProgress();
-    emit message("Reset target dut.");
+    emit message(tr("Reset target dut."));
     resetDut();
 
     advanceProgress();
-    emit message("Erase target flash.");
+    emit message(tr("Erase target flash."));
     if (!eraseFlash())
-        return fail("erase target flash fail.");
+        return fail(tr("erase target flash fail."));
 
     advanceProgress();
-    emit message("Download flash stand by.");
+    emit message(tr("Download flash stand by."));
     if (!setDownloadStart(uint32_t(stagedLength), config.blockSize, 0))
-        return fail("download stand by fail.");
+        return fail(tr("download stand by fail."));
 
     QThread::msleep(StartToDataMs);
     advanceProgress();
-    emit message("Start download flash...");
+    emit message(tr("Start download flash..."));
     if (!writeFlash(image))
-        return fail("download flash fail.");
+        return fail(tr("download flash fail."));
 
-    emit message("Download flash finished.");
+    emit message(tr("Download flash finished."));
     if (!setDownloadFinish())
-        return fail("download flash finish fail.");
+        return fail(tr("download flash finish fail."));
     return true;
 }
 
@@ -191,7 +192,7 @@ bool QHID_Worker::setDownloadStart(uint32_t length, int32_t blockSize, uint16_t 
     const auto report = downloadStartReport(length, blockSize, word);
     if (device->writeData(report.data(), int32_t(report.size())))
         return true;
-    emit message("write start command fail");
+    emit message(tr("write start command fail"));
     return false;
 }
 
@@ -211,7 +212,7 @@ bool QHID_Worker::writeFlash(const QByteArray &image)
         const int n = std::min(DownloadDataPerReport, length - offset);
         std::copy_n(image.constData() + offset, n, report + 1);
         if (!device->writeData(report, 1 + n)) {
-            emit message(QString("write flash fail @0x%1").arg(uint32_t(offset), 8, 16, QChar('0')));
+            emit message(tr("write flash fail @0x%1").arg(uint32_t(offset), 8, 16, QChar('0')));
             return false;
         }
         emit complete(progressBase + dataProgress(k + 1, blocks));
@@ -226,7 +227,7 @@ bool QHID_Worker::setDownloadFinish()
     uint8_t report[1] = {DownloadFinishReport};
     if (device->transferData(report, sizeof report))
         return true;
-    emit message("write finish command fail");
+    emit message(tr("write finish command fail"));
     return false;
 }
 
@@ -250,48 +251,48 @@ void QHID_Worker::doOTPDownload()
 
 bool QHID_Worker::runOtpSteps(DownloadStaging &staging)
 {
-    emit message("Check SPI FW version...");
+    emit message(tr("Check SPI FW version..."));
     if (!bridgeLink()->checkFirmwareVersion())
-        return fail("check SPI FW version fail.");
-    emit message("Check SPI FW version pass.");
+        return fail(tr("check SPI FW version fail."));
+    emit message(tr("Check SPI FW version pass."));
     ++progressBase;
 
-    emit message("Check chip whether write before...");
+    emit message(tr("Check chip whether write before..."));
     bool blank = false;
     if (!DownloadChecks(device).readOtpBlank(&blank).isEmpty() || !blank) {
         // Never written twice: a programmed chip is only checked.
         if (!device->setWorkMode(1))
-            return fail("switch to download mode fail.");
-        return fail(checkCrc() ? "the chip was written before and CRC check pass."
-                               : "the chip was written before but CRC check failed.");
+            return fail(tr("switch to download mode fail."));
+        return fail(checkCrc() ? tr("the chip was written before and CRC check pass.")
+                               : tr("the chip was written before but CRC check failed."));
     }
-    emit message("Check chip whether write before pass.");
+    emit message(tr("Check chip whether write before pass."));
     ++progressBase;
 
     QByteArray image;
-    emit message("Check download image file...");
+    emit message(tr("Check download image file..."));
     if (!checkDownloadImageFile(config.downloadFilePath, staging, &image))
-        return fail("check image file fail.");
-    emit message("Check download image file pass.");
+        return fail(tr("check image file fail."));
+    emit message(tr("Check download image file pass."));
 
     advanceProgress();
-    emit message("Set OTP operation enable...");
+    emit message(tr("Set OTP operation enable..."));
     if (!OTPoperateEnable())
-        return fail("set OTP operation enable fail.");
-    emit message("Set OTP operation enable OK.");
+        return fail(tr("set OTP operation enable fail."));
+    emit message(tr("Set OTP operation enable OK."));
 
     QThread::msleep(EnableToWordMs);
     advanceProgress();
-    emit message("Start download OTP...");
+    emit message(tr("Start download OTP..."));
     if (!downloadOTP(image))
-        return fail("download OTP fail.");
-    emit message("Download OTP complete.");
+        return fail(tr("download OTP fail."));
+    emit message(tr("Download OTP complete."));
 
     advanceProgress();
-    emit message("Start check CRC...");
+    emit message(tr("Start check CRC..."));
     if (!checkCrc())
-        return fail("check CRC fail.");
-    emit message("Check CRC pass.");
+        return fail(tr("check CRC fail."));
+    emit message(tr("Check CRC pass."));
     progressBase = 100;
     emit complete(100);
     return true;
@@ -309,12 +310,12 @@ bool QHID_Worker::checkDownloadImageFile(const QString &path, DownloadStaging &s
     }
     // Read once, here: what goes to the chip is what was staged.
     if (!staging.readStaged(content)) {
-        emit message("Image file can not open.");
+        emit message(tr("Image file can not open."));
         return false;
     }
     if (OtpImage(*content).overlapsCrcArea()) {
-        emit message(QString("Image has data at or above 0x%1, where the CRC goes.")
-                         .arg(OtpImage::CrcCoverage, 4, 16, QChar('0')));
+        emit message(
+            tr("Image has data at or above 0x%1, where the CRC goes.").arg(OtpImage::CrcCoverage, 4, 16, QChar('0')));
         return false;
     }
     return true;
@@ -327,7 +328,7 @@ bool QHID_Worker::OTPoperateEnable()
         {{WorkModeReg, DownloadModeValue}, {OtpKeyReg1, OtpKey1}, {OtpKeyReg2, OtpKey2}}};
     for (const auto &write : writes) {
         if (!device->writeBridgeReg(write.first, &write.second)) {
-            emit message("write status register fail");
+            emit message(tr("write status register fail"));
             return false;
         }
     }
@@ -347,7 +348,7 @@ bool QHID_Worker::downloadOTP(const QByteArray &content)
         const uint32_t address = image.wordAddress(i);
         const std::array<uint8_t, 4> data = image.wordData(i);
         if (!device->writePageData(uint16_t(address >> 8), uint8_t(address), data.data(), 4)) {
-            emit message(QString("write OTP fail @0x%1,0x%2.").arg(hex6(address >> 8), hex6(address & 0xFF)));
+            emit message(tr("write OTP fail @0x%1,0x%2.").arg(hex6(address >> 8), hex6(address & 0xFF)));
             return false;
         }
         emit complete(progressBase + dataProgress(i + 1, words));
@@ -356,7 +357,7 @@ bool QHID_Worker::downloadOTP(const QByteArray &content)
 
     const std::array<uint8_t, 4> crc = image.crcData();
     if (!device->writePageData(OtpImage::CrcPage, OtpImage::CrcByte, crc.data(), 4)) {
-        emit message(QString("write CRC fail @0x%1,0x%2.").arg(hex6(OtpImage::CrcPage), hex6(OtpImage::CrcByte)));
+        emit message(tr("write CRC fail @0x%1,0x%2.").arg(hex6(OtpImage::CrcPage), hex6(OtpImage::CrcByte)));
         return false;
     }
     if (words > 0)
@@ -369,16 +370,16 @@ bool QHID_Worker::checkCrc()
     emit message("@checkCrc@");
     const uint8_t request = CrcRequest;
     if (!device->writeBridgeReg(StatusReg, &request)) {
-        emit message("write status register fail.");
+        emit message(tr("write status register fail."));
         return false;
     }
     uint8_t status = 0;
     if (!device->readBridgeReg(StatusReg, &status)) {
-        emit message("read status register fail.");
+        emit message(tr("read status register fail."));
         return false;
     }
     if (status & CrcPassBit)
         return true;
-    emit message("check CRC fail.");
+    emit message(tr("check CRC fail."));
     return false;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "TextFileReader.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -58,7 +59,7 @@ bool TextFileReader::adopt(int descriptor, bool owned)
     if (S_ISDIR(info.st_mode))
         return fail(systemReason(EISDIR));
     if (S_ISREG(info.st_mode) && info.st_size > sizeLimit)
-        return fail(QStringLiteral("larger than %1").arg(sizeText(sizeLimit)));
+        return fail(QCoreApplication::translate("TextFileReader", "larger than %1").arg(sizeText(sizeLimit)));
     return true;
 }
 
@@ -70,7 +71,9 @@ std::optional<QByteArray> TextFileReader::readLine()
             const int length = end >= 0 ? end + 1 : buffer.size();
             if (length > lineLimit + 1) {
                 ++lines;
-                fail(QStringLiteral("line %1 is longer than %2").arg(lines).arg(sizeText(lineLimit)));
+                fail(QCoreApplication::translate("TextFileReader", "line %1 is longer than %2")
+                         .arg(lines)
+                         .arg(sizeText(lineLimit)));
                 return std::nullopt;
             }
             const QByteArray line = buffer.left(length);
@@ -79,7 +82,9 @@ std::optional<QByteArray> TextFileReader::readLine()
             return line;
         }
         if (buffer.size() > lineLimit) {
-            fail(QStringLiteral("line %1 is longer than %2").arg(lines + 1).arg(sizeText(lineLimit)));
+            fail(QCoreApplication::translate("TextFileReader", "line %1 is longer than %2")
+                     .arg(lines + 1)
+                     .arg(sizeText(lineLimit)));
             return std::nullopt;
         }
         if (atEnd || failed() || !fill())
@@ -117,11 +122,12 @@ bool TextFileReader::fill()
     if (const void *nul = std::memchr(chunk, '\0', size_t(got))) {
         const QByteArray before(chunk, int(static_cast<const char *>(nul) - chunk));
         const int line = lines + 1 + buffer.count('\n') + before.count('\n');
-        return fail(QStringLiteral("line %1 holds a NUL byte: not a text file").arg(line));
+        return fail(
+            QCoreApplication::translate("TextFileReader", "line %1 holds a NUL byte: not a text file").arg(line));
     }
     consumed += got;
     if (consumed > sizeLimit)
-        return fail(QStringLiteral("larger than %1").arg(sizeText(sizeLimit)));
+        return fail(QCoreApplication::translate("TextFileReader", "larger than %1").arg(sizeText(sizeLimit)));
     buffer.append(chunk, int(got));
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include "HID/HidOsLayer.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -71,18 +72,23 @@ uint16_t LinkDiagnostics::productId() const
 
 QString LinkDiagnostics::hidAdapterName() const
 {
-    return linkKind == LinkMode::UsbAdapter ? QString("USB adapter") : QString("SPI bridge");
+    return linkKind == LinkMode::UsbAdapter ? QCoreApplication::translate("LinkDiagnostics", "USB adapter")
+                                            : QCoreApplication::translate("LinkDiagnostics", "SPI bridge");
 }
 
 QString LinkDiagnostics::adapterText() const
 {
     switch (linkKind) {
-    case LinkMode::SerialPort: return QString("serial port %1").arg(static_cast<QUART_Class &>(device).portName());
+    case LinkMode::SerialPort:
+        return QCoreApplication::translate("LinkDiagnostics", "serial port %1")
+            .arg(static_cast<QUART_Class &>(device).portName());
     case LinkMode::UsbAdapter:
-        return QString("USB adapter %1 #%2").arg(usbId(Vendor, UsbAdapterProduct)).arg(device.openedAdapterIndex());
+        return QCoreApplication::translate("LinkDiagnostics", "USB adapter %1 #%2")
+            .arg(usbId(Vendor, UsbAdapterProduct))
+            .arg(device.openedAdapterIndex());
     case LinkMode::SpiBridge: break;
     }
-    return QString("SPI bridge %1").arg(usbId(Vendor, SpiBridgeProduct));
+    return QCoreApplication::translate("LinkDiagnostics", "SPI bridge %1").arg(usbId(Vendor, SpiBridgeProduct));
 }
 
 ChipAnswer LinkDiagnostics::readChipId()
@@ -104,22 +110,24 @@ ChipAnswer LinkDiagnostics::readChipId()
 QString LinkDiagnostics::chipText(const ChipAnswer &answer)
 {
     if (!answer.answered || answer.id == IdleBusLow || answer.id == IdleBusHigh)
-        return "no chip answer";
+        return QCoreApplication::translate("LinkDiagnostics", "no chip answer");
     const QString id = QString("0x%1").arg(answer.id, 4, 16, QChar('0'));
     if (answer.id >= FirstChipId && answer.id <= LastChipId)
-        return QString("chip %1").arg(id);
-    return QString("unknown chip %1").arg(id);
+        return QCoreApplication::translate("LinkDiagnostics", "chip %1").arg(id);
+    return QCoreApplication::translate("LinkDiagnostics", "unknown chip %1").arg(id);
 }
 
 QString LinkDiagnostics::firmwareText(bool expectedVersion)
 {
-    return expectedVersion ? QString("firmware V2.5.8") : QString("firmware not V2.5.8");
+    return expectedVersion ? QCoreApplication::translate("LinkDiagnostics", "firmware V2.5.8")
+                           : QCoreApplication::translate("LinkDiagnostics", "firmware not V2.5.8");
 }
 
 QString LinkDiagnostics::lookedForText()
 {
-    return QString("Tarnlink looks for: SPI bridge %1 (SPI mode), USB adapter %2 (USB mode), "
-                   "the serial port chosen in UART Config (UART mode).")
+    return QCoreApplication::translate("LinkDiagnostics",
+                                       "Tarnlink looks for: SPI bridge %1 (SPI mode), USB adapter %2 (USB mode), "
+                                       "the serial port chosen in UART Config (UART mode).")
         .arg(usbId(Vendor, SpiBridgeProduct), usbId(Vendor, UsbAdapterProduct));
 }
 
@@ -148,13 +156,15 @@ QString LinkDiagnostics::hidFailureReason() const
             continue;
         const QString node = QString::fromStdString(info.path);
         if (layer.isAccessDenied(info.path))
-            return QString("no permission to open %1: install the udev rule %2 (README, "
-                           "\"Access to the adapters\") and re-plug the adapter")
+            return QCoreApplication::translate("LinkDiagnostics",
+                                               "no permission to open %1: install the udev rule %2 (README, "
+                                               "\"Access to the adapters\") and re-plug the adapter")
                 .arg(node, UdevRuleFile);
         nodes << node;
     }
     if (nodes.isEmpty())
-        return QString("no %1 (%2) found").arg(hidAdapterName(), usbId(Vendor, productId()));
+        return QCoreApplication::translate("LinkDiagnostics", "no %1 (%2) found")
+            .arg(hidAdapterName(), usbId(Vendor, productId()));
     return QString("%1 found at %2 but it could not be opened").arg(hidAdapterName(), nodes.join(", "));
 }
 
@@ -163,20 +173,26 @@ QString LinkDiagnostics::serialFailureReason() const
     auto &serial = static_cast<QUART_Class &>(device);
     const QString name = serial.portName();
     if (name.isEmpty())
-        return "no serial port chosen in UART Config";
+        return QCoreApplication::translate("LinkDiagnostics", "no serial port chosen in UART Config");
     switch (serial.openError()) {
-    case QSerialPort::NoError: return QString("serial port %1 is not open").arg(name);
-    case QSerialPort::DeviceNotFoundError: return QString("serial port %1 not found").arg(name);
+    case QSerialPort::NoError:
+        return QCoreApplication::translate("LinkDiagnostics", "serial port %1 is not open").arg(name);
+    case QSerialPort::DeviceNotFoundError:
+        return QCoreApplication::translate("LinkDiagnostics", "serial port %1 not found").arg(name);
     case QSerialPort::PermissionError: {
         // The port reports both "no rights" and "in use" this way.
         const QFileInfo node(serialPortPath(name));
         if (node.exists() && !(node.isReadable() && node.isWritable()))
-            return QString("no permission to open serial port %1 (the user needs the port's "
-                           "group, e.g. dialout)")
+            return QCoreApplication::translate("LinkDiagnostics",
+                                               "no permission to open serial port %1 (the user needs the port's "
+                                               "group, e.g. dialout)")
                 .arg(name);
-        return QString("serial port %1 is busy: another program has it open").arg(name);
+        return QCoreApplication::translate("LinkDiagnostics", "serial port %1 is busy: another program has it open")
+            .arg(name);
     }
-    default: return QString("serial port %1 could not be opened: %2").arg(name, serial.openErrorText());
+    default:
+        return QCoreApplication::translate("LinkDiagnostics", "serial port %1 could not be opened: %2")
+            .arg(name, serial.openErrorText());
     }
 }
 
@@ -184,6 +200,7 @@ QString LinkDiagnostics::lostLinkReason() const
 {
     if (linkKind != LinkMode::SerialPort && !adapterPresent())
         return QString("%1 unplugged: no %1 (%2) found").arg(hidAdapterName(), usbId(Vendor, productId()));
-    return linkKind == LinkMode::SerialPort ? QString("the serial target did not answer the probe read")
-                                            : QString("the chip did not answer the probe read");
+    return linkKind == LinkMode::SerialPort
+               ? QCoreApplication::translate("LinkDiagnostics", "the serial target did not answer the probe read")
+               : QCoreApplication::translate("LinkDiagnostics", "the chip did not answer the probe read");
 }

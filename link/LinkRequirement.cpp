@@ -3,6 +3,7 @@
 
 #include "QHID_Basic_Class.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -48,19 +49,24 @@ QString LinkRequirement::neededLinksText(Hint hint) const
         if (allows(kind))
             names << linkName(kind);
     }
-    const QString joined = names.join(" or ");
+    const QString joined = names.join(QCoreApplication::translate("LinkRequirement", " or "));
     if (hint == Hint::None)
-        return QString("the %1 link").arg(joined);
-    return QString("the %1 link (Port > %1)").arg(joined);
+        return QCoreApplication::translate("LinkRequirement", "the %1 link").arg(joined);
+    return QCoreApplication::translate("LinkRequirement", "the %1 link (Port > %1)").arg(joined);
 }
 
 QString LinkRequirement::unmetText(QHID_Basic_Class *device, Hint hint) const
 {
-    const QString inUse = device ? QString("the %1 link").arg(linkName(device->linkMode())) : QString("no link");
-    return QString("%1 needs %2; the link in use is %3.").arg(what, neededLinksText(hint), inUse);
+    const QString inUse =
+        device ? QCoreApplication::translate("LinkRequirement", "the %1 link").arg(linkName(device->linkMode()))
+               : QCoreApplication::translate("LinkRequirement", "no link");
+    // The subject is translated here: the pages mark theirs for this context.
+    const QString subject = QCoreApplication::translate("LinkRequirement", what.toUtf8().constData());
+    return QCoreApplication::translate("LinkRequirement", "%1 needs %2; the link in use is %3.")
+        .arg(subject, neededLinksText(hint), inUse);
 }
 
 QString LinkRequirement::refusalText(QHID_Basic_Class *device, Hint hint) const
 {
-    return unmetText(device, hint) + " Nothing was sent.";
+    return unmetText(device, hint) + QCoreApplication::translate("LinkRequirement", " Nothing was sent.");
 }

@@ -5,6 +5,7 @@
 #include "regs/QRegWidget8.h"
 #include "regs/RegDefinitionFile.h"
 
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -37,7 +38,7 @@ QTabBarPlus::QTabBarPlus(QWidget *parent) : QTabBar(parent), addTabButton(new QP
     addTabButton->setFlat(true);
     addTabButton->setIcon(QIcon(QStringLiteral(":/image/add.png")));
     addTabButton->setFocusPolicy(Qt::NoFocus);
-    addTabButton->setToolTip(QStringLiteral("Add Tab"));
+    addTabButton->setToolTip(tr("Add Tab"));
     placeAddButton();
 
     connect(addTabButton, &QPushButton::clicked, this, qOverload<>(&QTabBarPlus::addPushButtonClicked));
@@ -68,8 +69,8 @@ int QTabBarPlus::indexOfPage(QObject *page) const
 void QTabBarPlus::addPushButtonClicked(QString inifile)
 {
     if (inifile.isEmpty()) {
-        inifile = QFileDialog::getOpenFileName(this, QStringLiteral("Open register ini file"), QString(),
-                                               QStringLiteral("register ini file (*.ini)"));
+        inifile = QFileDialog::getOpenFileName(this, tr("Open register ini file"), QString(),
+                                               tr("register ini file (*.ini)"));
         if (inifile.isEmpty())
             return;
     }
@@ -135,9 +136,8 @@ void QTabBarPlus::renameTabText(int index)
     if (index < 0 || index >= count())
         return;
     bool ok = false;
-    const QString text =
-        QInputDialog::getText(this, QStringLiteral("Change Name"), QStringLiteral("Insert New Tab Name"),
-                              QLineEdit::Normal, tabText(index), &ok);
+    const QString text = QInputDialog::getText(this, tr("Change Name"), tr("Insert New Tab Name"), QLineEdit::Normal,
+                                               tabText(index), &ok);
     if (ok && !text.isEmpty())
         setTabText(index, text);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "regs/RegAccess.h"
 
+#include <QCoreApplication>
+
 #include "link/QHID_Basic_Class.h"
 #include "regs/RegsLog.h"
 
@@ -22,11 +24,11 @@ QString RegAccess::messageText(RegAccessResult result)
 {
     switch (result) {
     case RegAccessResult::Ok: return QString();
-    case RegAccessResult::NotConnected: return QStringLiteral("Device not connected.");
-    case RegAccessResult::Busy: return QStringLiteral("Device busy,Please wait.");
-    case RegAccessResult::WorkModeFailed: return QStringLiteral("Set work mode fail.");
-    case RegAccessResult::ReadFailed: return QStringLiteral("Read failed.");
-    case RegAccessResult::WriteFailed: return QStringLiteral("Write failed.");
+    case RegAccessResult::NotConnected: return QCoreApplication::translate("RegAccess", "Device not connected.");
+    case RegAccessResult::Busy: return QCoreApplication::translate("RegAccess", "Device busy,Please wait.");
+    case RegAccessResult::WorkModeFailed: return QCoreApplication::translate("RegAccess", "Set work mode fail.");
+    case RegAccessResult::ReadFailed: return QCoreApplication::translate("RegAccess", "Read failed.");
+    case RegAccessResult::WriteFailed: return QCoreApplication::translate("RegAccess", "Write failed.");
     }
     return QString();
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "regs/RegBank.h"
 
+#include <QCoreApplication>
+
 #include "regs/RegDumpReader.h"
 #include "regs/RegDumpWriter.h"
 #include "regs/RegHex.h"
@@ -163,11 +165,12 @@ QVector<int> RegBank::load(QIODevice &in, QVector<RegFileProblem> *problems)
         const RegDetails regDetails = details(assignment.row);
         const quint32 uncovered = assignment.value & ~composedValue(regDetails, assignment.value, registerWidth);
         if (problems && uncovered != 0)
-            problems->append(RegFileProblem{assignment.line,
-                                            QStringLiteral("bits 0x%1 of %2 lie in no field of the "
-                                                           "definition: a write sends them as 0")
-                                                .arg(RegHex::unpadded(uncovered), entries.at(assignment.row).name),
-                                            false});
+            problems->append(
+                RegFileProblem{assignment.line,
+                               QCoreApplication::translate("RegBank", "bits 0x%1 of %2 lie in no field of the "
+                                                                      "definition: a write sends them as 0")
+                                   .arg(RegHex::unpadded(uncovered), entries.at(assignment.row).name),
+                               false});
         makeCurrent(assignment.row, regDetails);
         setPendingValue(assignment.row, assignment.value);
         rows.append(assignment.row);
@@ -182,9 +185,11 @@ QVector<RegFileProblem> RegBank::checkProblems() const
 {
     QVector<RegFileProblem> problems = definitionProblems();
     if (regType() == 0)
-        problems.prepend(RegFileProblem{0, QStringLiteral("its name says no register type (sfr, dig or ana)"), false});
+        problems.prepend(RegFileProblem{
+            0, QCoreApplication::translate("RegBank", "its name says no register type (sfr, dig or ana)"), false});
     if (!file.groups().contains(QStringLiteral("Register0")))
-        problems.prepend(RegFileProblem{0, QStringLiteral("no [Register0] group, so no registers"), false});
+        problems.prepend(
+            RegFileProblem{0, QCoreApplication::translate("RegBank", "no [Register0] group, so no registers"), false});
     return problems;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "regs/RegChipState.h"
 
+#include <QCoreApplication>
+
 bool RegChipState::isNotWritten(quint32 pending) const
 {
     return chipValue ? pending != *chipValue : pendingGiven;
@@ -32,7 +34,8 @@ QString RegChipState::unknownReason() const
     switch (knowledge) {
     case Knowledge::Known: return QString();
     case Knowledge::NeverRead:
-        return QStringLiteral("Never read from the chip since the file was opened or the link changed.");
+        return QCoreApplication::translate("RegChipState",
+                                           "Never read from the chip since the file was opened or the link changed.");
     case Knowledge::Failed: return QStringLiteral("The last access failed: %1").arg(failure);
     }
     return QString();

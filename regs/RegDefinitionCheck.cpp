@@ -6,6 +6,7 @@
 #include "regs/RegField.h"
 #include "regs/RegHex.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
@@ -67,14 +68,18 @@ void RegDefinitionCheck::checkGroups(int registerCount)
         const QRegularExpressionMatch match = registerName.match(group);
         const int line = lines.groupLine(group);
         if (!match.hasMatch())
-            add(line, QStringLiteral("[%1] is no register group, yet it counts as one: the register list gets an "
-                                     "entry without a group")
-                          .arg(group));
+            add(line,
+                QCoreApplication::translate(
+                    "RegDefinitionCheck", "[%1] is no register group, yet it counts as one: the register list gets an "
+                                          "entry without a group")
+                    .arg(group));
         else if (match.captured(1).toLongLong() >= registerCount)
-            add(line, QStringLiteral("[%1] is never read: with %2 groups only [Register0] to [Register%3] are")
-                          .arg(group)
-                          .arg(registerCount)
-                          .arg(registerCount - 1));
+            add(line,
+                QCoreApplication::translate("RegDefinitionCheck",
+                                            "[%1] is never read: with %2 groups only [Register0] to [Register%3] are")
+                    .arg(group)
+                    .arg(registerCount)
+                    .arg(registerCount - 1));
     }
 }
 
@@ -87,9 +92,13 @@ void RegDefinitionCheck::checkWidthKeys()
         const QString value = file.value(group, key);
         const int line = lines.keyLine(group, key);
         if (group != registerGroup(0))
-            add(line, QStringLiteral("BitNumber in [%1] is ignored: only [Register0] sets the width").arg(group));
+            add(line, QCoreApplication::translate("RegDefinitionCheck",
+                                                  "BitNumber in [%1] is ignored: only [Register0] sets the width")
+                          .arg(group));
         else if (value.trimmed() != QLatin1String("8") && value.trimmed() != QLatin1String("32"))
-            add(line, QStringLiteral("BitNumber \"%1\" is not 8: the registers are 32 bits wide").arg(value));
+            add(line, QCoreApplication::translate("RegDefinitionCheck",
+                                                  "BitNumber \"%1\" is not 8: the registers are 32 bits wide")
+                          .arg(value));
     }
 }
 
@@ -98,7 +107,9 @@ void RegDefinitionCheck::checkRegister(int index)
     const QString group = registerGroup(index);
     if (!groupNames.contains(group)) {
         add(0,
-            QStringLiteral("[%1] is missing: the register list shows an entry without a name at address 0").arg(group));
+            QCoreApplication::translate("RegDefinitionCheck",
+                                        "[%1] is missing: the register list shows an entry without a name at address 0")
+                .arg(group));
         return;
     }
     const RegDetails details = file.registerDetails(group);
@@ -111,15 +122,17 @@ void RegDefinitionCheck::checkName(const QString &group, const QString &name)
 {
     const int line = lines.keyLine(group, QStringLiteral("Name"));
     if (name.isEmpty()) {
-        add(line ? line : lines.groupLine(group), QStringLiteral("[%1] has no Name: the register is listed "
-                                                                 "without one")
-                                                      .arg(group));
+        add(line ? line : lines.groupLine(group),
+            QCoreApplication::translate("RegDefinitionCheck", "[%1] has no Name: the register is listed "
+                                                              "without one")
+                .arg(group));
         return;
     }
     const QString folded = name.toCaseFolded();
     const QString earlier = groupOfName.value(folded);
     if (!earlier.isEmpty()) {
-        add(line, QStringLiteral("[%1] is named \"%2\" like [%3] (line %4): a dump line sets only [%3]")
+        add(line, QCoreApplication::translate("RegDefinitionCheck",
+                                              "[%1] is named \"%2\" like [%3] (line %4): a dump line sets only [%3]")
                       .arg(group, name, earlier)
                       .arg(lines.keyLine(earlier, QStringLiteral("Name"))));
         return;
@@ -131,19 +144,24 @@ void RegDefinitionCheck::checkAddress(const QString &group, const RegDetails &de
 {
     const int line = lines.keyLine(group, QStringLiteral("Addr"));
     if (!file.keys(group).contains(QStringLiteral("Addr"))) {
-        add(lines.groupLine(group), QStringLiteral("[%1] has no Addr: address 0 is used").arg(group));
+        add(lines.groupLine(group),
+            QCoreApplication::translate("RegDefinitionCheck", "[%1] has no Addr: address 0 is used").arg(group));
     } else if (!RegHex::tryParseAddress(details.addr)) {
-        add(line, QStringLiteral("[%1] Addr \"%2\" is not a hex number: address 0 is used").arg(group, details.addr));
+        add(line,
+            QCoreApplication::translate("RegDefinitionCheck", "[%1] Addr \"%2\" is not a hex number: address 0 is used")
+                .arg(group, details.addr));
     } else if (details.address() > HighestAddress) {
-        add(line, QStringLiteral("[%1] Addr \"%2\" is above 0xff: the chip gets address 0x%3")
+        add(line, QCoreApplication::translate("RegDefinitionCheck",
+                                              "[%1] Addr \"%2\" is above 0xff: the chip gets address 0x%3")
                       .arg(group, details.addr, RegHex::padded(details.address() & HighestAddress, 2)));
     }
     const quint32 address = details.address() & HighestAddress;
     const QString earlier = groupOfAddress.value(address);
     if (!earlier.isEmpty()) {
-        add(line ? line : lines.groupLine(group), QStringLiteral("[%1] has address 0x%2 like [%3] (line %4)")
-                                                      .arg(group, RegHex::padded(address, 2), earlier)
-                                                      .arg(lines.groupLine(earlier)));
+        add(line ? line : lines.groupLine(group),
+            QCoreApplication::translate("RegDefinitionCheck", "[%1] has address 0x%2 like [%3] (line %4)")
+                .arg(group, RegHex::padded(address, 2), earlier)
+                .arg(lines.groupLine(earlier)));
         return;
     }
     groupOfAddress.insert(address, group);
@@ -159,7 +177,9 @@ void RegDefinitionCheck::checkFieldKeys(const QString &group)
     const int segNumber = keys.contains(QStringLiteral("SegNumber")) ? numberText.trimmed().toInt(&ok) : 0;
     const int numberLine = lines.keyLine(group, QStringLiteral("SegNumber"));
     if (!ok)
-        add(numberLine, QStringLiteral("[%1] SegNumber \"%2\" is not a number: no fields").arg(group, numberText));
+        add(numberLine,
+            QCoreApplication::translate("RegDefinitionCheck", "[%1] SegNumber \"%2\" is not a number: no fields")
+                .arg(group, numberText));
     QVector<int> present;
     QMap<int, RegField> fieldOfIndex;
     for (const QString &key : keys) {
@@ -168,7 +188,9 @@ void RegDefinitionCheck::checkFieldKeys(const QString &group)
             continue;
         if (index > segNumber) {
             add(lines.keyLine(group, key),
-                QStringLiteral("[%1] %2 is beyond SegNumber %3: field left out").arg(group, key).arg(segNumber));
+                QCoreApplication::translate("RegDefinitionCheck", "[%1] %2 is beyond SegNumber %3: field left out")
+                    .arg(group, key)
+                    .arg(segNumber));
             continue;
         }
         present.append(index);
@@ -178,14 +200,16 @@ void RegDefinitionCheck::checkFieldKeys(const QString &group)
     checkOverlaps(group, fieldOfIndex);
     const int missing = segNumber - present.size();
     if (missing > MissingFieldsListed) {
-        add(numberLine, QStringLiteral("[%1] SegNumber is %2 but only %3 Seg keys exist")
-                            .arg(group)
-                            .arg(segNumber)
-                            .arg(present.size()));
+        add(numberLine,
+            QCoreApplication::translate("RegDefinitionCheck", "[%1] SegNumber is %2 but only %3 Seg keys exist")
+                .arg(group)
+                .arg(segNumber)
+                .arg(present.size()));
     } else if (missing > 0) {
         for (int index = 1; index <= segNumber; ++index) {
             if (!present.contains(index))
-                add(numberLine, QStringLiteral("[%1] Seg%2 is missing (SegNumber %3): one field fewer")
+                add(numberLine, QCoreApplication::translate("RegDefinitionCheck",
+                                                            "[%1] Seg%2 is missing (SegNumber %3): one field fewer")
                                     .arg(group)
                                     .arg(index)
                                     .arg(segNumber));
@@ -199,26 +223,30 @@ std::optional<RegField> RegDefinitionCheck::checkField(const QString &group, con
     const int line = lines.keyLine(group, key);
     const QStringList items = descriptor.split(QLatin1Char('|'));
     if (items.size() != 5) {
-        add(line, QStringLiteral("[%1] %2 has %3 \"|\"-separated items, not 5: field left out")
+        add(line, QCoreApplication::translate("RegDefinitionCheck",
+                                              "[%1] %2 has %3 \"|\"-separated items, not 5: field left out")
                       .arg(group, key)
                       .arg(items.size()));
         return std::nullopt;
     }
     const QString rangeProblem = RegBitRange::problemOf(items.at(1));
     if (!rangeProblem.isEmpty()) {
-        add(line,
-            QStringLiteral("[%1] %2 bit range \"%3\": %4: field left out").arg(group, key, items.at(1), rangeProblem));
+        add(line, QCoreApplication::translate("RegDefinitionCheck", "[%1] %2 bit range \"%3\": %4: field left out")
+                      .arg(group, key, items.at(1), rangeProblem));
         return std::nullopt;
     }
     const RegField field = *RegField::parse(descriptor);
     const std::optional<quint32> defaultValue = RegHex::tryParse(field.defaultText);
     if (!defaultValue)
         add(line,
-            QStringLiteral("[%1] %2 default \"%3\" is not a hex number: 0 is used").arg(group, key, field.defaultText));
+            QCoreApplication::translate("RegDefinitionCheck", "[%1] %2 default \"%3\" is not a hex number: 0 is used")
+                .arg(group, key, field.defaultText));
     else if (quint64(*defaultValue) > field.range.mask())
-        add(line, QStringLiteral("[%1] %2 default 0x%3 does not fit the field's %4 bits: the low bits are used")
-                      .arg(group, key, RegHex::unpadded(*defaultValue))
-                      .arg(field.range.width()));
+        add(line,
+            QCoreApplication::translate("RegDefinitionCheck",
+                                        "[%1] %2 default 0x%3 does not fit the field's %4 bits: the low bits are used")
+                .arg(group, key, RegHex::unpadded(*defaultValue))
+                .arg(field.range.width()));
     if (field.range.hi() >= regWidthBits(width))
         add(line, QStringLiteral("[%1] %2 bits %3 reach above the %4-bit register: the upper bits are cut")
                       .arg(group, key, fieldBits(field))

@@ -3,6 +3,7 @@
 
 #include "regs/RegHex.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QTextCodec>
 
@@ -64,7 +65,8 @@ QVector<RegDumpReader::Assignment> RegDumpReader::readAll(QIODevice &in, QVector
     while (const std::optional<QByteArray> bytes = readLine(in)) {
         ++number;
         if (bytes->isEmpty()) {
-            note(problems, number, QStringLiteral("longer than %1 bytes: skipped").arg(maxLineLength));
+            note(problems, number,
+                 QCoreApplication::translate("RegDumpReader", "longer than %1 bytes: skipped").arg(maxLineLength));
             continue;
         }
         if (std::optional<Assignment> assignment = parseBytes(*bytes, number, problems))
@@ -82,14 +84,15 @@ std::optional<RegDumpReader::Assignment> RegDumpReader::parseBytes(QByteArray li
     const int comma = line.indexOf(',');
     if (comma < 0) {
         if (!line.trimmed().isEmpty())
-            note(problems, number, QStringLiteral("no \",\": skipped"));
+            note(problems, number, QCoreApplication::translate("RegDumpReader", "no \",\": skipped"));
         return std::nullopt;
     }
     const QByteArray name = line.left(comma);
     const std::optional<int> row = rowOfName(name);
     if (!row) {
         note(problems, number,
-             QStringLiteral("no register is named \"%1\": skipped").arg(QString::fromLocal8Bit(name)));
+             QCoreApplication::translate("RegDumpReader", "no register is named \"%1\": skipped")
+                 .arg(QString::fromLocal8Bit(name)));
         return std::nullopt;
     }
     const int valueEnd = line.indexOf(',', comma + 1);
@@ -97,7 +100,8 @@ std::optional<RegDumpReader::Assignment> RegDumpReader::parseBytes(QByteArray li
     if (problems) {
         checkValue(valueText, name, number, problems);
         if (valueEnd >= 0)
-            note(problems, number, QStringLiteral("the items after the value are ignored"));
+            note(problems, number,
+                 QCoreApplication::translate("RegDumpReader", "the items after the value are ignored"));
     }
     return Assignment{*row, cutToRegWidth(RegHex::parse(valueText), registerWidth), number};
 }
@@ -125,10 +129,12 @@ void RegDumpReader::checkValue(const QString &valueText, const QByteArray &name,
     const std::optional<quint32> value = RegHex::tryParse(valueText);
     if (!value)
         note(problems, number,
-             QStringLiteral("value \"%1\" of %2 is not a hex number").arg(valueText.trimmed(), register_), true);
+             QCoreApplication::translate("RegDumpReader", "value \"%1\" of %2 is not a hex number")
+                 .arg(valueText.trimmed(), register_),
+             true);
     else if (cutToRegWidth(*value, registerWidth) != *value)
         note(problems, number,
-             QStringLiteral("value %1 of %2 does not fit %3 bits")
+             QCoreApplication::translate("RegDumpReader", "value %1 of %2 does not fit %3 bits")
                  .arg(valueText.trimmed(), register_)
                  .arg(regWidthBits(registerWidth)),
              true);

@@ -11,6 +11,7 @@
 #include "regs/RegsLog.h"
 #include "widgets/QImgPushButton.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QDateTime>
 #include <QBuffer>
@@ -31,7 +32,7 @@
 namespace {
 const QString borderRule = QStringLiteral("border:1px solid gray;\n");
 const QString refusedBorderRule = QStringLiteral("border:2px solid red;\n");
-const QString dumpFilter = QStringLiteral("txt file(*.txt);;All File(*.*)");
+const char *const dumpFilter = QT_TRANSLATE_NOOP("RegPageCore", "txt file(*.txt);;All File(*.*)");
 constexpr int groupRole = Qt::StatusTipRole;  // 4
 constexpr int recordRole = Qt::WhatsThisRole; // 5
 constexpr int weightNormal = 50;
@@ -45,14 +46,22 @@ constexpr int dumpColumn = 4;
 constexpr int dumpColumnPlace = 3; // shown beside the value column
 const QColor dumpDiffers(0x1F, 0x4E, 0xC8);
 
-const QString fieldBoxUse = QStringLiteral(
-    "Return: writes the register to the chip at once, composed from all fields (bits outside the fields are 0).\n"
-    "Tab or a click elsewhere: keeps the value on the page as the register's pending value, marked \"not written\" "
-    "in the list; Ws writes the selected registers' pending values, Wa all of them.");
-const QString bitEditorUse =
-    QStringLiteral("Return in the hex box: writes this value to the chip at once.\n"
-                   "A bit clicked, or a value typed and left: kept on the page as the register's pending value, marked "
-                   "\"not written\" in the list; Ws writes the selected registers' pending values, Wa all of them.");
+QString fieldBoxUse()
+{
+    return QCoreApplication::translate(
+        "RegPageCore",
+        "Return: writes the register to the chip at once, composed from all fields (bits outside the fields are 0).\n"
+        "Tab or a click elsewhere: keeps the value on the page as the register's pending value, marked \"not written\" "
+        "in the list; Ws writes the selected registers' pending values, Wa all of them.");
+}
+QString bitEditorUse()
+{
+    return QCoreApplication::translate(
+        "RegPageCore",
+        "Return in the hex box: writes this value to the chip at once.\n"
+        "A bit clicked, or a value typed and left: kept on the page as the register's pending value, marked "
+        "\"not written\" in the list; Ws writes the selected registers' pending values, Wa all of them.");
+}
 const QString typeNames[] = {QString(), QStringLiteral("sfr"), QStringLiteral("dig"), QStringLiteral("ana")};
 
 struct Sprite
@@ -324,7 +333,8 @@ void RegPageCore::load()
 {
     commitEdits();
     const QString path =
-        QFileDialog::getOpenFileName(page, QStringLiteral("Open register dump file"), QString(), dumpFilter);
+        QFileDialog::getOpenFileName(page, QCoreApplication::translate("RegPageCore", "Open register dump file"),
+                                     QString(), QCoreApplication::translate("RegPageCore", dumpFilter));
     if (path.isEmpty())
         return;
     QFile file(path);
@@ -339,12 +349,14 @@ void RegPageCore::dump()
 {
     commitEdits();
     const QString path =
-        QFileDialog::getSaveFileName(page, QStringLiteral("Save register dump file"), QString(), dumpFilter);
+        QFileDialog::getSaveFileName(page, QCoreApplication::translate("RegPageCore", "Save register dump file"),
+                                     QString(), QCoreApplication::translate("RegPageCore", dumpFilter));
     if (path.isEmpty())
         return;
     if (SafeFileWriter::isSameFile(path, registerBank.path())) {
-        QMessageBox::warning(page, QStringLiteral("LMREG"),
-                             QStringLiteral("The dump file cannot be the register definition file."));
+        QMessageBox::warning(
+            page, QStringLiteral("LMREG"),
+            QCoreApplication::translate("RegPageCore", "The dump file cannot be the register definition file."));
         return;
     }
     QBuffer text;
@@ -353,7 +365,8 @@ void RegPageCore::dump()
     QString failure;
     if (!SafeFileWriter::writeFile(path, text.data(), &failure)) {
         qCWarning(lcRegs) << "register dump not written:" << failure;
-        QMessageBox::warning(page, QStringLiteral("LMREG"), QStringLiteral("Dump not saved: %1").arg(failure));
+        QMessageBox::warning(page, QStringLiteral("LMREG"),
+                             QCoreApplication::translate("RegPageCore", "Dump not saved: %1").arg(failure));
     }
 }
 
@@ -373,7 +386,7 @@ void RegPageCore::setUpWidgets()
     searchBar = new RegSearchBar(widgets.regListWidget);
     widgets.plainTextEdit_log->setReadOnly(true);
     widgets.regStateLabel->setToolTip(spaceText());
-    widgets.markBitEditor(false, bitEditorUse);
+    widgets.markBitEditor(false, bitEditorUse());
 }
 
 void RegPageCore::fillRegisterList()
@@ -395,10 +408,10 @@ void RegPageCore::fillRegisterList()
 void RegPageCore::buildMenu()
 {
     menu = new QMenu(widgets.regListWidget);
-    menu->addAction(QStringLiteral("Read  selected register(s)"));
-    menu->addAction(QStringLiteral("Write selected register(s)"));
-    menu->addAction(QStringLiteral("Read  all registers"));
-    menu->addAction(QStringLiteral("Write all registers"));
+    menu->addAction(QCoreApplication::translate("RegPageCore", "Read  selected register(s)"));
+    menu->addAction(QCoreApplication::translate("RegPageCore", "Write selected register(s)"));
+    menu->addAction(QCoreApplication::translate("RegPageCore", "Read  all registers"));
+    menu->addAction(QCoreApplication::translate("RegPageCore", "Write all registers"));
     toolsMenu = std::make_unique<RegToolsMenu>(page, registerBank, [this] { return selectedRows(); });
     toolsMenu->addTo(menu);
     stopComparing = menu->addAction(tr("Stop comparing"));
@@ -530,7 +543,8 @@ void RegPageCore::refreshEntryLook(int row)
     if (!item)
         return;
     const bool unknown = registerBank.chipState(row).isUnknown();
-    const QString tag = registerBank.isNotWritten(row) ? QStringLiteral("not written") : QString();
+    const QString tag =
+        registerBank.isNotWritten(row) ? QCoreApplication::translate("RegPageCore", "not written") : QString();
     if (item->data(RegListDelegate::TagRole).toString() != tag)
         item->setData(RegListDelegate::TagRole, tag);
     const QString diff = differingRows.contains(row) ? tr("≠ dump") : QString();
@@ -572,9 +586,9 @@ void RegPageCore::showKnowledge(int row)
             palette.setColor(QPalette::Base, unknownBase);
         }
         box->setPalette(palette);
-        box->setToolTip(prefix + fieldBoxUse + QLatin1Char('\n') + RegNumberParser::rule());
+        box->setToolTip(prefix + fieldBoxUse() + QLatin1Char('\n') + RegNumberParser::rule());
     }
-    widgets.markBitEditor(unknown, prefix + bitEditorUse);
+    widgets.markBitEditor(unknown, prefix + bitEditorUse());
     widgets.regStateLabel->setText(stateText(row));
 }
 
@@ -583,9 +597,10 @@ QString RegPageCore::entryToolTip(int row) const
     QStringList lines{spaceText()};
     const RegChipState &state = registerBank.chipState(row);
     if (state.isUnknown())
-        lines << QStringLiteral("Unknown: ") + state.unknownReason();
+        lines << QCoreApplication::translate("RegPageCore", "Unknown: ") + state.unknownReason();
     if (registerBank.isNotWritten(row))
-        lines << QStringLiteral("Not written: the value on the page has not reached the chip.");
+        lines << QCoreApplication::translate("RegPageCore",
+                                             "Not written: the value on the page has not reached the chip.");
     if (differingRows.contains(row))
         lines << diffText(row);
     return lines.join(QLatin1Char('\n'));
@@ -598,21 +613,26 @@ QString RegPageCore::stateText(int row) const
     QString text;
     switch (state.knowledge) {
     case RegChipState::Knowledge::Known:
-        text = QStringLiteral("Chip value 0x%1 (last read or write).").arg(RegHex::padded(*state.chipValue, digits));
+        text = QCoreApplication::translate("RegPageCore", "Chip value 0x%1 (last read or write).")
+                   .arg(RegHex::padded(*state.chipValue, digits));
         break;
     case RegChipState::Knowledge::NeverRead:
         text = state.pendingGiven
-                   ? QStringLiteral("Unknown: never read from the chip; the values shown were given on the page.")
-                   : QStringLiteral("Unknown: never read from the chip; the values shown are the file's defaults.");
+                   ? QCoreApplication::translate(
+                       "RegPageCore", "Unknown: never read from the chip; the values shown were given on the page.")
+                   : QCoreApplication::translate(
+                       "RegPageCore", "Unknown: never read from the chip; the values shown are the file's defaults.");
         break;
     case RegChipState::Knowledge::Failed:
-        text = state.chipValue ? QStringLiteral("Unknown: %1 Last known chip value 0x%2.")
-                                     .arg(state.failure, RegHex::padded(*state.chipValue, digits))
-                               : QStringLiteral("Unknown: %1 The chip's value was never read.").arg(state.failure);
+        text = state.chipValue
+                   ? QCoreApplication::translate("RegPageCore", "Unknown: %1 Last known chip value 0x%2.")
+                         .arg(state.failure, RegHex::padded(*state.chipValue, digits))
+                   : QCoreApplication::translate("RegPageCore", "Unknown: %1 The chip's value was never read.")
+                         .arg(state.failure);
         break;
     }
     if (registerBank.isNotWritten(row))
-        text += QStringLiteral(" Not written: the values shown have not reached the chip.");
+        text += QCoreApplication::translate("RegPageCore", " Not written: the values shown have not reached the chip.");
     return text;
 }
 
@@ -622,8 +642,9 @@ QString RegPageCore::spaceText() const
 {
     const int type = registerBank.regType();
     const QString name = type >= 1 && type <= 3 ? QStringLiteral(" (%1)").arg(typeNames[type]) : QString();
-    return QStringLiteral("Target chip register, register type %1%2; not the SPI bridge's own registers "
-                          "(DOWNLOAD page, Debug, REG)")
+    return QCoreApplication::translate("RegPageCore",
+                                       "Target chip register, register type %1%2; not the SPI bridge's own registers "
+                                       "(DOWNLOAD page, Debug, REG)")
         .arg(type)
         .arg(name);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "BerTest.h"
 
+#include <QCoreApplication>
+
 #include "RegisterSequence.h"
 #include "RfTestLog.h"
 
@@ -20,7 +22,7 @@ double BerTest::berPercent(uint32_t total, uint32_t errors)
 
 QString BerTest::resultLine(uint32_t total, uint32_t errors)
 {
-    return QStringLiteral("Read BER--Total count=%1,Error count=%2,BER=%3%.")
+    return QCoreApplication::translate("BerTest", "Read BER--Total count=%1,Error count=%2,BER=%3%.")
         .arg(total)
         .arg(errors)
         .arg(berPercent(total, errors), 0, 'f', 3);
@@ -53,7 +55,7 @@ bool BerTest::runSteps(RegisterSequence &s)
 bool BerTest::fail(const QString &reason)
 {
     failureReason = reason;
-    emit message(QStringLiteral("Read BER fail."));
+    emit message(QCoreApplication::translate("BerTest", "Read BER fail."));
     emit message(resultSummaryLine());
     return false;
 }
@@ -92,7 +94,7 @@ bool BerTest::run()
         return fail(seq.failure());
     }
     if (total == 0) {
-        emit message(QStringLiteral("BER--Total count:0,fail."));
+        emit message(QCoreApplication::translate("BerTest", "BER--Total count:0,fail."));
         return fail(tr("the chip counted nothing (total count 0)."));
     }
     emit message(resultLine(total, errors));
@@ -100,7 +102,7 @@ bool BerTest::run()
         qCWarning(lcRfTest) << "BER stopped:" << seq.failure();
         return fail(seq.failure());
     }
-    emit message(QStringLiteral("Read BER end."));
+    emit message(QCoreApplication::translate("BerTest", "Read BER end."));
     emit message(resultSummaryLine());
     return true;
 }

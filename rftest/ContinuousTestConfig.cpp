@@ -42,7 +42,8 @@ QByteArray ContinuousTestConfig::startBytes() const
 
 LinkRequirement ContinuousTestConfig::linkRequirement()
 {
-    return LinkRequirement("The continuous test", {LinkRequirement::Kind::UsbAdapter});
+    return LinkRequirement(QT_TRANSLATE_NOOP("LinkRequirement", "The continuous test"),
+                           {LinkRequirement::Kind::UsbAdapter});
 }
 
 bool ContinuousTestConfig::sendStart(QHID_Basic_Class *device) const

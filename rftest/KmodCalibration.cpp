@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "KmodCalibration.h"
 
+#include <QCoreApplication>
+
 #include "RegisterSequence.h"
 #include "RfTestLog.h"
 
@@ -99,7 +101,8 @@ bool KmodCalibration::run(Rate rate)
             emit message(seq.failure());
         qCWarning(lcRfTest) << "KMOD" << rateName(rate) << "stopped:" << seq.failure();
     }
-    emit message(QStringLiteral("KMOD calibration %1 %2.").arg(rateName(rate), ok ? "OK" : "fail"));
+    emit message(ok ? QCoreApplication::translate("KmodCalibration", "KMOD calibration %1 OK.").arg(rateName(rate))
+                    : QCoreApplication::translate("KmodCalibration", "KMOD calibration %1 fail.").arg(rateName(rate)));
     emit message(resultSummaryLine(rate, ok, seq.failure()));
     return ok;
 }

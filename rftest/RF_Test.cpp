@@ -31,8 +31,8 @@
 namespace {
 const char settingsGroup[] = "RF_SETTINGS";
 const char pageTitle[] = "LM_RF";
-const char warningTitle[] = "warning";
-const char saveLogCaption[] = "Save Received Buffer As File";
+const char warningTitle[] = QT_TRANSLATE_NOOP("RF_Test", "warning");
+const char saveLogCaption[] = QT_TRANSLATE_NOOP("RF_Test", "Save Received Buffer As File");
 
 void setPattern(QLineEdit *edit, const QString &pattern)
 {
@@ -218,7 +218,7 @@ void RF_Test::setTestButtonsEnabled(bool enabled)
 void RF_Test::warnAndLog(const char *title, const QString &text)
 {
     printUiLog(text);
-    QMessageBox::warning(this, title, text);
+    QMessageBox::warning(this, tr(title), text);
 }
 
 bool RF_Test::checkLink(const LinkRequirement &requirement)
@@ -233,7 +233,7 @@ bool RF_Test::checkConnected()
 {
     if (device && device->isOpen())
         return true;
-    warnAndLog(pageTitle, "Device not connected,Please check.");
+    warnAndLog(pageTitle, tr("Device not connected,Please check."));
     return false;
 }
 
@@ -241,7 +241,7 @@ bool RF_Test::checkNotBusy()
 {
     if (!device->isBusy())
         return true;
-    warnAndLog(warningTitle, "Device busy,Please wait.");
+    warnAndLog(warningTitle, tr("Device busy,Please wait."));
     return false;
 }
 
@@ -401,11 +401,11 @@ void RF_Test::on_pushButton_continuous_test_clicked()
 
     bool started = config.sendStart(device);
     if (started && testThread.isRunning()) {
-        warnAndLog(warningTitle, "Thread is running,Please wait.");
+        warnAndLog(warningTitle, tr("Thread is running,Please wait."));
         started = false;
     }
     if (!started) {
-        printUiLog("Start test fail.");
+        printUiLog(tr("Start test fail."));
         enterIdleState();
         return;
     }
@@ -420,7 +420,7 @@ void RF_Test::on_pushButton_continuous_test_clicked()
     connect(worker, &QWorkThread::statisticsFinished, this, &RF_Test::keepFinalStatistics);
     testThread.start();
     emit startReceiveBurst();
-    printUiLog("Start continuous transmission test.");
+    printUiLog(tr("Start continuous transmission test."));
 }
 
 void RF_Test::stopWorkerThread()
@@ -443,7 +443,7 @@ void RF_Test::endWorker()
 void RF_Test::on_pushButton_continuous_stop_clicked()
 {
     if (!device || !device->isOpen()) {
-        warnAndLog(pageTitle, "USB port not open.");
+        warnAndLog(pageTitle, tr("USB port not open."));
         return;
     }
     if (!ContinuousTestConfig::sendStop(device)) {
@@ -454,16 +454,16 @@ void RF_Test::on_pushButton_continuous_stop_clicked()
             qCWarning(lcRfTest) << "adapter removed: the test ends without its stop command";
             endWorker();
             logStatisticsSummary();
-            printUiLog("Stop test fail.");
+            printUiLog(tr("Stop test fail."));
             enterIdleState();
             return;
         }
-        printUiLog("Stop test fail.");
+        printUiLog(tr("Stop test fail."));
         return;
     }
     endWorker();
     logStatisticsSummary();
-    printUiLog("Stop continuous transmission test.");
+    printUiLog(tr("Stop continuous transmission test."));
     enterIdleState();
 }
 
@@ -537,14 +537,14 @@ void RF_Test::askAndSaveChartPng()
 void RF_Test::on_pushButton_savelog_clicked()
 {
     if (ui->plainTextEdit_log->document()->isEmpty()) {
-        QMessageBox::information(this, saveLogCaption, "Received buffer is empty.");
+        QMessageBox::information(this, tr(saveLogCaption), tr("Received buffer is empty."));
         return;
     }
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, saveLogCaption, QDir::currentPath(), "Text Files (*.txt);;All Files(*.*)");
+    const QString fileName = QFileDialog::getSaveFileName(this, tr(saveLogCaption), QDir::currentPath(),
+                                                          tr("Text Files (*.txt);;All Files(*.*)"));
     QString failure;
     if (!fileName.isEmpty() && !saveLogFile(fileName, &failure))
-        QMessageBox::warning(this, saveLogCaption, QString("Log not saved: %1").arg(failure));
+        QMessageBox::warning(this, tr(saveLogCaption), tr("Log not saved: %1").arg(failure));
 }
 
 bool RF_Test::saveLogFile(const QString &fileName, QString *failure)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "RfParameterCommands.h"
 
+#include <QCoreApplication>
+
 #include "RfTestLog.h"
 #include "link/QHID_Basic_Class.h"
 #include "link/UsbAdapterProtocol.h"
@@ -19,7 +21,7 @@ RfParameterCommands::RfParameterCommands(QHID_Basic_Class *device, QObject *pare
 
 LinkRequirement RfParameterCommands::linkRequirement()
 {
-    return LinkRequirement("Update", {LinkRequirement::Kind::UsbAdapter});
+    return LinkRequirement(QT_TRANSLATE_NOOP("LinkRequirement", "Update"), {LinkRequirement::Kind::UsbAdapter});
 }
 
 bool RfParameterCommands::send(uint8_t cmd, std::initializer_list<uint8_t> bytes)
@@ -41,7 +43,8 @@ bool RfParameterCommands::report(bool ok, const QString &okText, const QString &
 bool RfParameterCommands::setChannel(uint32_t channel)
 {
     const bool ok = send(CmdWriteRegister, {writeChannelRegister, 0x01, uint8_t(channel)});
-    return report(ok, QStringLiteral("Set channel:%1 OK.").arg(channel), QStringLiteral("Set channel fail."));
+    return report(ok, QCoreApplication::translate("RfParameterCommands", "Set channel:%1 OK.").arg(channel),
+                  QCoreApplication::translate("RfParameterCommands", "Set channel fail."));
 }
 
 // Power bits 1..0 go to bits 2..1 of the power register, bit 2 to its bit 4.
@@ -52,19 +55,22 @@ bool RfParameterCommands::setOutputPower(uint32_t power)
         pause(PowerCommandGapMs);
         ok = send(CmdBitField, {0xFF, 0xFF, powerRegister, 0x04, 0x04, uint8_t((power & 4) ? 0x10 : 0x00)});
     }
-    return report(ok, QStringLiteral("Set output power:%1 OK.").arg(power), QStringLiteral("Set output power fail."));
+    return report(ok, QCoreApplication::translate("RfParameterCommands", "Set output power:%1 OK.").arg(power),
+                  QCoreApplication::translate("RfParameterCommands", "Set output power fail."));
 }
 
 bool RfParameterCommands::setArc(uint32_t arc)
 {
     const bool ok = send(CmdBitField, {0xFF, 0xFF, retransmitRegister, 0x03, 0x00, uint8_t(arc & 0x0F)});
-    return report(ok, QStringLiteral("Set ARC:%1 OK.").arg(arc), QStringLiteral("Set ARC fail."));
+    return report(ok, QCoreApplication::translate("RfParameterCommands", "Set ARC:%1 OK.").arg(arc),
+                  QCoreApplication::translate("RfParameterCommands", "Set ARC fail."));
 }
 
 bool RfParameterCommands::setArd(uint32_t ard)
 {
     const bool ok = send(CmdBitField, {0xFF, 0xFF, retransmitRegister, 0x07, 0x04, uint8_t(ard << 4)});
-    return report(ok, QStringLiteral("Set ARD:%1 OK.").arg(ard), QStringLiteral("Set ARD fail."));
+    return report(ok, QCoreApplication::translate("RfParameterCommands", "Set ARD:%1 OK.").arg(ard),
+                  QCoreApplication::translate("RfParameterCommands", "Set ARD fail."));
 }
 
 bool RfParameterCommands::setDataRate(int index)
@@ -72,8 +78,8 @@ bool RfParameterCommands::setDataRate(int index)
     RfParameters rate;
     rate.dataRateIndex = index;
     const bool ok = send(CmdDataRate, {uint8_t(index == 0 ? 0x00 : 0x01)});
-    return report(ok, QStringLiteral("Set %1 OK.").arg(rate.dataRateText()),
-                  QStringLiteral("Set %1 fail.").arg(rate.dataRateText()));
+    return report(ok, QCoreApplication::translate("RfParameterCommands", "Set %1 OK.").arg(rate.dataRateText()),
+                  QCoreApplication::translate("RfParameterCommands", "Set %1 fail.").arg(rate.dataRateText()));
 }
 
 bool RfParameterCommands::sendAll(const RfParameters &p)

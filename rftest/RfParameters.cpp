@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "RfParameters.h"
 
+#include <QCoreApplication>
+
 QString RfParameters::rangeError() const
 {
     if (channel > MaxChannel)
-        return QStringLiteral("Channel must be 0-127.");
+        return QCoreApplication::translate("RfParameters", "Channel must be 0-127.");
     if (power > MaxPower)
-        return QStringLiteral("Output power must be 0-7.");
+        return QCoreApplication::translate("RfParameters", "Output power must be 0-7.");
     if (arc > MaxRetransmit)
         return QStringLiteral("ARC must be 0-15.");
     if (ard > MaxRetransmit)

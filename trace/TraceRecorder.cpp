@@ -4,6 +4,7 @@
 #include "TraceLog.h"
 #include "TraceTap.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 #include <pcap/dlt.h>
@@ -22,9 +23,10 @@ bool TraceRecorder::start(const QString &filePath, TraceMedium medium, QString *
     bool opened = false;
     bool tapTaken = false;
     if (isRecording()) {
-        reason = QStringLiteral("A trace is already being recorded into %1.").arg(this->filePath());
+        reason = QCoreApplication::translate("TraceRecorder", "A trace is already being recorded into %1.")
+                     .arg(this->filePath());
     } else if (!TraceTap::attach(this)) {
-        reason = QStringLiteral("Another trace is already being recorded.");
+        reason = QCoreApplication::translate("TraceRecorder", "Another trace is already being recorded.");
     } else {
         tapTaken = true;
         std::lock_guard<std::mutex> guard(mutex);
@@ -164,7 +166,7 @@ void TraceRecorder::finishAfterFailure()
     }
     TraceTap::detach(this);
     emit recordingChanged(false);
-    emit failed(QStringLiteral("Trace stopped: %1").arg(reason));
+    emit failed(QCoreApplication::translate("TraceRecorder", "Trace stopped: %1").arg(reason));
 }
 
 void TraceRecorder::recordHidInterrupt(const TraceAdapter &adapter, TraceDirection direction, const uint8_t *report,

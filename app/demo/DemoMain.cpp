@@ -66,11 +66,12 @@ int main(int argc, char *argv[])
     // A settings file of its own: the pseudo-terminal's path must never
     // become the program's saved port.
     MainWindow window(settingsPath);
-    window.setWindowTitle(window.windowTitle() + " [simulated adapters]");
+    window.setWindowTitle(window.windowTitle() + QCoreApplication::translate("DemoMain", " [simulated adapters]"));
     if (serialReady) {
         // No port list shows a pseudo-terminal: offer it in the Comport box.
-        window.serialSettingsWindow()->offerPort(serialPath,
-                                                 QString("Simulated serial target of the demo: %1").arg(serialPath));
+        window.serialSettingsWindow()->offerPort(
+            serialPath,
+            QCoreApplication::translate("DemoMain", "Simulated serial target of the demo: %1").arg(serialPath));
     }
     window.show();
     qCDebug(lcApp, "main window shown");

@@ -2,6 +2,7 @@
 #include "DemoScreenshots.h"
 
 #include "app/MainWindow.h"
+#include "app/QUartConfig.h"
 #include "regs/QRegWidget.h"
 #include "regs/QRegWidget8.h"
 #include "regs/QTabBarPlus.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -68,8 +70,17 @@ DemoScreenshots::DemoScreenshots(MainWindow &window, const QString &outputDir) :
              clickNav("toolButton_reg");
              readShownRegisters();
          }},
+        // The serial settings window, over the main window's frame.
+        {"dialog-uart-config.png",
+         [this] {
+             QWidget *serial = this->window.serialSettingsWindow();
+             serial->show();
+             serial->move(this->window.frameGeometry().center() - serial->rect().center());
+         },
+         true},
         {"page-download-spi-to-usb.png",
          [this] {
+             this->window.serialSettingsWindow()->hide();
              triggerAction("actionSPI_S");
              clickNav("toolButton_dl");
              triggerAction("actionUSB_U");
@@ -77,6 +88,11 @@ DemoScreenshots::DemoScreenshots(MainWindow &window, const QString &outputDir) :
         // The check the USB link cannot do: refused, results left as they were.
         {"page-download-usb-crc-refused.png", [this] { clickLater("pushButton_crcCheck"); }, true},
         {"page-download-usb-refusal-logged.png", [] {}},
+        // The window's own boxes and dialogs.
+        {"dialog-exit-question.png", [this] { triggerLater("actionExit"); }, true},
+        {"dialog-about.png", [this] { triggerLater("actionAbout"); }, true},
+        {"dialog-password.png", [this] { triggerLater("actionFull_Feature"); }, true},
+        {"dialog-language.png", [this] { triggerLater(otherLanguageAction()); }, true},
     };
 }
 
@@ -133,9 +149,15 @@ void DemoScreenshots::clickLater(const char *buttonName)
 
 bool DemoScreenshots::closeOpenBox()
 {
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (!box)
-        return false;
+    QWidget *modal = QApplication::activeModalWidget();
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    if (!box) {
+        // Any other dialog (the password) is cancelled.
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (dialog)
+            dialog->reject();
+        return dialog;
+    }
     if (QAbstractButton *cancel = box->button(QMessageBox::Cancel))
         cancel->click();
     else
@@ -159,6 +181,17 @@ void DemoScreenshots::triggerAction(const char *actionName)
 {
     if (auto *action = window.findChild<QAction *>(actionName))
         action->trigger();
+}
+
+void DemoScreenshots::triggerLater(const char *actionName)
+{
+    QTimer::singleShot(0, this, [this, actionName] { triggerAction(actionName); });
+}
+
+const char *DemoScreenshots::otherLanguageAction() const
+{
+    auto *chinese = window.findChild<QAction *>("actionLanguageChinese");
+    return chinese && chinese->isChecked() ? "actionLanguageEnglish" : "actionLanguageChinese";
 }
 
 void DemoScreenshots::readShownRegisters()

@@ -48,7 +48,7 @@ void TestAppTranslation::choosesSavedChoiceElseLocale()
 
 void TestAppTranslation::installsAndRemovesCatalogs()
 {
-    const char *ourContext = "MainWindow";
+    const char *ourContext = "LanguageMenu";
     const char *ourText = "&Language";
     AppTranslation translation({"tarnlink", "tarnlink-cli"});
     QVERIFY(translation.apply(Language::Chinese));
@@ -75,7 +75,7 @@ void TestAppTranslation::missingCatalogIsReported()
     QTest::ignoreMessage(QtWarningMsg, "translation catalog no-such-catalog_zh_CN is not built in");
     QVERIFY(!translation.apply(Language::Chinese));
     // What exists is installed all the same.
-    QVERIFY(QCoreApplication::translate("MainWindow", "&Language") != QString("&Language"));
+    QVERIFY(QCoreApplication::translate("LanguageMenu", "&Language") != QString("&Language"));
 }
 
 QTEST_GUILESS_MAIN(TestAppTranslation)
