@@ -166,6 +166,19 @@ void TestCliLanguage::humanOutputInChinese_data()
         << QStringList{"完成"}
         << QStringList{
                "tarnlink-cli: 标准输入 第 2 行: 需要 32 位寄存器读取，而 SPI 桥不支持：请用 --link usb 或 --link uart"};
+    // The engines' messages come from the window's catalog; the chip check's
+    // stays as the engine words it.
+    QTest::newRow("missing chip") << QStringList{"--sim", "--sim-fault", "no-chip", "mbist"} << QByteArray() << 1
+                                  << QStringList()
+                                  << QStringList{"tarnlink-cli: mbist: Read chip id fail,Please check."};
+    QTest::newRow("no adapter") << QStringList{"--sim", "--sim-fault", "no-adapter", "reg", "read", "1", "1"}
+                                << QByteArray() << 3 << QStringList()
+                                << QStringList{"tarnlink-cli: reg read: 未找到 SPI 桥 (10c4:0033)"};
+    QTest::newRow("BER from the RF procedure")
+        << QStringList{"--sim", "--link", "usb", "rf", "ber"} << QByteArray() << 0
+        << QStringList{"读取误码率--总计数=100000，错误计数=37，误码率=0.037%。",
+                       "误码率结果：总计数 100000，错误计数 37，误码率 0.037%，通过：两个计数器均已读取，计数已停止。"}
+        << QStringList();
     QTest::newRow("image file missing") << QStringList{"--sim", "flash", "/nonexistent/image.bin"} << QByteArray() << 2
                                         << QStringList()
                                         << QStringList{
