@@ -27,16 +27,16 @@ CliExit BatchCommand::run(const CliContext &context)
     const bool standardInput = path == "-";
     TextFileReader in;
     if (!standardInput && !QFileInfo::exists(path))
-        return refuse(context, QString("cannot read batch file %1: no such file").arg(path));
+        return refuse(context, tr("cannot read batch file %1: no such file").arg(path));
     if (!(standardInput ? in.openStandardInput() : in.open(path)))
-        return refuse(context, QString("cannot read batch file %1: %2").arg(path, in.errorString()));
+        return refuse(context, tr("cannot read batch file %1: %2").arg(path, in.errorString()));
     context.output.setOneLinePerResult(true);
-    return runLines(context, in, standardInput ? QString("standard input") : path);
+    return runLines(context, in, standardInput ? tr("standard input") : path, standardInput);
 }
 
 // Lines run as they arrive, so a batch fed through a pipe answers each
 // line before the next is written.
-CliExit BatchCommand::runLines(const CliContext &context, TextFileReader &in, const QString &source)
+CliExit BatchCommand::runLines(const CliContext &context, TextFileReader &in, const QString &source, bool standardInput)
 {
     const bool keepGoing = context.request.isSet("keep-going");
     CliExit firstFailure = CliExit::Success;
@@ -49,7 +49,7 @@ CliExit BatchCommand::runLines(const CliContext &context, TextFileReader &in, co
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         context.output.setBatchLine(source, in.lineNumber());
-        const CliExit exit = runLine(context, line, source);
+        const CliExit exit = runLine(context, line, standardInput);
         context.output.setBatchLine(QString(), 0);
         if (exit == CliExit::Success)
             continue;
@@ -60,26 +60,26 @@ CliExit BatchCommand::runLines(const CliContext &context, TextFileReader &in, co
     }
     if (in.failed()) {
         context.output.result(CliResult::failure("batch", CliExit::Usage,
-                                                 QString("%1: %2; the rest is not run").arg(source, in.errorString())));
+                                                 tr("%1: %2; the rest is not run").arg(source, in.errorString())));
         return firstFailure == CliExit::Success ? CliExit::Usage : firstFailure;
     }
     return firstFailure;
 }
 
-CliExit BatchCommand::runLine(const CliContext &context, const QString &line, const QString &source)
+CliExit BatchCommand::runLine(const CliContext &context, const QString &line, bool standardInput)
 {
     const CliRequest request = CliRequest::parse(QProcess::splitCommand(line), true);
     QString problem;
     if (!request.isValid())
         problem = request.errorText();
     else if (request.wantsHelp())
-        problem = "--help is not a batch command";
+        problem = tr("--help is not a batch command");
     else if (request.wantsVersion())
-        problem = "--version is not a batch command";
+        problem = tr("--version is not a batch command");
     else if (request.command()->name == "batch")
-        problem = "a batch cannot run another batch";
-    else if (source == "standard input" && request.command()->name == "reg load" && request.arguments().value(1) == "-")
-        problem = "\"-\" would read standard input, which holds this batch";
+        problem = tr("a batch cannot run another batch");
+    else if (standardInput && request.command()->name == "reg load" && request.arguments().value(1) == "-")
+        problem = tr("\"-\" would read standard input, which holds this batch");
     if (!problem.isEmpty()) {
         context.output.result(CliResult::failure(line, CliExit::Usage, problem));
         return CliExit::Usage;

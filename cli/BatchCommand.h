@@ -4,6 +4,7 @@
 
 #include "CliExit.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 class TextFileReader;
@@ -13,12 +14,15 @@ struct CliContext;
 // run's one connection; one result line per command.
 class BatchCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(BatchCommand)
+
 public:
     static CliExit run(const CliContext &context);
 
 private:
-    static CliExit runLines(const CliContext &context, TextFileReader &in, const QString &source);
-    static CliExit runLine(const CliContext &context, const QString &line, const QString &source);
+    // `source` names the input in messages.
+    static CliExit runLines(const CliContext &context, TextFileReader &in, const QString &source, bool standardInput);
+    static CliExit runLine(const CliContext &context, const QString &line, bool standardInput);
 };
 
 #endif // BATCHCOMMAND_H

@@ -45,7 +45,7 @@ CliExit ChipCheckCommand::run(const CliContext &context)
     const QString name = context.request.command()->name;
     if (context.connection.choice().link != LinkMode::SpiBridge)
         return report(context, CliResult::failure(name, CliExit::Usage,
-                                                  QString("%1 runs over the SPI bridge only (--link spi)").arg(name)));
+                                                  tr("%1 runs over the SPI bridge only (--link spi)").arg(name)));
     const JobRecord record = CliRecording::begin(name, context.connection.choice().link);
     QString reason;
     const CliExit opened = context.connection.openChip(&reason);
@@ -70,7 +70,7 @@ CliResult ChipCheckCommand::crcCheck(const CliContext &context)
     const QString allValue = DownloadChecks::allValueText(crc.flags).trimmed();
     const QJsonObject fields{
         {"done", crc.done()}, {"pass", crc.passed()}, {"flags", crc.flags}, {"allValue", allValue}};
-    QString text = QString("CRC check: %1").arg(!crc.done() ? "not done" : crc.passed() ? "pass" : "fail");
+    QString text = tr("CRC check: %1").arg(!crc.done() ? tr("not done") : crc.passed() ? tr("pass") : tr("fail"));
     if (!allValue.isEmpty())
         text += "; " + allValue;
     if (!crc.done() || !crc.passed())
@@ -93,7 +93,10 @@ CliResult ChipCheckCommand::mbist(const CliContext &context)
     }
     const QJsonObject fields{
         {"done", status.done()}, {"pass", status.passed()}, {"fail", status.failed()}, {"status", status.bits}};
-    const QString text = QString("MBIST: %1").arg(!status.done() ? "not done" : status.passed() ? "pass" : "fail");
+    const QString text = tr("MBIST: %1")
+                             .arg(!status.done()    ? tr("not done")
+                                  : status.passed() ? tr("pass")
+                                                    : tr("fail"));
     if (!status.done() || !status.passed() || status.failed())
         return CliResult::failure("mbist", CliExit::DeviceFailure, text, fields);
     return CliResult::success("mbist", text, fields);

@@ -4,6 +4,7 @@
 
 #include "CliExit.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 struct CliContext;
@@ -14,6 +15,8 @@ struct JobRecord;
 // download engine's check sequences.
 class ChipCheckCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(ChipCheckCommand)
+
 public:
     static CliExit run(const CliContext &context);
 

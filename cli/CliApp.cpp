@@ -25,7 +25,7 @@ bool simulationSetup(const CliRequest &request, const CliLinkChoice &choice, Cli
     if (!request.isSet("sim")) {
         for (const char *option : {"sim-bridges", "sim-fault", "sim-latency"}) {
             if (request.isSet(option)) {
-                *error = QString("--%1 needs --sim").arg(option);
+                *error = CliApp::tr("--%1 needs --sim").arg(option);
                 return false;
             }
         }
@@ -74,7 +74,7 @@ int CliApp::run(const QStringList &arguments)
     CliLog::apply(detail == CliOutput::Detail::Verbose);
     CliOutput output(args.contains("--json"), args.contains("--progress"), out, err, detail);
     if (!request.isValid()) {
-        output.usageError(request.errorText() + " (\"tarnlink-cli --help\" lists the commands)");
+        output.usageError(tr("%1 (\"tarnlink-cli --help\" lists the commands)").arg(request.errorText()));
         return exitNumber(CliExit::Usage);
     }
     if (request.wantsHelp() || !request.command()) {
@@ -98,7 +98,7 @@ int CliApp::run(const QStringList &arguments)
     if (request.isSet("trace")) {
         const TraceMedium medium = choice.link == LinkMode::SerialPort ? TraceMedium::Serial : TraceMedium::Hid;
         if (!trace.start(request.value("trace"), medium, &error)) {
-            output.usageError(QString("trace file %1: %2").arg(request.value("trace"), error));
+            output.usageError(tr("trace file %1: %2").arg(request.value("trace"), error));
             return exitNumber(CliExit::Usage);
         }
     }
@@ -107,8 +107,9 @@ int CliApp::run(const QStringList &arguments)
         const CliInterrupt interrupt;
         QObject::connect(&interrupt, &CliInterrupt::interrupted, [this, &output](int signalNumber) {
             output.endProgress();
-            fprintf(err, "tarnlink-cli: %s: stopping the job at its next step (a second signal ends at once)\n",
-                    qPrintable(CliInterrupt::signalName(signalNumber)));
+            const QString notice = tr("%1: stopping the job at its next step (a second signal ends at once)")
+                                       .arg(CliInterrupt::signalName(signalNumber));
+            fprintf(err, "tarnlink-cli: %s\n", qPrintable(notice));
             fflush(err);
         });
         exit = runCommand(request, choice, output);
@@ -117,7 +118,7 @@ int CliApp::run(const QStringList &arguments)
         exit = interruptedExit(request, signalNumber, exit, output);
     trace.stop();
     if (!trace.lastError().isEmpty()) {
-        output.usageError(QString("trace file %1: %2").arg(request.value("trace"), trace.lastError()));
+        output.usageError(tr("trace file %1: %2").arg(request.value("trace"), trace.lastError()));
         return exitNumber(exit == CliExit::Success ? CliExit::Usage : exit);
     }
     return exitNumber(exit);
@@ -130,7 +131,7 @@ CliExit CliApp::interruptedExit(const CliRequest &request, int signalNumber, Cli
     const CliExit interrupted = CliInterrupt::exitFor(signalNumber);
     if (exit != interrupted)
         output.result(CliResult::failure(request.command()->name, interrupted,
-                                         QString("interrupted by %1").arg(CliInterrupt::signalName(signalNumber))));
+                                         tr("interrupted by %1").arg(CliInterrupt::signalName(signalNumber))));
     return interrupted;
 }
 

@@ -4,6 +4,7 @@
 
 #include "CliExit.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdio>
@@ -19,6 +20,8 @@ struct CliLinkChoice;
 // command. The bench outlives the run, so a test can look at the chips.
 class CliApp
 {
+    Q_DECLARE_TR_FUNCTIONS(CliApp)
+
 public:
     CliApp(FILE *out = stdout, FILE *err = stderr);
     ~CliApp();

@@ -54,8 +54,10 @@ CliExit CliConnection::openHid(QString *reason)
         AdapterEntry entry;
         if (!AdapterScan::resolve(linkChoice.link, linkChoice.adapter, &entry)) {
             const bool usb = linkChoice.link == LinkMode::UsbAdapter;
-            *reason = QString("no %1 \"%2\" present (\"tarnlink-cli list\" shows the adapters)")
-                          .arg(usb ? "USB adapter" : "SPI bridge", linkChoice.adapter);
+            *reason = usb ? tr("no USB adapter \"%1\" present (\"tarnlink-cli list\" shows the adapters)")
+                                .arg(linkChoice.adapter)
+                          : tr("no SPI bridge \"%1\" present (\"tarnlink-cli list\" shows the adapters)")
+                                .arg(linkChoice.adapter);
             return CliExit::NoAdapter;
         }
         chosenPath = entry.path;
@@ -71,7 +73,7 @@ CliExit CliConnection::openSerial(QString *reason)
 {
     const QString port = linkChoice.uart.portName.isEmpty() ? simulatedPort : linkChoice.uart.portName;
     if (port.isEmpty()) {
-        *reason = "the serial link needs --port DEV";
+        *reason = tr("the serial link needs --port DEV");
         return CliExit::Usage;
     }
     LinkSettings settings = linkChoice.linkSettings(QString());
@@ -106,6 +108,6 @@ CliExit CliConnection::silenceExit(QHID_Basic_Class &device, QString *detail)
     LinkDiagnostics diagnostics(device);
     if (diagnostics.readChipId().answered)
         return CliExit::DeviceFailure;
-    *detail += QString(" (time-out: %1)").arg(diagnostics.lostLinkReason());
+    *detail += tr(" (time-out: %1)").arg(diagnostics.lostLinkReason());
     return CliExit::Lost;
 }

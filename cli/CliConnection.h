@@ -5,6 +5,7 @@
 #include "CliExit.h"
 #include "CliLinkChoice.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <memory>
@@ -15,6 +16,8 @@ class QHID_Basic_Class;
 // link, opened on first use, closed at the end.
 class CliConnection
 {
+    Q_DECLARE_TR_FUNCTIONS(CliConnection)
+
 public:
     // `simulatedPort`: the serial target's port under --sim, used when no
     // --port is given.

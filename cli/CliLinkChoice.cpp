@@ -16,7 +16,7 @@ bool pick(const CliRequest &request, const QString &option, const QHash<QString,
     if (!table.contains(given)) {
         QStringList known = table.keys();
         known.sort();
-        *error = QString("--%1 takes %2, not \"%3\"").arg(option, known.join("|"), given);
+        *error = CliLinkChoice::tr("--%1 takes %2, not \"%3\"").arg(option, known.join("|"), given);
         return false;
     }
     *value = table.value(given);
@@ -51,17 +51,17 @@ bool CliLinkChoice::fromRequest(const CliRequest &request, CliLinkChoice *choice
     if (!pick(request, "usb-timing", usbTimings, &result.usbFixedPauses, error))
         return false;
     if (request.isSet("usb-timing") && result.link != LinkMode::UsbAdapter) {
-        *error = "--usb-timing applies to --link usb";
+        *error = tr("--usb-timing applies to --link usb");
         return false;
     }
     result.chipCheck = !request.isSet("no-chip-check");
     result.adapter = request.value("adapter");
     result.uart.portName = request.value("port");
     if (request.isSet("baud")) {
-        QString problem = "must be above 0";
+        QString problem = tr("must be above 0");
         const auto baud = CliNumber::parse(request.value("baud"), 0x7FFFFFFF, &problem);
         if (!baud || *baud == 0) {
-            *error = QString("--baud takes a positive number, not \"%1\": %2").arg(request.value("baud"), problem);
+            *error = tr("--baud takes a positive number, not \"%1\": %2").arg(request.value("baud"), problem);
             return false;
         }
         result.uart.baudRate = qint32(*baud);
@@ -69,11 +69,11 @@ bool CliLinkChoice::fromRequest(const CliRequest &request, CliLinkChoice *choice
     const bool serialOptions = request.isSet("port") || request.isSet("baud") || request.isSet("data-bits")
                                || request.isSet("parity") || request.isSet("stop-bits") || request.isSet("flow");
     if (serialOptions && result.link != LinkMode::SerialPort) {
-        *error = "--port, --baud and the other serial options need --link uart";
+        *error = tr("--port, --baud and the other serial options need --link uart");
         return false;
     }
     if (request.isSet("adapter") && result.link == LinkMode::SerialPort) {
-        *error = "--adapter chooses a HID adapter; the serial link takes --port";
+        *error = tr("--adapter chooses a HID adapter; the serial link takes --port");
         return false;
     }
     *choice = result;
@@ -104,5 +104,5 @@ QString CliLinkChoice::refusesReads32() const
 {
     if (link != LinkMode::SpiBridge)
         return QString();
-    return "needs 32-bit register reads, which the SPI bridge does not have: use --link usb or --link uart";
+    return tr("needs 32-bit register reads, which the SPI bridge does not have: use --link usb or --link uart");
 }

@@ -5,6 +5,7 @@
 #include "link/LinkMode.h"
 #include "link/LinkSettings.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 class CliRequest;
@@ -12,6 +13,9 @@ class CliRequest;
 // Which link and adapter the connection options ask for.
 struct CliLinkChoice
 {
+    Q_DECLARE_TR_FUNCTIONS(CliLinkChoice)
+
+public:
     LinkMode link = LinkMode::SpiBridge;
     QString adapter; // path or index; empty: the first that opens
     // The serial link's port and line; no port: the simulated target's.

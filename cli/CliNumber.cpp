@@ -17,9 +17,9 @@ Form formOf(const QString &text)
     return {10, 0};
 }
 
-const char *baseName(int base)
+QString baseName(int base)
 {
-    return base == 16 ? "hexadecimal" : base == 2 ? "binary" : "decimal";
+    return base == 16 ? CliNumber::tr("hexadecimal") : base == 2 ? CliNumber::tr("binary") : CliNumber::tr("decimal");
 }
 
 bool isDigitOf(QChar c, int base)
@@ -42,7 +42,7 @@ std::optional<uint32_t> CliNumber::parse(const QString &text, uint32_t maximum, 
         bool ok = false;
         value = digits.toULongLong(&ok, form.base);
         if (!ok || value > maximum)
-            why = QString("larger than %1").arg(maximum);
+            why = tr("larger than %1").arg(maximum);
     }
     if (!why.isEmpty()) {
         if (problem)
@@ -55,17 +55,17 @@ std::optional<uint32_t> CliNumber::parse(const QString &text, uint32_t maximum, 
 QString CliNumber::formProblem(const QString &digits, int base)
 {
     if (digits.isEmpty())
-        return "no digits";
+        return tr("no digits");
     for (QChar c : digits) {
         if (!isDigitOf(c, base)) {
-            return QString("\"%1\" is not a %2 digit (numbers are decimal, 0x hexadecimal or 0b binary)")
+            return tr("\"%1\" is not a %2 digit (numbers are decimal, 0x hexadecimal or 0b binary)")
                 .arg(c)
                 .arg(baseName(base));
         }
     }
     if (base == 10 && digits.size() > 1 && digits.startsWith('0'))
-        return "a leading 0 does not make an octal number here; leave it out for decimal, "
-               "or write 0x for hexadecimal, 0b for binary";
+        return tr("a leading 0 does not make an octal number here; leave it out for decimal, "
+                  "or write 0x for hexadecimal, 0b for binary");
     return QString();
 }
 

@@ -2,6 +2,7 @@
 #ifndef CLINUMBER_H
 #define CLINUMBER_H
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstdint>
@@ -13,6 +14,8 @@
 // "0x0..." are fine. Signs, spaces and trailing text are errors.
 class CliNumber
 {
+    Q_DECLARE_TR_FUNCTIONS(CliNumber)
+
 public:
     // On failure `problem` (when given) says why, for the end of a message.
     static std::optional<uint32_t> parse(const QString &text, uint32_t maximum = UINT32_MAX,

@@ -72,7 +72,7 @@ void CliOutput::result(const CliResult &result)
         return;
     }
     if (oneLine) {
-        const QString where = batchLine > 0 ? QString("%1 line %2").arg(batchSource).arg(batchLine) : result.command;
+        const QString where = batchLine > 0 ? tr("%1 line %2").arg(batchSource).arg(batchLine) : result.command;
         writeLine(err, escaped(QString("tarnlink-cli: %1: %2").arg(where, QString(result.error).replace('\n', "; "))));
         return;
     }
@@ -128,7 +128,7 @@ void CliOutput::warning(const QString &message)
 {
     endProgress();
     QMutexLocker guard(&lock);
-    writeLine(err, escaped(QString("tarnlink-cli: warning: %1").arg(message)));
+    writeLine(err, escaped(QString("tarnlink-cli: %1").arg(tr("warning: %1").arg(message))));
 }
 
 void CliOutput::plain(const QString &text)

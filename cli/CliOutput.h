@@ -4,6 +4,7 @@
 
 #include "CliResult.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QString>
 
@@ -17,6 +18,8 @@
 // their own threads.
 class CliOutput
 {
+    Q_DECLARE_TR_FUNCTIONS(CliOutput)
+
 public:
     enum class Detail { Quiet, Normal, Verbose };
 

@@ -9,7 +9,6 @@
 #include "link/QHID_Basic_Class.h"
 #include "records/JobRecorder.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -77,7 +76,7 @@ void CliRecording::submit(const JobRecord &record)
             recorder.get(), &JobRecorder::recordFailed, recorder.get(),
             [this](const QString &id, const QString &reason) {
                 const std::lock_guard<std::mutex> guard(failuresLock);
-                failures << QString("job record %1 not written: %2").arg(id, reason);
+                failures << tr("job record %1 not written: %2").arg(id, reason);
             },
             Qt::DirectConnection);
         QObject::connect(
@@ -96,9 +95,8 @@ void CliRecording::finish()
     if (!recorder)
         return;
     if (!recorder->waitUntilIdle(FinishWaitMs))
-        output.warning(QString("job records for %1 still not written after %2 s")
-                           .arg(recordTarget.localPath)
-                           .arg(FinishWaitMs / 1000));
+        output.warning(
+            tr("job records for %1 still not written after %2 s").arg(recordTarget.localPath).arg(FinishWaitMs / 1000));
     QStringList shown;
     {
         const std::lock_guard<std::mutex> guard(failuresLock);
@@ -114,11 +112,9 @@ QString CliRecording::notSentWarning()
 {
     const std::lock_guard<std::mutex> guard(failuresLock);
     const QString server = recordTarget.serverDisplay();
-    QString reason =
-        lastSendFailure.isEmpty() ? QString("no answer within %1 s").arg(SendWaitMs / 1000) : lastSendFailure;
+    QString reason = lastSendFailure.isEmpty() ? tr("no answer within %1 s").arg(SendWaitMs / 1000) : lastSendFailure;
     if (reason.startsWith(server + ": "))
         reason.remove(0, server.size() + 2);
-    return QCoreApplication::translate("CliRecording",
-                                       "job records not sent to %1 (%2); they wait in %3 and the next run sends them")
+    return tr("job records not sent to %1 (%2); they wait in %3 and the next run sends them")
         .arg(server, reason, recordTarget.localPath);
 }

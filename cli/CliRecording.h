@@ -7,6 +7,7 @@
 
 #include "link/LinkMode.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <QStringList>
@@ -26,6 +27,8 @@ class QByteArray;
 // written. The job's own result and exit code never depend on it.
 class CliRecording
 {
+    Q_DECLARE_TR_FUNCTIONS(CliRecording)
+
 public:
     CliRecording(const CliRequest &request, CliOutput &output);
     ~CliRecording();

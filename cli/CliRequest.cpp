@@ -113,7 +113,7 @@ CliRequest CliRequest::parse(const QStringList &arguments, bool batchLine)
     request.versionWanted = parser.isSet("version");
     if (request.versionWanted) {
         if (arguments.size() > 1)
-            request.error = "--version goes alone";
+            request.error = tr("--version goes alone");
         return request;
     }
     QStringList words = parser.positionalArguments();
@@ -130,22 +130,22 @@ CliRequest CliRequest::parse(const QStringList &arguments, bool batchLine)
         request.topic = name;
         request.info = CliCommandInfo::find(name);
         if (!request.info && !(request.helpWanted && CliCommandInfo::isGroup(name))) {
-            request.error = CliCommandInfo::isGroup(name) ? QString("\"%1\" needs a subcommand").arg(name)
-                                                          : QString("unknown command \"%1\"").arg(name);
+            request.error = CliCommandInfo::isGroup(name) ? tr("\"%1\" needs a subcommand").arg(name)
+                                                          : tr("unknown command \"%1\"").arg(name);
             return request;
         }
     }
     if (request.helpWanted)
         return request;
     if (!request.info) {
-        request.error = "no command given";
+        request.error = tr("no command given");
         return request;
     }
 
     request.args = words;
     const CliCommandInfo &info = *request.info;
     if (words.size() < info.minArgs || words.size() > info.maxArgs) {
-        request.error = QString("%1: wrong number of arguments (usage: tarnlink-cli %2)").arg(info.name, info.usage);
+        request.error = tr("%1: wrong number of arguments (usage: tarnlink-cli %2)").arg(info.name, info.usage);
         return request;
     }
     for (const QString &name : parser.optionNames()) {
@@ -153,17 +153,17 @@ CliRequest CliRequest::parse(const QStringList &arguments, bool batchLine)
         const bool connection = connectionOptions().contains(option);
         const bool wholeRun = connection || (outputOptions().contains(option) && option != "timeout");
         if (batchLine && wholeRun) {
-            request.error = QString("--%1 belongs to the batch command, not to a batch line").arg(option);
+            request.error = tr("--%1 belongs to the batch command, not to a batch line").arg(option);
             return request;
         }
         if (!connection && !outputOptions().contains(option) && !info.options.contains(option)) {
-            request.error = QString("%1 does not take --%2").arg(info.name, option);
+            request.error = tr("%1 does not take --%2").arg(info.name, option);
             return request;
         }
         request.optionValues.insert(option, parser.values(option));
     }
     if (request.isSet("quiet") && (request.isSet("verbose") || request.isSet("progress")))
-        request.error = QString("--quiet leaves out all but results; it does not go with --%1")
+        request.error = tr("--quiet leaves out all but results; it does not go with --%1")
                             .arg(request.isSet("verbose") ? "verbose" : "progress");
     return request;
 }

@@ -4,6 +4,7 @@
 
 #include "CliCommandInfo.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,8 @@
 // arguments and the options given. Knows nothing of devices.
 class CliRequest
 {
+    Q_DECLARE_TR_FUNCTIONS(CliRequest)
+
 public:
     // `arguments` without the program name. In a batch line the connection
     // options are refused: they belong to the batch as a whole.

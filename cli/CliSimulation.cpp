@@ -63,17 +63,17 @@ const QStringList &CliSimulation::faultNames()
 QString CliSimulation::checkSetup(const Setup &setup)
 {
     if (setup.bridges < 1 || setup.bridges > 16)
-        return "--sim-bridges takes 1 to 16";
+        return tr("--sim-bridges takes 1 to 16");
     if (setup.latencyMs < 0 || setup.latencyMs > 10000)
-        return "--sim-latency takes 0 to 10000 ms";
+        return tr("--sim-latency takes 0 to 10000 ms");
     for (const QString &fault : setup.faults) {
         int bridge = -1;
         bool ok = false;
         const QString name = splitFault(fault, &bridge, &ok);
         if (!faultNames().contains(name))
-            return QString("unknown --sim-fault \"%1\" (known: %2)").arg(name, faultNames().join(", "));
+            return tr("unknown --sim-fault \"%1\" (known: %2)").arg(name, faultNames().join(", "));
         if (!ok || bridge < -1 || bridge >= setup.bridges)
-            return QString("--sim-fault %1: no simulated bridge with that number").arg(fault);
+            return tr("--sim-fault %1: no simulated bridge with that number").arg(fault);
     }
     return QString();
 }

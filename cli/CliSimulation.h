@@ -5,6 +5,7 @@
 #include "sim/SimBench.h"
 #include "sim/SimSerialTarget.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,8 @@
 // pseudo-terminal when the serial link is used. Lives for one run.
 class CliSimulation
 {
+    Q_DECLARE_TR_FUNCTIONS(CliSimulation)
+
 public:
     struct Setup
     {

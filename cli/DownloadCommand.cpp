@@ -39,10 +39,12 @@ const char *const SingleStagingName = "~download.bin";
 const char *const ConnectStep = "connect";
 const char *const ChipCheckStep = "chip check";
 const char *const BlankCheckStep = "blank check";
-const char *const BlankPreviewText = "preview only, nothing was written: add --yes to write the one-time memory, "
-                                     "which cannot be written again";
-const char *const WrittenPreviewText = "preview only, nothing was written: the chip's one-time memory was written "
-                                       "before, so --yes would not write it again (the job only checks its CRC)";
+const char *const BlankPreviewText =
+    QT_TRANSLATE_NOOP("DownloadCommand", "preview only, nothing was written: add --yes to write the one-time memory, "
+                                         "which cannot be written again");
+const char *const WrittenPreviewText =
+    QT_TRANSLATE_NOOP("DownloadCommand", "preview only, nothing was written: the chip's one-time memory was written "
+                                         "before, so --yes would not write it again (the job only checks its CRC)");
 
 QString gangStagingName(int index)
 {
@@ -56,7 +58,7 @@ CliExit boardFailureExit(QHID_Basic_Class &link, const QString &path, QString *d
     AdapterEntry entry;
     if (AdapterScan::resolve(LinkMode::SpiBridge, path, &entry))
         return CliConnection::silenceExit(link, detail);
-    *detail += QString(" (SPI bridge %1 unplugged)").arg(path);
+    *detail += DownloadCommand::tr(" (SPI bridge %1 unplugged)").arg(path);
     return CliExit::Lost;
 }
 } // namespace
@@ -65,7 +67,7 @@ int DownloadCommand::timeoutSeconds(const CliContext &context, QString *problem)
 {
     if (!context.request.isSet("timeout"))
         return DefaultTimeoutSeconds;
-    QString why = "must be above 0";
+    QString why = tr("must be above 0");
     const auto seconds = CliNumber::parse(context.request.value("timeout"), 24 * 3600, &why);
     if (seconds && *seconds > 0)
         return int(*seconds);
@@ -79,33 +81,33 @@ bool DownloadCommand::loadImage(const QString &path, bool otp, Image *image, QSt
     const QFileInfo info(path);
     QFile file(path);
     if (!info.exists()) {
-        *error = QString("image file %1: no such file").arg(path);
+        *error = tr("image file %1: no such file").arg(path);
         return false;
     }
     if (!info.isFile()) {
-        *error = QString("image file %1: not a regular file").arg(path);
+        *error = tr("image file %1: not a regular file").arg(path);
         return false;
     }
     const qint64 limit = otp ? OtpImage::MaxImageSize : DownloadStaging::PaddingBufferSize;
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QString("image file %1: cannot be read (%2)").arg(path, file.errorString());
+        *error = tr("image file %1: cannot be read (%2)").arg(path, file.errorString());
         return false;
     }
     image->bytes = file.read(limit + 1);
     image->path = path;
     const qint64 size = image->bytes.size();
     if (size == 0) {
-        *error = QString("image file %1: empty").arg(path);
+        *error = tr("image file %1: empty").arg(path);
         return false;
     }
     if (size > limit) {
-        *error = QString("image file %1: larger than %2 bytes").arg(path).arg(limit);
+        *error = tr("image file %1: larger than %2 bytes").arg(path).arg(limit);
         return false;
     }
     if (!otp
         && DownloadStaging::paddedLength(size, DownloadJobConfig::DefaultBlockSize)
                > DownloadJobConfig::DefaultFlashSize) {
-        *error = QString("image file %1: %2 bytes do not fit the %3-byte flash")
+        *error = tr("image file %1: %2 bytes do not fit the %3-byte flash")
                      .arg(path)
                      .arg(size)
                      .arg(DownloadJobConfig::DefaultFlashSize);
@@ -113,7 +115,7 @@ bool DownloadCommand::loadImage(const QString &path, bool otp, Image *image, QSt
     }
     const OtpImage otpImage(image->bytes);
     if (otp && otpImage.overlapsCrcArea()) {
-        *error = QString("image file %1: %2 bytes reach the CRC area at 0x%3 of the OTP")
+        *error = tr("image file %1: %2 bytes reach the CRC area at 0x%3 of the OTP")
                      .arg(path)
                      .arg(size)
                      .arg(OtpImage::CrcCoverage, 4, 16, QChar('0'));
@@ -139,12 +141,12 @@ CliExit DownloadCommand::run(const CliContext &context)
     Image image;
     QString problem;
     if (timeoutSeconds(context, &problem) < 0)
-        error = QString("--timeout takes a number of seconds, not \"%1\": %2")
-                    .arg(context.request.value("timeout"), problem);
+        error =
+            tr("--timeout takes a number of seconds, not \"%1\": %2").arg(context.request.value("timeout"), problem);
     else if (context.connection.choice().link != LinkMode::SpiBridge)
-        error = QString("%1 runs over the SPI bridge only (--link spi)").arg(name);
+        error = tr("%1 runs over the SPI bridge only (--link spi)").arg(name);
     else if (context.request.isSet("all") && context.request.isSet("adapter"))
-        error = "--all programs every bridge; leave out --adapter";
+        error = tr("--all programs every bridge; leave out --adapter");
     else
         loadImage(context.request.arguments().at(0), otp, &image, &error);
     if (!error.isEmpty()) {
@@ -161,9 +163,10 @@ QString DownloadCommand::otpPreview(const CliContext &context, QHID_Basic_Class 
     const QString failure = DownloadChecks(device).readOtpBlank(&blank);
     if (failure.isEmpty())
         fields->insert("blank", blank);
-    const QString blankText = failure.isEmpty() ? (blank ? "yes" : "no, it was written before") : "unknown: " + failure;
+    const QString blankText =
+        failure.isEmpty() ? (blank ? tr("yes") : tr("no, it was written before")) : tr("unknown: %1").arg(failure);
     const bool yes = context.request.isSet("yes");
-    const QString preview = QString("otp%1: %2, %3 bytes, CRC-32/MPEG-2 %4, chip blank: %5")
+    const QString preview = tr("otp%1: %2, %3 bytes, CRC-32/MPEG-2 %4, chip blank: %5")
                                 .arg(label.isEmpty() ? QString() : " " + label, fields->value("image").toString())
                                 .arg(fields->value("size").toInt())
                                 .arg(fields->value("crc32").toString(), blankText);
@@ -181,7 +184,7 @@ CliResult DownloadCommand::previewResult(const QString &command, const QJsonObje
 {
     QJsonObject previewFields = fields;
     previewFields.insert("preview", true);
-    return CliResult::success(command, fields.value("blank").toBool() ? BlankPreviewText : WrittenPreviewText,
+    return CliResult::success(command, tr(fields.value("blank").toBool() ? BlankPreviewText : WrittenPreviewText),
                               previewFields);
 }
 
@@ -236,24 +239,23 @@ CliResult DownloadCommand::jobResult(const QString &command, const DownloadJobRu
                                      const std::function<CliExit(QString *)> &failureExit)
 {
     fields.insert("log", QJsonArray::fromStringList(run.log()));
-    const QString where = run.label().isEmpty() ? QString() : QString(" on %1").arg(run.label());
+    const QString where = run.label().isEmpty() ? QString() : tr(" on %1").arg(run.label());
     const int signalNumber = CliInterrupt::caughtSignal();
     // A job that completed before it looked at the stop request keeps its result.
     if (signalNumber != 0 && (!run.hasStarted() || (run.wasStopped() && !run.succeeded()))) {
         const QString signalName = CliInterrupt::signalName(signalNumber);
         fields.insert("interrupted", signalName);
-        QString what = QString("the job was not started");
+        QString what = tr("the job was not started");
         if (run.hasEnded())
-            what = QString("the job was stopped and ended: %1").arg(run.failureText());
+            what = tr("the job was stopped and ended: %1").arg(run.failureText());
         else if (run.hasStarted())
-            what = QString("the job did not end within %1 s of the stop request").arg(StopGraceMs / 1000);
+            what = tr("the job did not end within %1 s of the stop request").arg(StopGraceMs / 1000);
         return CliResult::failure(command, CliInterrupt::exitFor(signalNumber),
-                                  QString("interrupted by %1%2; %3").arg(signalName, where, what), fields);
+                                  tr("interrupted by %1%2; %3").arg(signalName, where, what), fields);
     }
     if (!run.hasEnded() || run.wasStopped())
         return CliResult::failure(command, CliExit::Lost,
-                                  QString("no result within %1 s%2; the job was stopped").arg(timeout).arg(where),
-                                  fields);
+                                  tr("no result within %1 s%2; the job was stopped").arg(timeout).arg(where), fields);
     if (!run.succeeded()) {
         QString detail = run.failureText() + where;
         const CliExit exit = failureExit(&detail);
@@ -262,7 +264,7 @@ CliResult DownloadCommand::jobResult(const QString &command, const DownloadJobRu
     if (fields.contains("written"))
         fields.insert("written", true);
     return CliResult::success(command,
-                              QString("%1 successful%2: %3, %4 bytes")
+                              tr("%1 successful%2: %3, %4 bytes")
                                   .arg(command, where, fields.value("image").toString())
                                   .arg(fields.value("size").toInt()),
                               fields);

@@ -5,6 +5,7 @@
 #include "CliExit.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -23,6 +24,8 @@ class QJsonObject;
 // bridge; one result per bridge; a failing board does not stop the others).
 class DownloadCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(DownloadCommand)
+
 public:
     static CliExit run(const CliContext &context);
 

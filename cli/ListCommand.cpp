@@ -34,12 +34,12 @@ QString entryLine(const AdapterEntry &entry)
                        .arg(entry.index)
                        .arg(entry.kindText().leftJustified(11), entry.path, entry.usbIdText());
     if (!entry.serialNumber.isEmpty())
-        line += QString("  serial %1").arg(entry.serialNumber);
+        line += ListCommand::tr("  serial %1").arg(entry.serialNumber);
     if (entry.accessDenied)
-        line += "  no permission";
+        line += ListCommand::tr("  no permission");
     else if (entry.kind == LinkMode::SpiBridge)
-        line += entry.firmwareRead ? QString("  firmware \"%1\"").arg(entry.firmwareText)
-                                   : QString("  firmware %1").arg(entry.firmwareText);
+        line += entry.firmwareRead ? ListCommand::tr("  firmware \"%1\"").arg(entry.firmwareText)
+                                   : ListCommand::tr("  firmware %1").arg(entry.firmwareText);
     return line;
 }
 
@@ -47,7 +47,7 @@ QString entryLine(const AdapterEntry &entry)
 QString noAdapterReason(const QVector<AdapterEntry> &entries)
 {
     if (entries.isEmpty())
-        return QString("no adapter found. %1").arg(LinkDiagnostics::lookedForText());
+        return ListCommand::tr("no adapter found. %1").arg(LinkDiagnostics::lookedForText());
     QStringList reasons;
     QHID_SPI_Class bridge;
     QHID_USB_Class usbAdapter;
@@ -61,7 +61,7 @@ QString noAdapterReason(const QVector<AdapterEntry> &entries)
         reasons << LinkDiagnostics(bridge).openFailureReason();
     if (usbListed)
         reasons << LinkDiagnostics(usbAdapter).openFailureReason();
-    return "no adapter: " + reasons.join("; ");
+    return ListCommand::tr("no adapter: %1").arg(reasons.join("; "));
 }
 } // namespace
 

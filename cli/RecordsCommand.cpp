@@ -30,8 +30,8 @@ bool RecordsCommand::filterFromRequest(const CliContext &context, RecordFilter *
     if (request.isSet("since")) {
         filter->since = RecordFilter::parseSince(request.value("since"), QDateTime::currentDateTimeUtc());
         if (!filter->since.isValid()) {
-            *error = QString("--since takes a date, a date and time (ISO 8601, UTC unless a zone is given) "
-                             "or a span such as 30m, 12h, 7d, not \"%1\"")
+            *error = tr("--since takes a date, a date and time (ISO 8601, UTC unless a zone is given) "
+                        "or a span such as 30m, 12h, 7d, not \"%1\"")
                          .arg(request.value("since"));
             return false;
         }
@@ -39,7 +39,7 @@ bool RecordsCommand::filterFromRequest(const CliContext &context, RecordFilter *
     if (request.isSet("result")) {
         JobRecord::Result result;
         if (!JobRecord::parseResult(request.value("result"), &result)) {
-            *error = QString("--result takes ok, failed or stopped, not \"%1\"").arg(request.value("result"));
+            *error = tr("--result takes ok, failed or stopped, not \"%1\"").arg(request.value("result"));
             return false;
         }
         filter->result = request.value("result");
@@ -47,8 +47,7 @@ bool RecordsCommand::filterFromRequest(const CliContext &context, RecordFilter *
     if (request.isSet("image")) {
         static const QRegularExpression sha256("^[0-9a-fA-F]{64}$");
         if (!sha256.match(request.value("image")).hasMatch()) {
-            *error =
-                QString("--image takes the image's SHA-256, 64 hex digits, not \"%1\"").arg(request.value("image"));
+            *error = tr("--image takes the image's SHA-256, 64 hex digits, not \"%1\"").arg(request.value("image"));
             return false;
         }
         filter->imageSha256 = request.value("image").toLower();
@@ -66,9 +65,9 @@ CliExit RecordsCommand::run(const CliContext &context)
     if (!filterFromRequest(context, &filter, &error))
         return report(context, CliResult::failure(name, CliExit::Usage, error));
     if (exporting && !context.request.isSet("csv"))
-        return report(context, CliResult::failure(name, CliExit::Usage, "records export writes CSV: add --csv"));
+        return report(context, CliResult::failure(name, CliExit::Usage, tr("records export writes CSV: add --csv")));
     if (context.request.isSet("csv") && context.output.isJson())
-        return report(context, CliResult::failure(name, CliExit::Usage, "--csv and --json: choose one"));
+        return report(context, CliResult::failure(name, CliExit::Usage, tr("--csv and --json: choose one")));
 
     // With a server, the local file holds this station's records.
     const QString path = CliRecording::destination(context.request).localPath;
@@ -86,8 +85,8 @@ CliExit RecordsCommand::run(const CliContext &context)
         if (!SafeFileWriter::writeFile(file, RecordFormat::csv(records), &error))
             return report(context, CliResult::failure(name, CliExit::Usage, error, fields));
         fields.insert("file", file);
-        return report(context, CliResult::success(
-                                   name, QString("%1 records written to %2").arg(records.size()).arg(file), fields));
+        return report(context,
+                      CliResult::success(name, tr("%1 records written to %2").arg(records.size()).arg(file), fields));
     }
     if (context.request.isSet("csv")) {
         context.output.plain(QString::fromUtf8(RecordFormat::csv(records)).chopped(1));
@@ -100,6 +99,6 @@ CliExit RecordsCommand::run(const CliContext &context)
         lines << RecordFormat::textLine(record);
     }
     fields.insert("records", list);
-    const QString text = lines.isEmpty() ? QString("no job records match (%1)").arg(path) : lines.join('\n');
+    const QString text = lines.isEmpty() ? tr("no job records match (%1)").arg(path) : lines.join('\n');
     return report(context, CliResult::success(name, text, fields));
 }

@@ -4,6 +4,7 @@
 
 #include "CliExit.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 struct CliContext;
@@ -13,6 +14,8 @@ struct RecordFilter;
 // or JSON; "records export FILE --csv" writes them to a file.
 class RecordsCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(RecordsCommand)
+
 public:
     static CliExit run(const CliContext &context);
 

@@ -46,13 +46,13 @@ bool RegCommand::parseTarget(const CliContext &context, Target *target, QString 
     const QStringList &args = context.request.arguments();
     const auto type = registerType(args.at(0));
     if (!type) {
-        *error = QString("register type \"%1\" is not 1/sfr, 2/dig or 3/ana").arg(args.at(0));
+        *error = tr("register type \"%1\" is not 1/sfr, 2/dig or 3/ana").arg(args.at(0));
         return false;
     }
     QString problem;
     const auto address = CliNumber::parse(args.at(1), 0xFF, &problem);
     if (!address) {
-        *error = QString("register address \"%1\" is not a number from 0 to 0xff: %2").arg(args.at(1), problem);
+        *error = tr("register address \"%1\" is not a number from 0 to 0xff: %2").arg(args.at(1), problem);
         return false;
     }
     target->regType = *type;
@@ -61,7 +61,7 @@ bool RegCommand::parseTarget(const CliContext &context, Target *target, QString 
     if (context.request.isSet("width")) {
         const QString width = context.request.value("width");
         if (width != "8" && width != "32") {
-            *error = QString("--width takes 8 or 32, not \"%1\"").arg(width);
+            *error = tr("--width takes 8 or 32, not \"%1\"").arg(width);
             return false;
         }
         target->width = width.toInt();
@@ -88,7 +88,7 @@ CliExit RegCommand::run(const CliContext &context)
     const auto parsed = CliNumber::parse(valueText, widthMaximum(target.width), &problem);
     if (!parsed)
         return report(context, CliResult::failure(name, CliExit::Usage,
-                                                  QString("value \"%1\" is not a number that fits %2 bits: %3")
+                                                  tr("value \"%1\" is not a number that fits %2 bits: %3")
                                                       .arg(valueText)
                                                       .arg(target.width)
                                                       .arg(problem)));
@@ -120,14 +120,14 @@ CliExit RegCommand::access(const CliContext &context, const Target &target, bool
     const RegAccessResult result =
         write ? registers.write(target.address, *value) : registers.read(target.address, value);
     if (result != RegAccessResult::Ok) {
-        QString detail = QString("%1 %2 register %3 failed: %4")
-                             .arg(write ? "writing" : "reading", typeName(target.regType),
-                                  CliNumber::hex(target.address, 8), RegAccess::messageText(result));
+        const QString what = write ? tr("writing %1 register %2 failed: %3") : tr("reading %1 register %2 failed: %3");
+        QString detail =
+            what.arg(typeName(target.regType), CliNumber::hex(target.address, 8), RegAccess::messageText(result));
         const CliExit exit = context.connection.failureExit(&detail);
         return report(context, CliResult::failure(command, exit, detail, fields));
     }
     if (write)
-        return report(context, CliResult::success(command, "ok", fields));
+        return report(context, CliResult::success(command, tr("ok"), fields));
     const QString hex = CliNumber::hex(*value, target.width);
     fields.insert("value", qint64(*value));
     fields.insert("hex", hex);

@@ -4,6 +4,7 @@
 
 #include "CliExit.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstdint>
@@ -15,6 +16,8 @@ struct CliResult;
 // "reg read" and "reg write": one chip register on the open link.
 class RegCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(RegCommand)
+
 public:
     static CliExit run(const CliContext &context);
 

@@ -41,7 +41,7 @@ CliExit RegDiffCommand::run(const CliContext &context)
     if (problem.isEmpty()) {
         problem = RegFileCommand::warnOrRefuse(context, bank.definitionProblems(), definition);
         if (!problem.isEmpty())
-            problem = "--strict: " + problem;
+            problem = tr("--strict: %1").arg(problem);
     }
     Side left;
     if (problem.isEmpty() && args.size() == 3)
@@ -67,14 +67,14 @@ bool RegDiffCommand::dumpSide(const CliContext &context, const QString &path, Si
     QVector<RegFileProblem> problems;
     if (!RegFileCommand::readDump(path, dumpBank, &rows, &problems, failure))
         return false;
-    side->label = path == "-" ? QString("standard input") : path;
+    side->label = path == "-" ? tr("standard input") : path;
     *failure = RegFileCommand::warnOrRefuse(context, problems, side->label);
     if (!failure->isEmpty()) {
-        *failure = "--strict: " + *failure;
+        *failure = tr("--strict: %1").arg(*failure);
         return false;
     }
     if (rows.isEmpty()) {
-        *failure = QString("dump file %1: no line names a register of %2").arg(side->label, dumpBank.path());
+        *failure = tr("dump file %1: no line names a register of %2").arg(side->label, dumpBank.path());
         return false;
     }
     side->values = RegCurrentValues::of(dumpBank, rows);
@@ -92,11 +92,11 @@ CliExit RegDiffCommand::chipSide(const CliContext &context, RegBank &bank, const
     const RegSequenceResult read = bank.readRows(rows);
     if (!read.ok()) {
         QString detail =
-            QString("reading register %1 failed: %2").arg(read.failedName, RegAccess::messageText(read.failure));
+            tr("reading register %1 failed: %2").arg(read.failedName, RegAccess::messageText(read.failure));
         const CliExit exit = context.connection.failureExit(&detail);
         return finish(context, CliResult::failure(Command, exit, detail));
     }
-    side->label = "chip";
+    side->label = tr("chip");
     side->values = RegCurrentValues::of(bank, rows);
     return CliExit::Success;
 }
@@ -121,7 +121,7 @@ CliExit RegDiffCommand::report(const CliContext &context, const RegBank &bank, c
                                       {"right", qint64(field.right)}});
         }
         if (difference.otherBits != 0)
-            lines << QString("  bits in no field: %1").arg(CliNumber::hex(difference.otherBits, bits));
+            lines << tr("  bits in no field: %1").arg(CliNumber::hex(difference.otherBits, bits));
         list.append(QJsonObject{{"name", difference.name},
                                 {"address", qint64(difference.address)},
                                 {"left", jsonValue(difference.left)},
@@ -138,15 +138,16 @@ CliExit RegDiffCommand::report(const CliContext &context, const RegBank &bank, c
                              {"compared", compared.size()},
                              {"differences", list}};
     if (differences.isEmpty())
-        return finish(context, CliResult::success(Command,
-                                                  QString("no differences between %1 and %2 (%3 registers)")
-                                                      .arg(left.label, right.label)
-                                                      .arg(compared.size()),
-                                                  fields));
+        return finish(
+            context,
+            CliResult::success(
+                Command,
+                tr("no differences between %1 and %2 (%3 registers)").arg(left.label, right.label).arg(compared.size()),
+                fields));
     if (!context.output.isJson())
         context.output.plain(lines.join('\n'));
     return finish(context, CliResult::failure(Command, CliExit::DeviceFailure,
-                                              QString("%1 of %2 registers differ between %3 and %4")
+                                              tr("%1 of %2 registers differ between %3 and %4")
                                                   .arg(differences.size())
                                                   .arg(compared.size())
                                                   .arg(left.label, right.label),
@@ -155,5 +156,5 @@ CliExit RegDiffCommand::report(const CliContext &context, const RegBank &bank, c
 
 QString RegDiffCommand::valueText(const std::optional<quint32> &value, int bits)
 {
-    return value ? CliNumber::hex(*value, bits) : QString("(not named)");
+    return value ? CliNumber::hex(*value, bits) : tr("(not named)");
 }

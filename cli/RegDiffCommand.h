@@ -7,6 +7,7 @@
 #include "regs/RegCurrentValues.h"
 #include "regs/RegDiff.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 class RegBank;
@@ -17,6 +18,8 @@ struct CliContext;
 // Exit 1 when they differ, as "reg check" does for problems.
 class RegDiffCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(RegDiffCommand)
+
 public:
     static CliExit run(const CliContext &context);
 

@@ -42,21 +42,21 @@ QString RegExportCommand::checkRequest(const CliContext &context, const RegBank 
 {
     const CliRequest &request = context.request;
     if (!request.isSet("format"))
-        return "--format c|json|csv is missing";
+        return tr("--format c|json|csv is missing");
     if (!RegExport::formatNamed(request.value("format")))
-        return QString("--format takes c, json or csv, not \"%1\"").arg(request.value("format"));
+        return tr("--format takes c, json or csv, not \"%1\"").arg(request.value("format"));
     if (request.isSet("from-chip") && request.isSet("from-dump"))
-        return "--from-chip and --from-dump exclude each other";
+        return tr("--from-chip and --from-dump exclude each other");
     const QString out = request.arguments().value(1);
     if (!out.isEmpty() && out != "-" && SafeFileWriter::isSameFile(out, bank.path()))
-        return QString("export file %1 is the definition file itself").arg(out);
+        return tr("export file %1 is the definition file itself").arg(out);
     QString problem = RegFileCommand::checkDefinition(bank.path(), bank);
     if (problem.isEmpty() && request.isSet("from-chip") && bank.width() == RegWidth::Bits32)
         problem = context.connection.choice().refusesReads32();
     if (problem.isEmpty()) {
         problem = RegFileCommand::warnOrRefuse(context, bank.definitionProblems(), bank.path());
         if (!problem.isEmpty())
-            problem = "--strict: " + problem;
+            problem = tr("--strict: %1").arg(problem);
     }
     return problem;
 }
@@ -68,20 +68,22 @@ CliExit RegExportCommand::takeValues(const CliContext &context, RegBank &bank, R
     if (!context.request.isSet("from-dump"))
         return CliExit::Success;
     const QString dumpPath = context.request.value("from-dump");
-    const QString name = dumpPath == "-" ? QString("standard input") : dumpPath;
+    const QString name = dumpPath == "-" ? tr("standard input") : dumpPath;
     QVector<int> rows;
     QVector<RegFileProblem> problems;
     QString problem;
     if (RegFileCommand::readDump(dumpPath, bank, &rows, &problems, &problem)) {
         problem = RegFileCommand::warnOrRefuse(context, problems, name);
         if (!problem.isEmpty())
-            problem = "--strict: " + problem;
+            problem = tr("--strict: %1").arg(problem);
         else if (rows.isEmpty())
-            problem = QString("dump file %1: no line names a register of %2").arg(name, bank.path());
+            problem = tr("dump file %1: no line names a register of %2").arg(name, bank.path());
     }
     if (!problem.isEmpty())
         return finish(context, CliResult::failure(Command, CliExit::Usage, problem));
-    origin->values = QString("dump file %1 (defaults where it names no register)").arg(name);
+    // The origin is written into the exported file, which stays English.
+    const QString fileName = dumpPath == "-" ? QString("standard input") : dumpPath;
+    origin->values = QString("dump file %1 (defaults where it names no register)").arg(fileName);
     return CliExit::Success;
 }
 
@@ -96,7 +98,7 @@ CliExit RegExportCommand::readChip(const CliContext &context, RegBank &bank, Reg
     const RegSequenceResult read = bank.readAll();
     if (!read.ok()) {
         QString detail =
-            QString("reading register %1 failed: %2").arg(read.failedName, RegAccess::messageText(read.failure));
+            tr("reading register %1 failed: %2").arg(read.failedName, RegAccess::messageText(read.failure));
         const CliExit exit = context.connection.failureExit(&detail);
         return finish(context, CliResult::failure(Command, exit, detail));
     }
@@ -121,10 +123,9 @@ CliExit RegExportCommand::writeOut(const CliContext &context, const RegBank &ban
     }
     QString failure;
     if (!SafeFileWriter::writeFile(out, content, &failure))
-        return finish(context,
-                      CliResult::failure(Command, CliExit::Usage,
-                                         QString("export file %1; nothing was replaced").arg(failure), fields));
+        return finish(context, CliResult::failure(Command, CliExit::Usage,
+                                                  tr("export file %1; nothing was replaced").arg(failure), fields));
     fields.insert("out", out);
-    return finish(context, CliResult::success(
-                               Command, QString("%1 registers exported to %2").arg(bank.count()).arg(out), fields));
+    return finish(context,
+                  CliResult::success(Command, tr("%1 registers exported to %2").arg(bank.count()).arg(out), fields));
 }

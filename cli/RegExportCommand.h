@@ -6,6 +6,7 @@
 
 #include "regs/RegExport.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 class RegBank;
@@ -16,6 +17,8 @@ struct CliContext;
 // or CSV, through the same export as the register page's.
 class RegExportCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(RegExportCommand)
+
 public:
     static CliExit run(const CliContext &context);
 

@@ -29,11 +29,11 @@ QString fileProblem(const QString &what, const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return QString("%1 %2: no such file").arg(what, path);
+        return RegFileCommand::tr("%1 %2: no such file").arg(what, path);
     if (!info.isFile())
-        return QString("%1 %2: not a regular file").arg(what, path);
+        return RegFileCommand::tr("%1 %2: not a regular file").arg(what, path);
     if (!info.isReadable())
-        return QString("%1 %2: cannot be read").arg(what, path);
+        return RegFileCommand::tr("%1 %2: cannot be read").arg(what, path);
     return QString();
 }
 
@@ -64,15 +64,15 @@ QJsonObject registerJson(const QString &name, quint32 address, quint32 value, Re
 
 QString RegFileCommand::checkDefinition(const QString &path, const RegBank &bank)
 {
-    const QString problem = fileProblem("definition file", path);
+    const QString problem = fileProblem(RegFileCommand::tr("definition file"), path);
     if (!problem.isEmpty())
         return problem;
     if (QFileInfo(path).size() > RegDefinitionFile::maxFileSize)
-        return QString("definition file %1: larger than %2 bytes").arg(path).arg(RegDefinitionFile::maxFileSize);
+        return tr("definition file %1: larger than %2 bytes").arg(path).arg(RegDefinitionFile::maxFileSize);
     if (bank.regType() == 0)
-        return QString("definition file %1: its name says no register type (sfr, dig or ana)").arg(path);
+        return tr("definition file %1: its name says no register type (sfr, dig or ana)").arg(path);
     if (!bank.definition().groups().contains("Register0"))
-        return QString("definition file %1: no [Register0] group, so no registers").arg(path);
+        return tr("definition file %1: no [Register0] group, so no registers").arg(path);
     return QString();
 }
 
@@ -104,7 +104,7 @@ CliExit RegFileCommand::run(const CliContext &context)
         return report(context, CliResult::failure(name, CliExit::Usage, refusal));
     const QString refused = warnOrRefuse(context, bank.definitionProblems(), definition);
     if (!refused.isEmpty())
-        return report(context, CliResult::failure(name, CliExit::Usage, "--strict: " + refused));
+        return report(context, CliResult::failure(name, CliExit::Usage, tr("--strict: %1").arg(refused)));
     return name == "reg dump" ? dump(context, bank) : load(context, bank);
 }
 
@@ -113,21 +113,21 @@ CliExit RegFileCommand::run(const CliContext &context)
 CliExit RegFileCommand::check(const CliContext &context, const RegBank &bank)
 {
     const QString path = bank.path();
-    QString unusable = fileProblem("definition file", path);
+    QString unusable = fileProblem(RegFileCommand::tr("definition file"), path);
     if (unusable.isEmpty() && QFileInfo(path).size() > RegDefinitionFile::maxFileSize)
-        unusable = QString("definition file %1: larger than %2 bytes").arg(path).arg(RegDefinitionFile::maxFileSize);
+        unusable = tr("definition file %1: larger than %2 bytes").arg(path).arg(RegDefinitionFile::maxFileSize);
     if (!unusable.isEmpty())
         return report(context, CliResult::failure("reg check", CliExit::Usage, unusable));
     const QVector<RegFileProblem> problems = bank.checkProblems();
     const QJsonObject fields{{"definition", path}, {"registers", bank.count()}, {"problems", problemsJson(problems)}};
     if (problems.isEmpty())
-        return report(context,
-                      CliResult::success("reg check",
-                                         QString("%1: %2 registers, no problems").arg(path).arg(bank.count()), fields));
+        return report(
+            context,
+            CliResult::success("reg check", tr("%1: %2 registers, no problems").arg(path).arg(bank.count()), fields));
     if (!context.output.isJson())
         context.output.plain(problemLines(problems, path).join('\n'));
     return report(context, CliResult::failure("reg check", CliExit::DeviceFailure,
-                                              QString("%1 problems in %2").arg(problems.size()).arg(path), fields));
+                                              tr("%1 problems in %2").arg(problems.size()).arg(path), fields));
 }
 
 CliExit RegFileCommand::openDevice(const CliContext &context, RegBank &bank)
@@ -149,13 +149,13 @@ CliExit RegFileCommand::dump(const CliContext &context, RegBank &bank)
     const bool toStandardOutput = out.isEmpty() || out == "-";
     if (!toStandardOutput && SafeFileWriter::isSameFile(out, bank.path()))
         return report(context, CliResult::failure("reg dump", CliExit::Usage,
-                                                  QString("dump file %1 is the definition file itself").arg(out)));
+                                                  tr("dump file %1 is the definition file itself").arg(out)));
     if (const CliExit opened = openDevice(context, bank); opened != CliExit::Success)
         return opened;
     const RegSequenceResult read = bank.readAll();
     if (!read.ok()) {
         QString detail =
-            QString("reading register %1 failed: %2").arg(read.failedName, RegAccess::messageText(read.failure));
+            tr("reading register %1 failed: %2").arg(read.failedName, RegAccess::messageText(read.failure));
         const CliExit exit = context.connection.failureExit(&detail);
         return report(context, CliResult::failure("reg dump", exit, detail));
     }
@@ -175,10 +175,10 @@ CliExit RegFileCommand::dump(const CliContext &context, RegBank &bank)
     QString failure;
     if (!SafeFileWriter::writeFile(out, text.data(), &failure))
         return report(context, CliResult::failure("reg dump", CliExit::Usage,
-                                                  QString("dump file %1; nothing was replaced").arg(failure), fields));
+                                                  tr("dump file %1; nothing was replaced").arg(failure), fields));
     fields.insert("out", out);
-    return report(context, CliResult::success("reg dump",
-                                              QString("%1 registers dumped to %2").arg(bank.count()).arg(out), fields));
+    return report(context,
+                  CliResult::success("reg dump", tr("%1 registers dumped to %2").arg(bank.count()).arg(out), fields));
 }
 
 CliExit RegFileCommand::load(const CliContext &context, RegBank &bank)
@@ -188,11 +188,11 @@ CliExit RegFileCommand::load(const CliContext &context, RegBank &bank)
     QVector<RegFileProblem> problems;
     QString problem;
     if (readDump(dumpPath, bank, &rows, &problems, &problem)) {
-        problem = warnOrRefuse(context, problems, dumpPath == "-" ? QString("standard input") : dumpPath);
+        problem = warnOrRefuse(context, problems, dumpPath == "-" ? tr("standard input") : dumpPath);
         if (!problem.isEmpty())
-            problem = "--strict: " + problem;
+            problem = tr("--strict: %1").arg(problem);
         else if (rows.isEmpty())
-            problem = QString("dump file %1: no line names a register of %2").arg(dumpPath, bank.path());
+            problem = tr("dump file %1: no line names a register of %2").arg(dumpPath, bank.path());
     }
     if (!problem.isEmpty())
         return report(context, CliResult::failure("reg load", CliExit::Usage, problem));
@@ -208,17 +208,17 @@ CliExit RegFileCommand::load(const CliContext &context, RegBank &bank)
     const bool dryRun = context.request.isSet("dry-run");
     QJsonObject fields{{"definition", bank.path()}, {"dump", dumpPath}, {"registers", registers}, {"dryRun", dryRun}};
     if (dryRun)
-        return report(context, CliResult::success("reg load", "would write: " + lines.join(", "), fields));
+        return report(context, CliResult::success("reg load", tr("would write: %1").arg(lines.join(", ")), fields));
     if (const CliExit opened = openDevice(context, bank); opened != CliExit::Success)
         return opened;
     const RegSequenceResult written = bank.writeRows(rows);
     if (!written.ok()) {
         QString detail =
-            QString("writing register %1 failed: %2").arg(written.failedName, RegAccess::messageText(written.failure));
+            tr("writing register %1 failed: %2").arg(written.failedName, RegAccess::messageText(written.failure));
         const CliExit exit = context.connection.failureExit(&detail);
         return report(context, CliResult::failure("reg load", exit, detail, fields));
     }
-    return report(context, CliResult::success("reg load", QString("%1 registers written").arg(rows.size()), fields));
+    return report(context, CliResult::success("reg load", tr("%1 registers written").arg(rows.size()), fields));
 }
 
 // The whole dump is read before anything is written; a value that is not a
@@ -227,16 +227,16 @@ bool RegFileCommand::readDump(const QString &path, RegBank &bank, QVector<int> *
                               QString *failure)
 {
     const bool standardInput = path == "-";
-    const QString name = standardInput ? QString("standard input") : path;
+    const QString name = standardInput ? tr("standard input") : path;
     TextFileReader reader;
     if (!standardInput && !QFileInfo::exists(path)) {
-        *failure = QString("dump file %1: no such file").arg(path);
+        *failure = tr("dump file %1: no such file").arg(path);
         return false;
     }
     const bool opened = standardInput ? reader.openStandardInput() : reader.open(path);
     const std::optional<QByteArray> bytes = opened ? reader.readAll() : std::nullopt;
     if (!bytes) {
-        *failure = QString("dump file %1: %2").arg(name, reader.errorString());
+        *failure = tr("dump file %1: %2").arg(name, reader.errorString());
         return false;
     }
     QBuffer buffer;
@@ -250,6 +250,6 @@ bool RegFileCommand::readDump(const QString &path, RegBank &bank, QVector<int> *
     }
     if (refused.isEmpty())
         return true;
-    *failure = QString("dump file refused, nothing written:\n%1").arg(refused.join('\n'));
+    *failure = tr("dump file refused, nothing written:\n%1").arg(refused.join('\n'));
     return false;
 }

@@ -6,6 +6,7 @@
 
 #include "regs/RegFileProblem.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QVector>
 
@@ -18,6 +19,8 @@ struct CliContext;
 // and what the definition file's reader drops or bends.
 class RegFileCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(RegFileCommand)
+
 public:
     static CliExit run(const CliContext &context);
 

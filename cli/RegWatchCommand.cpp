@@ -39,7 +39,7 @@ bool RegWatchCommand::parseSettings(const CliContext &context, Settings *setting
     if (request.isSet("interval")) {
         const auto interval = CliNumber::parse(request.value("interval"), MaximumIntervalMs, &problem);
         if (!interval || *interval == 0) {
-            *error = QString("--interval takes milliseconds from 1 to %1, not \"%2\"%3")
+            *error = tr("--interval takes milliseconds from 1 to %1, not \"%2\"%3")
                          .arg(MaximumIntervalMs)
                          .arg(request.value("interval"), problem.isEmpty() ? QString() : ": " + problem);
             return false;
@@ -49,7 +49,7 @@ bool RegWatchCommand::parseSettings(const CliContext &context, Settings *setting
     if (request.isSet("count")) {
         settings->count = CliNumber::parse(request.value("count"), UINT32_MAX, &problem);
         if (!settings->count || *settings->count == 0) {
-            *error = QString("--count takes a number of changes from 1, not \"%1\"%2")
+            *error = tr("--count takes a number of changes from 1, not \"%1\"%2")
                          .arg(request.value("count"), problem.isEmpty() ? QString() : ": " + problem);
             return false;
         }
@@ -57,7 +57,7 @@ bool RegWatchCommand::parseSettings(const CliContext &context, Settings *setting
     if (request.isSet("timeout")) {
         const auto seconds = CliNumber::parse(request.value("timeout"), 24 * 3600, &problem);
         if (!seconds || *seconds == 0) {
-            *error = QString("--timeout takes a number of seconds, not \"%1\"%2")
+            *error = tr("--timeout takes a number of seconds, not \"%1\"%2")
                          .arg(request.value("timeout"), problem.isEmpty() ? QString() : ": " + problem);
             return false;
         }
@@ -138,7 +138,7 @@ CliResult RegWatchCommand::endResult(const CliContext &context, const Printer &p
     fields.insert("changes", qint64(outcome.changes));
     fields.insert("polls", outcome.polls);
     if (outcome.reason != RegWatch::StopReason::Requested) {
-        QString detail = QString("watching %1 failed after %2 changes: %3")
+        QString detail = tr("watching %1 failed after %2 changes: %3")
                              .arg(printer.where())
                              .arg(outcome.changes)
                              .arg(outcome.message);
@@ -146,21 +146,18 @@ CliResult RegWatchCommand::endResult(const CliContext &context, const Printer &p
         return CliResult::failure(Command, exit, detail, fields);
     }
     if (const int signalNumber = CliInterrupt::caughtSignal())
-        return CliResult::failure(Command, CliInterrupt::exitFor(signalNumber),
-                                  QString("interrupted by %1 after %2 changes")
-                                      .arg(CliInterrupt::signalName(signalNumber))
-                                      .arg(outcome.changes),
-                                  fields);
+        return CliResult::failure(
+            Command, CliInterrupt::exitFor(signalNumber),
+            tr("interrupted by %1 after %2 changes").arg(CliInterrupt::signalName(signalNumber)).arg(outcome.changes),
+            fields);
     if (outcome.timedOut && settings.count)
-        return CliResult::failure(Command, CliExit::Lost,
-                                  QString("%1 of %2 changes within %3 s")
-                                      .arg(outcome.changes)
-                                      .arg(*settings.count)
-                                      .arg(*settings.timeoutSeconds),
-                                  fields);
+        return CliResult::failure(
+            Command, CliExit::Lost,
+            tr("%1 of %2 changes within %3 s").arg(outcome.changes).arg(*settings.count).arg(*settings.timeoutSeconds),
+            fields);
     if (outcome.timedOut)
-        return CliResult::success(
-            Command, QString("%1 changes in %2 s").arg(outcome.changes).arg(*settings.timeoutSeconds), fields);
+        return CliResult::success(Command, tr("%1 changes in %2 s").arg(outcome.changes).arg(*settings.timeoutSeconds),
+                                  fields);
     return CliResult::success(Command, QString(), fields);
 }
 
@@ -179,9 +176,8 @@ QJsonObject RegWatchCommand::Printer::baseFields() const
 // every other line.
 void RegWatchCommand::Printer::start(quint32 value, const QDateTime &time) const
 {
-    const QString line = QString("%1 %2: %3 (every %4 ms)")
-                             .arg(timeText(time), where(), CliNumber::hex(value, target.width))
-                             .arg(intervalMs);
+    const QString line =
+        tr("%1 %2: %3 (every %4 ms)").arg(timeText(time), where(), CliNumber::hex(value, target.width)).arg(intervalMs);
     QJsonObject fields = baseFields();
     fields.insert("event", "start");
     fields.insert("time", time.toString(Qt::ISODateWithMs));

@@ -8,6 +8,7 @@
 
 #include "regs/RegWatch.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -21,6 +22,8 @@ struct CliContext;
 // a time stamp for each change, until N changes, --timeout, or a signal.
 class RegWatchCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(RegWatchCommand)
+
 public:
     static CliExit run(const CliContext &context);
 

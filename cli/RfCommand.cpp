@@ -47,8 +47,8 @@ CliExit RfCommand::run(const CliContext &context)
         KmodCalibration::Rate rate;
         const QString given = context.request.arguments().at(0);
         if (!KmodCalibration::rateFromName(given.toUpper(), &rate))
-            return report(context, CliResult::failure(name, CliExit::Usage,
-                                                      QString("rate \"%1\" is not 2M, 1M or 250K").arg(given)));
+            return report(context,
+                          CliResult::failure(name, CliExit::Usage, tr("rate \"%1\" is not 2M, 1M or 250K").arg(given)));
         const QString refusal = context.connection.choice().refusesReads32();
         if (!refusal.isEmpty())
             return report(context, CliResult::failure(name, CliExit::Usage, refusal));

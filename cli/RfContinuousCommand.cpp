@@ -70,18 +70,18 @@ bool RfContinuousCommand::readConfig(const CliContext &context, ContinuousTestCo
     const CliRequest &request = context.request;
     QStringList arguments = request.arguments();
     if (request.isSet("csv") && arguments.isEmpty()) {
-        *problem = "--csv needs a FILE";
+        *problem = tr("--csv needs a FILE");
         return false;
     }
     if (request.isSet("csv"))
         arguments.removeLast();
     if (arguments.size() > 1) {
-        *problem = QString("unexpected argument \"%1\"").arg(arguments.last());
+        *problem = tr("unexpected argument \"%1\"").arg(arguments.last());
         return false;
     }
     const QString direction = arguments.value(0, "send").toLower();
     if (direction != "send" && direction != "recv") {
-        *problem = QString("direction \"%1\" is not send or recv").arg(arguments.value(0));
+        *problem = tr("direction \"%1\" is not send or recv").arg(arguments.value(0));
         return false;
     }
     config->receive = direction == "recv";
@@ -91,7 +91,7 @@ bool RfContinuousCommand::readConfig(const CliContext &context, ContinuousTestCo
     config->dynamicLen = request.isSet("dynamic-len");
     config->support256 = request.isSet("support256");
     if (!request.isSet("duration")) {
-        *problem = "--duration SECONDS is needed";
+        *problem = tr("--duration SECONDS is needed");
         return false;
     }
     if (!(readNumber(request, "duration", LongestDurationSeconds, durationSeconds, problem)
@@ -147,18 +147,17 @@ CliResult RfContinuousCommand::result(const CliContext &context, const Continuou
         const QString path = csvFile(context.request);
         QString reason;
         if (!SafeFileWriter::writeFile(path, series.toCsv(), &reason))
-            return CliResult::failure(command, CliExit::Usage, QString("CSV file not written: %1").arg(reason), fields);
+            return CliResult::failure(command, CliExit::Usage, tr("CSV file not written: %1").arg(reason), fields);
         fields.insert("csv", path);
     }
     const QString summary = series.summary().summaryLine();
     if (!stopped)
-        return CliResult::failure(command, CliExit::DeviceFailure, "Stop test fail. " + summary, fields);
+        return CliResult::failure(command, CliExit::DeviceFailure, tr("Stop test fail. %1").arg(summary), fields);
     if (const int signalNumber = CliInterrupt::caughtSignal()) {
         const QString signalName = CliInterrupt::signalName(signalNumber);
         fields.insert("interrupted", signalName);
         return CliResult::failure(command, CliInterrupt::exitFor(signalNumber),
-                                  QString("interrupted by %1; the test was stopped. %2").arg(signalName, summary),
-                                  fields);
+                                  tr("interrupted by %1; the test was stopped. %2").arg(signalName, summary), fields);
     }
     return CliResult::success(command, summary, fields);
 }
@@ -174,7 +173,7 @@ CliExit RfContinuousCommand::run(const CliContext &context)
     // before anything is sent.
     if (context.connection.choice().link != LinkMode::UsbAdapter)
         return report(context, CliResult::failure(command, CliExit::Usage,
-                                                  "the continuous test needs the USB adapter: use --link usb"));
+                                                  tr("the continuous test needs the USB adapter: use --link usb")));
     const CliExit opened = context.connection.openChip(&problem);
     if (opened != CliExit::Success)
         return report(context, CliResult::failure(command, opened, problem));
@@ -182,7 +181,7 @@ CliExit RfContinuousCommand::run(const CliContext &context)
 
     const DeviceBusyHold busy(device);
     if (!config.sendStart(device))
-        return report(context, CliResult::failure(command, CliExit::DeviceFailure, "Start test fail."));
+        return report(context, CliResult::failure(command, CliExit::DeviceFailure, tr("Start test fail.")));
     PacketTimeSeries series;
     receiveFor(context, config, durationSeconds, &series);
     const bool stopped = ContinuousTestConfig::sendStop(device);

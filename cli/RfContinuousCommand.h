@@ -6,6 +6,7 @@
 
 #include "rftest/ContinuousTestConfig.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 struct CliContext;
@@ -17,6 +18,8 @@ class PacketTimeSeries;
 // interrupted; the stop command is sent either way.
 class RfContinuousCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(RfContinuousCommand)
+
 public:
     static CliExit run(const CliContext &context);
 

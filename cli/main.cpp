@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "CliApp.h"
 #include "CliInterrupt.h"
+#include "CliLanguage.h"
 #include "CliLog.h"
 #include "CliOutput.h"
 
@@ -24,7 +25,9 @@ int checkedStandardOutput(int exitCode)
     int reason = CliOutput::standardOutputError();
     if (reason == 0)
         reason = !flushed ? flushError : errno;
-    std::fprintf(stderr, "tarnlink-cli: standard output: %s\n", std::strerror(reason ? reason : EIO));
+    const QString message = QCoreApplication::translate("CliApp", "standard output: %1")
+                                .arg(QString::fromLocal8Bit(std::strerror(reason ? reason : EIO)));
+    std::fprintf(stderr, "tarnlink-cli: %s\n", qPrintable(message));
     return exitCode == 0 ? 2 : exitCode;
 }
 } // namespace
@@ -37,6 +40,9 @@ int main(int argc, char *argv[])
     CliInterrupt::keepFromOtherThreads();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("tarnlink-cli");
+    // Before the first text is made; a catalog that is not built in leaves its texts English.
+    AppTranslation translation(CliLanguage::catalogs());
+    translation.apply(CliLanguage::of(QCoreApplication::arguments().mid(1)));
     CliApp cli;
     return checkedStandardOutput(cli.run(QCoreApplication::arguments()));
 }

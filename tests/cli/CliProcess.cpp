@@ -8,6 +8,15 @@
 #include <sys/resource.h>
 
 namespace {
+// The tests read English, also when run by hand in a Chinese session: the
+// locale is set for this process and the programs it starts (a run that
+// wants another language passes its own environment).
+[[maybe_unused]] const bool EnglishRuns = [] {
+    qputenv("LC_ALL", "C.UTF-8");
+    qunsetenv("LANGUAGE");
+    return true;
+}();
+
 // Generous: a loaded machine may run several test suites at once.
 constexpr int FinishLimitMs = 120000;
 
