@@ -1466,6 +1466,52 @@ not the target chip&apos;s register of the same address (REG_ASST pages show tho
     </message>
 </context>
 <context>
+    <name>RecordDestination</name>
+    <message>
+        <source>the records server needs a local file to keep the records until they are sent</source>
+        <translation>记录服务器需要一个本地文件，在记录发送之前保存它们</translation>
+    </message>
+    <message>
+        <source>no records file given</source>
+        <translation>未指定记录文件</translation>
+    </message>
+    <message>
+        <source>records server %1: %2</source>
+        <translation>记录服务器 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 (kept in %2 until sent)</source>
+        <translation>%1（发送前保存在 %2 中）</translation>
+    </message>
+</context>
+<context>
+    <name>RecordServerAddress</name>
+    <message>
+        <source>&quot;%1&quot; is not a PostgreSQL connection keyword</source>
+        <translation>“%1”不是 PostgreSQL 连接关键字</translation>
+    </message>
+    <message>
+        <source>the value of %1 must not contain &apos;;&apos;</source>
+        <translation>%1 的值不能包含“;”</translation>
+    </message>
+    <message>
+        <source>port %1 is not a port number</source>
+        <translation>端口 %1 不是有效的端口号</translation>
+    </message>
+    <message>
+        <source>a records server address starts with postgresql:// or postgres://</source>
+        <translation>记录服务器地址以 postgresql:// 或 postgres:// 开头</translation>
+    </message>
+    <message>
+        <source>not a usable PostgreSQL address (postgresql://user@host:port/dbname, one host; a socket folder goes in ?host=/folder)</source>
+        <translation>不是可用的 PostgreSQL 地址（postgresql://user@host:port/dbname，仅一个主机；套接字文件夹写在 ?host=/folder 中）</translation>
+    </message>
+    <message>
+        <source>the database name is the address&apos;s last part and has no &apos;/&apos;</source>
+        <translation>数据库名称是地址的最后一部分，不含“/”</translation>
+    </message>
+</context>
+<context>
     <name>RegAccess</name>
     <message>
         <source>Device not connected.</source>
