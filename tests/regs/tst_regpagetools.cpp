@@ -38,6 +38,24 @@ const QByteArray dump = "TX_CFG,12000002\nRX_CFG,abcd0000\n";
 constexpr int TxCfg = 0;
 constexpr int RxCfg = 2;
 constexpr int WaitMs = 5000;
+
+// Starts its clock when the box's watch highlight comes on: the highlight's
+// second counts from there, not from whenever the test next looks.
+class FlashStart : public QObject
+{
+public:
+    explicit FlashStart(QObject *box) { box->installEventFilter(this); }
+    QElapsedTimer clock;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::DynamicPropertyChange && !clock.isValid()
+            && watched->property("changedByWatch").toBool())
+            clock.start();
+        return false;
+    }
+};
 } // namespace
 
 class TestRegPageTools : public QObject
@@ -225,10 +243,10 @@ private slots:
         QVERIFY(watch->isChecked());
         QTRY_COMPARE_WITH_TIMEOUT(box(2)->text(), QStringLiteral("20"), WaitMs);
 
+        const FlashStart shown(box(2));
         bench->chip().setReg32(0x10, 0x3000000B);
         QTRY_VERIFY_WITH_TIMEOUT(box(2)->property("changedByWatch").toBool(), WaitMs);
-        QElapsedTimer shown;
-        shown.start();
+        QVERIFY(shown.clock.isValid());
         QCOMPARE(box(2)->text(), QStringLiteral("30"));
         QVERIFY(box(2)->styleSheet().contains("background-color"));
         QVERIFY(!box(1)->property("changedByWatch").toBool());
@@ -237,7 +255,7 @@ private slots:
         QVERIFY(!page->bank().isNotWritten(TxCfg));
 
         QTRY_VERIFY_WITH_TIMEOUT(!box(2)->property("changedByWatch").toBool(), WaitMs);
-        QVERIFY2(shown.elapsed() >= 900, qPrintable(QString::number(shown.elapsed())));
+        QVERIFY2(shown.clock.elapsed() >= 900, qPrintable(QString::number(shown.clock.elapsed())));
         QVERIFY(!box(2)->styleSheet().contains("background-color"));
         QVERIFY(watch->isChecked());
 
