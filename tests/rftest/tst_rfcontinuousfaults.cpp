@@ -47,7 +47,10 @@ enum class Fault {
     Garble
 };
 
-const SimPackageStream steady{1000, 1, 0, {}};
+// Slower than full speed: a reader slowed by a busy machine falls no more
+// than the adapter's queue behind, so no number goes missing and the log,
+// which stops at the first gap, keeps counting.
+const SimPackageStream steady{4000, 1, 0, {}};
 // Each number three times in quick succession.
 const SimPackageStream bursts{300, 3, 0, {}};
 // 1 to 8, then quiet: what a garbled report leaves logged is exact.
