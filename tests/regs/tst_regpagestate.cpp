@@ -44,11 +44,8 @@ class TestRegPageState : public RegPageFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<SimBench> bench;
     std::unique_ptr<QHID_USB_Class> usb;
     std::unique_ptr<QHID_SPI_Class> spi;
-    std::unique_ptr<ModalDialogAnswerer> dialogs;
-    QTemporaryDir dir;
 
     QHID_Basic_Class *linkOf(Link link) const
     {
