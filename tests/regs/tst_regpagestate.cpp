@@ -473,6 +473,9 @@ private slots:
         QCOMPARE(value, uint8_t(0x77));
         const uint8_t fromUart = 0x66;
         QVERIFY(uart.writeReg8(regType, 0x22, &fromUart));
+        // A serial write has no answer: the target thread may take it in
+        // after the driver's pause on a loaded machine.
+        QTRY_COMPARE_WITH_TIMEOUT(bench->chip().reg8(regType, 0x22), fromUart, 10000);
         doubleClickRegister(2);
         QCOMPARE(bank().record(2)->current, 0x66u);
         uart.close();
