@@ -29,6 +29,11 @@ constexpr int BurstLength = 20;
 constexpr int DuplicatedEvery = 10;
 constexpr int ReorderedEvery = 10;
 constexpr int StopAfter = 30;
+// A package report every 4 ms, not at full speed: the adapter's queue holds
+// 63 reports, and a reader on a busy machine falling further behind would
+// lose reports and count them missing, which the package faults' figures
+// must not show.
+constexpr int PackageIntervalUs = 4000;
 // Output reports before a mid-job fault: past the open's power packet and a
 // job's first steps, inside its data.
 constexpr int MidJobReport = 10;
@@ -114,6 +119,10 @@ void CliSimulation::plugAdapters(const Setup &setup)
         bridges.push_back(simBench.plugBridgeOn(ownChips.back()));
     }
     usbAdapter = simBench.plugUsbAdapter();
+    SimPackageGenerator &generator = simBench.usbAdapterModel().packageGenerator();
+    SimPackageStream stream = generator.stream();
+    stream.intervalUs = PackageIntervalUs;
+    generator.setStream(stream);
 }
 
 SimChip &CliSimulation::bridgeChip(int index)

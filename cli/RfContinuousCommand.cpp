@@ -112,19 +112,29 @@ void RfContinuousCommand::receiveFor(const CliContext &context, const Continuous
     worker->setExpectedPackets(config.expectedPackets());
     worker->moveToThread(&thread);
     QObject receiver;
+    QEventLoop loop;
+    // The duration counts on the loop's own clock, from its first figures:
+    // a timer started here would cut short a loop whose thread started late.
+    QTimer stopTimer;
+    stopTimer.setSingleShot(true);
+    stopTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&stopTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bool timed = false;
     QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
     QObject::connect(worker, &QWorkThread::statisticsChanged, &receiver, [&](const PacketFigures &f) {
         series->append(f);
         context.output.progress(durationSeconds > 0 ? int(f.elapsedSeconds * 100 / durationSeconds) : 100,
                                 f.summaryLine());
+        if (!timed) {
+            timed = true;
+            stopTimer.start(qMax(0, durationSeconds * 1000 - int(f.elapsedSeconds * 1000)));
+        }
     });
     QObject::connect(worker, &QWorkThread::statisticsFinished, &receiver,
                      [series](const PacketFigures &f) { series->setSummary(f); });
     thread.start();
     QMetaObject::invokeMethod(worker, &QWorkThread::receivePackageNumber, Qt::QueuedConnection);
 
-    QEventLoop loop;
-    QTimer::singleShot(durationSeconds * 1000, &loop, &QEventLoop::quit);
     if (CliInterrupt *interrupt = CliInterrupt::current())
         QObject::connect(interrupt, &CliInterrupt::interrupted, &loop, &QEventLoop::quit);
     if (CliInterrupt::caughtSignal() == 0)

@@ -113,8 +113,10 @@ void TestCliContinuous::optionsMakeTheStartCommand()
 
 void TestCliContinuous::lostPacketsGiveTheirRate()
 {
+    // A rate within 0.2 points needs some 500 numbers passed: three seconds
+    // of the simulated adapter's report every 4 ms.
     const CliRun run = CliProcess::run({"--sim", "--link", "usb", "--sim-fault", "rf-packets-lost", "--json", "rf",
-                                        "continuous", "--times", "0", "--duration", "1"});
+                                        "continuous", "--times", "0", "--duration", "3"});
     QCOMPARE(run.exitCode, 0);
     const QJsonObject result = run.jsonLines().value(0);
     const int received = result.value("received").toInt();

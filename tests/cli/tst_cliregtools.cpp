@@ -4,6 +4,7 @@
 // watch runs in this process, so the test can change the simulated chip
 // while it polls.
 #include "CliProcess.h"
+#include "support/WorkingFolder.h"
 
 #include "cli/CliApp.h"
 #include "cli/CliSimulation.h"
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -58,7 +58,7 @@ private:
     QString fixture(const QString &name) const { return QString(CLI_FIXTURES "/") + name; }
     QByteArray contentOf(const QString &path) const;
 
-    QTemporaryDir dir;
+    WorkingFolder dir;
     QString zeros;
     QString gain34;
 };

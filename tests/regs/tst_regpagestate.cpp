@@ -44,11 +44,8 @@ class TestRegPageState : public RegPageFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<SimBench> bench;
     std::unique_ptr<QHID_USB_Class> usb;
     std::unique_ptr<QHID_SPI_Class> spi;
-    std::unique_ptr<ModalDialogAnswerer> dialogs;
-    QTemporaryDir dir;
 
     QHID_Basic_Class *linkOf(Link link) const
     {
@@ -476,6 +473,9 @@ private slots:
         QCOMPARE(value, uint8_t(0x77));
         const uint8_t fromUart = 0x66;
         QVERIFY(uart.writeReg8(regType, 0x22, &fromUart));
+        // A serial write has no answer: the target thread may take it in
+        // after the driver's pause on a loaded machine.
+        QTRY_COMPARE_WITH_TIMEOUT(bench->chip().reg8(regType, 0x22), fromUart, 10000);
         doubleClickRegister(2);
         QCOMPARE(bank().record(2)->current, 0x66u);
         uart.close();

@@ -4,7 +4,7 @@
 // values, the dump taken as pending values and written with Ws, the watch
 // highlighting the fields the chip changed, undo of a page write and the
 // history popup, and hex texts of the file shown in one case.
-#include "support/ModalDialogAnswerer.h"
+#include "support/RegPageFixture.h"
 #include "link/QHID_USB_Class.h"
 #include "regs/QBinLineEdit.h"
 #include "regs/QRegWidget.h"
@@ -38,54 +38,38 @@ const QByteArray dump = "TX_CFG,12000002\nRX_CFG,abcd0000\n";
 constexpr int TxCfg = 0;
 constexpr int RxCfg = 2;
 constexpr int WaitMs = 5000;
+
+// Starts its clock when the box's watch highlight comes on: the highlight's
+// second counts from there, not from whenever the test next looks.
+class FlashStart : public QObject
+{
+public:
+    explicit FlashStart(QObject *box) { box->installEventFilter(this); }
+    QElapsedTimer clock;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::DynamicPropertyChange && !clock.isValid()
+            && watched->property("changedByWatch").toBool())
+            clock.start();
+        return false;
+    }
+};
 } // namespace
 
-class TestRegPageTools : public QObject
+class TestRegPageTools : public RegPageFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<SimBench> bench;
-    std::unique_ptr<QHID_USB_Class> usb;
-    std::unique_ptr<QRegWidget> page;
-    std::unique_ptr<ModalDialogAnswerer> dialogs;
-    QTemporaryDir dir;
+    void openPage(const QString &path) { showPage<QRegWidget>(path, QSize(900, 560)); }
+    QRegWidget *regs() const { return static_cast<QRegWidget *>(page.get()); }
 
-    QString file(const QString &name, const QByteArray &content)
-    {
-        const QString path = dir.filePath(name);
-        QFile out(path);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(content);
-        return path;
-    }
-
-    void openPage(const QString &path)
-    {
-        page = std::make_unique<QRegWidget>(path);
-        page->setDevice(usb.get());
-        page->resize(900, 560);
-        page->show();
-        QApplication::setActiveWindow(page.get());
-        QVERIFY(QTest::qWaitForWindowActive(page.get()));
-    }
-
-    template<class T = QWidget>
-    T *child(const char *name) const
-    {
-        T *found = page->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no widget %s", name);
-        return found;
-    }
-
-    QListWidget *list() const { return child<QListWidget>("regListWidget"); }
-    QTableWidget *table() const { return child<QTableWidget>("regTableWidget"); }
-    QLineEdit *box(int row) const { return qobject_cast<QLineEdit *>(table()->cellWidget(row, 2)); }
     QString diffMark(int row) const { return list()->item(row)->data(RegListDelegate::DiffRole).toString(); }
 
     QAction *action(const QString &text) const
     {
-        for (QAction *candidate : page->contextMenu()->actions()) {
+        for (QAction *candidate : regs()->contextMenu()->actions()) {
             if (candidate->text() == text)
                 return candidate;
         }
@@ -113,20 +97,13 @@ private slots:
     void init()
     {
         QVERIFY(dir.isValid());
-        bench = std::make_unique<SimBench>();
+        startBench();
         bench->plugUsbAdapter();
         dialogs = std::make_unique<ModalDialogAnswerer>();
-        usb = std::make_unique<QHID_USB_Class>();
-        QVERIFY(usb->open());
+        QVERIFY(openLink(std::make_unique<QHID_USB_Class>()));
     }
 
-    void cleanup()
-    {
-        page.reset();
-        dialogs.reset();
-        usb.reset();
-        bench.reset();
-    }
+    void cleanup() { endBench(); }
 
     // Both page widths: the page's own four commands keep their places,
     // the tools follow.
@@ -179,12 +156,12 @@ private slots:
         QCOMPARE(table()->item(1, 4)->text(), QStringLiteral("1"));
         QVERIFY(table()->item(2, 4)->font().bold());
 
-        page->updateFieldsFromValue(0x12000002);
+        regs()->updateFieldsFromValue(0x12000002);
         QCOMPARE(bench->chip().reg32(0x10), 0x12000002u);
         QVERIFY(diffMark(TxCfg).isEmpty());
         QVERIFY(!list()->item(TxCfg)->toolTip().contains("dump"));
         QVERIFY(!table()->item(2, 4)->font().bold());
-        page->updateFieldsFromValue(0x13000002);
+        regs()->updateFieldsFromValue(0x13000002);
         QVERIFY(!diffMark(TxCfg).isEmpty());
         QVERIFY(table()->item(2, 4)->font().bold());
 
@@ -225,19 +202,19 @@ private slots:
         QVERIFY(watch->isChecked());
         QTRY_COMPARE_WITH_TIMEOUT(box(2)->text(), QStringLiteral("20"), WaitMs);
 
+        const FlashStart shown(box(2));
         bench->chip().setReg32(0x10, 0x3000000B);
         QTRY_VERIFY_WITH_TIMEOUT(box(2)->property("changedByWatch").toBool(), WaitMs);
-        QElapsedTimer shown;
-        shown.start();
+        QVERIFY(shown.clock.isValid());
         QCOMPARE(box(2)->text(), QStringLiteral("30"));
         QVERIFY(box(2)->styleSheet().contains("background-color"));
         QVERIFY(!box(1)->property("changedByWatch").toBool());
         QVERIFY(!box(1)->styleSheet().contains("background-color"));
-        QCOMPARE(page->bank().record(TxCfg)->current, 0x3000000Bu);
-        QVERIFY(!page->bank().isNotWritten(TxCfg));
+        QCOMPARE(regs()->bank().record(TxCfg)->current, 0x3000000Bu);
+        QVERIFY(!regs()->bank().isNotWritten(TxCfg));
 
         QTRY_VERIFY_WITH_TIMEOUT(!box(2)->property("changedByWatch").toBool(), WaitMs);
-        QVERIFY2(shown.elapsed() >= 900, qPrintable(QString::number(shown.elapsed())));
+        QVERIFY2(shown.clock.elapsed() >= 900, qPrintable(QString::number(shown.clock.elapsed())));
         QVERIFY(!box(2)->styleSheet().contains("background-color"));
         QVERIFY(watch->isChecked());
 
@@ -264,11 +241,11 @@ private slots:
         watch->trigger();
         QVERIFY(watch->isChecked());
         if (jobTakesDevice)
-            usb->setBusy(true);
+            link->setBusy(true);
         else
-            page->setDevice(nullptr);
+            regs()->setDevice(nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(!watch->isChecked(), WaitMs);
-        usb->setBusy(false);
+        link->setBusy(false);
         const QString log = child<QPlainTextEdit>("plainTextEdit_log")->toPlainText();
         QCOMPARE(log.contains("Watch stopped: "), !logged.isEmpty());
         QVERIFY(dialogs->texts.isEmpty());
@@ -281,7 +258,7 @@ private slots:
         openPage(anaFile);
         list()->setCurrentRow(TxCfg);
         QTest::mouseClick(child<QPushButton>("readRegsPushButton"), Qt::LeftButton);
-        page->updateFieldsFromValue(0x22);
+        regs()->updateFieldsFromValue(0x22);
         QCOMPARE(bench->chip().reg32(0x10), 0x22u);
         QAction *undo = action("Undo");
         QVERIFY(undo->isEnabled());
@@ -354,7 +331,7 @@ private slots:
         QCOMPARE(child<QLabel>("regAddrValLabel")->text(), shownAddress);
         QCOMPARE(box(0)->text(), shownDefault);
         QCOMPARE(child<QBinLineEdit>("binHexLineEdit")->value(), value);
-        QCOMPARE(page->bank().record(0)->current, value);
+        QCOMPARE(regs()->bank().record(0)->current, value);
     }
 };
 

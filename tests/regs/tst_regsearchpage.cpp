@@ -2,7 +2,7 @@
 // The register page's list: addresses beside the names, the search box
 // above it, the marker for definition file problems, and numbers typed into
 // the field value boxes in the forms engineers use.
-#include "support/ModalDialogAnswerer.h"
+#include "support/RegPageFixture.h"
 #include "link/QHID_USB_Class.h"
 #include "regs/QRegWidget.h"
 #include "regs/QRegWidget8.h"
@@ -28,46 +28,20 @@ const QString troubledFile = QStringLiteral(REG_FIXTURES "/rf_dig_bank.ini");
 const QString dig8File = QStringLiteral(REG_FIXTURES "/rf_dig_8bit.ini");
 } // namespace
 
-class TestRegSearchPage : public QObject
+class TestRegSearchPage : public RegPageFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<SimBench> bench;
-    std::unique_ptr<QHID_USB_Class> usb;
-    std::unique_ptr<QWidget> page;
-    std::unique_ptr<ModalDialogAnswerer> dialogs;
-    QTemporaryDir dir;
-
     void openPage(const QString &path)
     {
-        if (RegDefinitionFile(path).registerWidth() == RegWidth::Bits8) {
-            auto *regs = new QRegWidget8(path);
-            regs->setDevice(usb.get());
-            page.reset(regs);
-        } else {
-            auto *regs = new QRegWidget(path);
-            regs->setDevice(usb.get());
-            page.reset(regs);
-        }
-        page->show();
-        QApplication::setActiveWindow(page.get());
-        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        if (RegDefinitionFile(path).registerWidth() == RegWidth::Bits8)
+            showPage<QRegWidget8>(path);
+        else
+            showPage<QRegWidget>(path);
     }
 
-    template<class T = QWidget>
-    T *child(const char *name) const
-    {
-        T *found = page->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no widget %s", name);
-        return found;
-    }
-
-    QListWidget *list() const { return child<QListWidget>("regListWidget"); }
     QLineEdit *search() const { return child<QLineEdit>("regSearchLineEdit"); }
     QLabel *problems() const { return child<QLabel>("regProblemsLabel"); }
-    QTableWidget *table() const { return child<QTableWidget>("regTableWidget"); }
-    QLineEdit *box(int row) const { return qobject_cast<QLineEdit *>(table()->cellWidget(row, 2)); }
 
     QStringList shownNames() const
     {
@@ -107,20 +81,13 @@ class TestRegSearchPage : public QObject
 private slots:
     void init()
     {
-        bench = std::make_unique<SimBench>();
+        startBench();
         bench->plugUsbAdapter();
         dialogs = std::make_unique<ModalDialogAnswerer>();
-        usb = std::make_unique<QHID_USB_Class>();
-        QVERIFY(usb->open());
+        QVERIFY(openLink(std::make_unique<QHID_USB_Class>()));
     }
 
-    void cleanup()
-    {
-        page.reset();
-        dialogs.reset();
-        usb.reset();
-        bench.reset();
-    }
+    void cleanup() { endBench(); }
 
     // The entry's text stays the name; the address the chip gets stands beside it.
     void addressesBesideTheNames()

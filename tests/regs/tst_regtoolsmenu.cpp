@@ -3,6 +3,7 @@
 // simulated chip: compare with a dump and follow the values, take the dump
 // as pending values, export, undo through the action, and a watch that
 // stops when the page hides.
+#include "support/RegPageFixture.h"
 #include "link/QHID_SPI_Class.h"
 #include "regs/RegBank.h"
 #include "regs/RegToolsMenu.h"
@@ -25,25 +26,12 @@ constexpr int DigType = 2;
 constexpr int WaitMs = 10000;
 } // namespace
 
-class TestRegToolsMenu : public QObject
+class TestRegToolsMenu : public RegPageFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<SimBench> bench;
-    std::unique_ptr<QHID_Basic_Class> link;
-    std::unique_ptr<QWidget> page;
     std::unique_ptr<RegBank> bank;
     QVector<int> selection;
-    QTemporaryDir dir;
-
-    QString file(const QString &name, const QByteArray &content)
-    {
-        const QString path = dir.filePath(name);
-        QFile out(path);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(content);
-        return path;
-    }
 
     RegToolsMenu *makeMenu()
     {
@@ -55,11 +43,11 @@ private slots:
 
     void init()
     {
-        bench = std::make_unique<SimBench>();
+        startBench();
         bench->plugBridge();
-        link = std::make_unique<QHID_SPI_Class>();
-        link->setNotifyWindow(NativeWindowHandle(0x1234));
-        QVERIFY(link->open());
+        auto spi = std::make_unique<QHID_SPI_Class>();
+        spi->setNotifyWindow(NativeWindowHandle(0x1234));
+        QVERIFY(openLink(std::move(spi)));
         page = std::make_unique<QWidget>();
         bank = std::make_unique<RegBank>(dig8File);
         bank->setDevice(link.get());
@@ -70,10 +58,10 @@ private slots:
 
     void cleanup()
     {
+        // The menu on the page works on the bank: the page goes first.
         page.reset();
         bank.reset();
-        link.reset();
-        bench.reset();
+        endBench();
     }
 
     void actionsInTheMenu()

@@ -76,11 +76,6 @@ class TestRegWidget : public RegPageFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<SimBench> bench;
-    std::unique_ptr<QHID_Basic_Class> link;
-    std::unique_ptr<ModalDialogAnswerer> dialogs;
-    QTemporaryDir dir;
-
     void openUsb()
     {
         bench->plugUsbAdapter();

@@ -211,7 +211,7 @@ void TestContinuousStatistics::updatesWhileRunning()
 {
     RfTestBench rig;
     CountingWorker counting(rig.link.get(), 0);
-    rig.adapter().packageGenerator().setStream({1000, 1, 0, {}});
+    rig.adapter().packageGenerator().setStream({StreamIntervalUs, 1, 0, {}});
     QVERIFY(ContinuousTestConfig().sendStart(rig.link.get()));
     // Figures come in while the test runs, with the counts growing.
     QTRY_VERIFY_WITH_TIMEOUT(counting.updates.size() >= 3 && counting.updates.last().received > 0, 10000);

@@ -6,10 +6,8 @@
 // log says and how often, the busy flag, the buttons and the worker thread,
 // and that a new test on the same page runs and stops cleanly once the fault
 // is cleared; no thread is left once page and bench are gone.
-#include "RfTestBench.h"
 #include "support/ProcessThreads.h"
-#include "support/ModalDialogAnswerer.h"
-#include "rftest/RF_Test.h"
+#include "support/RfPageFixture.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -47,7 +45,10 @@ enum class Fault {
     Garble
 };
 
-const SimPackageStream steady{1000, 1, 0, {}};
+// Slower than full speed: a reader slowed by a busy machine falls no more
+// than the adapter's queue behind, so no number goes missing and the log,
+// which stops at the first gap, keeps counting.
+const SimPackageStream steady{4000, 1, 0, {}};
 // Each number three times in quick succession.
 const SimPackageStream bursts{300, 3, 0, {}};
 // 1 to 8, then quiet: what a garbled report leaves logged is exact.
@@ -74,7 +75,7 @@ QString numberLine(int n)
 
 Q_DECLARE_METATYPE(SimPackageStream)
 
-class TestRfContinuousFaults : public QObject
+class TestRfContinuousFaults : public RfPageFixture
 {
     Q_OBJECT
 private slots:
@@ -84,17 +85,6 @@ private slots:
     void faults();
 
 private:
-    template<typename T>
-    T *child(const char *name) const
-    {
-        T *widget = page->findChild<T *>(name);
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
-    void click(const char *button) { child<QPushButton>(button)->click(); }
-    QThread *testThread() const { return page->findChild<QThread *>("testThread"); }
-    QStringList logLines() const;
     QStringList numbersLogged() const { return logLines().filter(QRegularExpression("^0x")); }
     bool isIdle() const;
     bool isRunning() const;
@@ -102,25 +92,13 @@ private:
     void runCleanTest();
     void checkStoppedCleanly();
 
-    std::unique_ptr<RfTestBench> rig;
-    std::unique_ptr<RF_Test> page;
     int idleThreads = 0;
 };
 
-QStringList TestRfContinuousFaults::logLines() const
-{
-    QStringList lines;
-    for (const QString &line :
-         child<QPlainTextEdit>("plainTextEdit_log")->toPlainText().split('\n', Qt::SkipEmptyParts))
-        lines << line.mid(line.indexOf(']') + 1);
-    return lines;
-}
-
 bool TestRfContinuousFaults::isIdle() const
 {
-    for (const char *name : {"pushButton_updatePara", "pushButton_continuous_test", "pushButton_kmod_250k",
-                             "pushButton_kmod_2m", "pushButton_kmod_1m", "pushButton_berTest"}) {
-        if (!child<QPushButton>(name)->isEnabled())
+    for (const QPushButton *button : actionButtons()) {
+        if (!button->isEnabled())
             return false;
     }
     return !child<QPushButton>("pushButton_continuous_stop")->isEnabled() && !rig->link->isBusy()
@@ -169,18 +147,15 @@ void TestRfContinuousFaults::runCleanTest()
 void TestRfContinuousFaults::initTestCase()
 {
     idleThreads = runningThreads();
-    rig = std::make_unique<RfTestBench>();
-    page = std::make_unique<RF_Test>(rig->link.get());
+    makePage();
     runCleanTest();
-    page.reset();
-    rig.reset();
+    removePage();
     QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), idleThreads, WaitMs);
 }
 
 void TestRfContinuousFaults::cleanup()
 {
-    page.reset();
-    rig.reset();
+    removePage();
 }
 
 void TestRfContinuousFaults::faults_data()
@@ -231,9 +206,8 @@ void TestRfContinuousFaults::faults()
     const Fault kind = Fault(fault);
     const uint8_t startCmd = receive ? CmdReceive : CmdSend;
 
-    rig = std::make_unique<RfTestBench>();
-    page = std::make_unique<RF_Test>(rig->link.get());
-    auto boxes = std::make_unique<ModalDialogAnswerer>();
+    makePage();
+    boxes = std::make_unique<ModalDialogAnswerer>();
     if (receive)
         child<QRadioButton>("radioButton_continuous_recv")->click();
     SimUsbAdapter &adapter = rig->adapter();
@@ -371,9 +345,7 @@ void TestRfContinuousFaults::faults()
     QCOMPARE(rig->sentCommands(startCmd).size(), kind == Fault::StartRefused || kind == Fault::StartUnanswered ? 1 : 2);
     QVERIFY(boxes->texts.isEmpty());
 
-    boxes.reset();
-    page.reset();
-    rig.reset();
+    removePage();
     QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), idleThreads, WaitMs);
 }
 

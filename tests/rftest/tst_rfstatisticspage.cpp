@@ -2,11 +2,9 @@
 // The RF page's statistics of the continuous test: the panel and the plot
 // while a test runs, the summary at Stop, the last curve kept until the next
 // test, and the CSV and PNG files.
-#include "support/ModalDialogAnswerer.h"
-#include "RfTestBench.h"
+#include "support/RfPageFixture.h"
 #include "rftest/PacketRateChart.h"
 #include "rftest/PacketStatisticsPanel.h"
-#include "rftest/RF_Test.h"
 
 #include <QImage>
 #include <QPlainTextEdit>
@@ -17,7 +15,7 @@
 
 #include <memory>
 
-class TestRfStatisticsPage : public QObject
+class TestRfStatisticsPage : public RfPageFixture
 {
     Q_OBJECT
 private slots:
@@ -30,24 +28,10 @@ private slots:
     void plotAsPng();
 
 private:
-    template<typename T>
-    T *child(const char *name) const
-    {
-        T *widget = page->findChild<T *>(name);
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
-    void click(const char *button) { child<QAbstractButton>(button)->click(); }
-    QStringList logLines() const;
     PacketStatisticsPanel *panel() const { return child<PacketStatisticsPanel>("groupBox_statistics"); }
     PacketRateChart *chart() const { return child<PacketRateChart>("chartView_statistics"); }
     // Runs the listed numbers from Test to Stop, all of them read.
     void runTest(const std::vector<uint8_t> &numbers);
-
-    std::unique_ptr<RfTestBench> rig;
-    std::unique_ptr<RF_Test> page;
-    std::unique_ptr<ModalDialogAnswerer> boxes;
 };
 
 namespace {
@@ -64,26 +48,14 @@ std::vector<uint8_t> countingTo(int last, int leaveOut = 0)
 
 void TestRfStatisticsPage::init()
 {
-    rig = std::make_unique<RfTestBench>();
-    page = std::make_unique<RF_Test>(rig->link.get());
+    makePage();
     boxes = std::make_unique<ModalDialogAnswerer>();
     page->show();
 }
 
 void TestRfStatisticsPage::cleanup()
 {
-    boxes.reset();
-    page.reset();
-    rig.reset();
-}
-
-QStringList TestRfStatisticsPage::logLines() const
-{
-    QStringList lines;
-    for (const QString &line :
-         child<QPlainTextEdit>("plainTextEdit_log")->toPlainText().split('\n', Qt::SkipEmptyParts))
-        lines << line.mid(line.indexOf(']') + 1);
-    return lines;
+    removePage();
 }
 
 void TestRfStatisticsPage::runTest(const std::vector<uint8_t> &numbers)

@@ -2,9 +2,7 @@
 // RF test page with real widgets against the simulated USB adapter: the
 // form, the Update flow, settings, the log, the continuous test from Start
 // to Stop (and to the page's end), and the KMOD and BER buttons.
-#include "RfTestBench.h"
-#include "support/ModalDialogAnswerer.h"
-#include "rftest/RF_Test.h"
+#include "support/RfPageFixture.h"
 #include "support/FileSizeLimit.h"
 #include "widgets/QImgPushButton.h"
 
@@ -26,7 +24,7 @@
 
 #include <memory>
 
-class TestRfTestPage : public QObject
+class TestRfTestPage : public RfPageFixture
 {
     Q_OBJECT
 
@@ -65,58 +63,18 @@ private slots:
     void berButton();
 
 private:
-    template<typename T>
-    T *child(const char *name) const
-    {
-        T *widget = page->findChild<T *>(name);
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
-    QStringList logLines() const;
-    QList<QPushButton *> actionButtons() const;
     bool actionButtonsEnabled(bool enabled) const;
-    void click(const char *button);
-    QThread *testThread() const { return page->findChild<QThread *>("testThread"); }
-
-    std::unique_ptr<RfTestBench> rig;
-    std::unique_ptr<RF_Test> page;
-    std::unique_ptr<ModalDialogAnswerer> boxes;
 };
 
 void TestRfTestPage::init()
 {
-    rig = std::make_unique<RfTestBench>();
-    page = std::make_unique<RF_Test>(rig->link.get());
+    makePage();
     boxes = std::make_unique<ModalDialogAnswerer>();
 }
 
 void TestRfTestPage::cleanup()
 {
-    boxes.reset();
-    page.reset();
-    rig.reset();
-}
-
-QStringList TestRfTestPage::logLines() const
-{
-    QStringList lines;
-    const QRegularExpression stamp("^\\[\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d\\]");
-    for (QString line : child<QPlainTextEdit>("plainTextEdit_log")->toPlainText().split('\n', Qt::SkipEmptyParts)) {
-        if (!stamp.match(line).hasMatch())
-            return {"no time stamp: " + line};
-        lines << line.mid(14);
-    }
-    return lines;
-}
-
-QList<QPushButton *> TestRfTestPage::actionButtons() const
-{
-    QList<QPushButton *> list;
-    for (const char *name : {"pushButton_updatePara", "pushButton_continuous_test", "pushButton_kmod_250k",
-                             "pushButton_kmod_2m", "pushButton_kmod_1m", "pushButton_berTest"})
-        list << child<QPushButton>(name);
-    return list;
+    removePage();
 }
 
 bool TestRfTestPage::actionButtonsEnabled(bool enabled) const
@@ -126,11 +84,6 @@ bool TestRfTestPage::actionButtonsEnabled(bool enabled) const
             return false;
     }
     return true;
-}
-
-void TestRfTestPage::click(const char *button)
-{
-    child<QPushButton>(button)->click();
 }
 
 void TestRfTestPage::formDefaults()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "RegPageFixture.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -39,4 +40,32 @@ void RegPageFixture::doubleClickRegister(int row)
 void RegPageFixture::click(const char *button)
 {
     QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+}
+
+void RegPageFixture::startBench()
+{
+    bench = std::make_unique<SimBench>();
+}
+
+bool RegPageFixture::openLink(std::unique_ptr<QHID_Basic_Class> made)
+{
+    link = std::move(made);
+    return link->open();
+}
+
+void RegPageFixture::endBench()
+{
+    page.reset();
+    dialogs.reset();
+    link.reset();
+    bench.reset();
+}
+
+QString RegPageFixture::file(const QString &name, const QByteArray &content) const
+{
+    const QString path = dir.filePath(name);
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(content);
+    return path;
 }

@@ -2,8 +2,16 @@
 #ifndef REGPAGEFIXTURE_H
 #define REGPAGEFIXTURE_H
 
+#include "support/ModalDialogAnswerer.h"
+#include "link/QHID_Basic_Class.h"
+#include "sim/SimBench.h"
+
+#include <QApplication>
 #include <QObject>
+#include <QSize>
+#include <QTemporaryDir>
 #include <QWidget>
+#include <QtTest>
 
 #include <memory>
 
@@ -11,8 +19,9 @@ class QLineEdit;
 class QListWidget;
 class QTableWidget;
 
-// Base of the register page tests: the page under test (either width) and
-// its parts, found by object name and worked as the engineer does.
+// Base of the register page tests: a simulated bench with the link the page
+// uses, the page under test (either width) and its parts, found by object
+// name and worked as the engineer does, and files written for the test.
 class RegPageFixture : public QObject
 {
 protected:
@@ -36,7 +45,36 @@ protected:
     void doubleClickRegister(int row);
     void click(const char *button);
 
+    // A fresh bench with nothing plugged.
+    void startBench();
+    // Takes `made` as the page's link and opens it; false when it does not open.
+    bool openLink(std::unique_ptr<QHID_Basic_Class> made);
+    // The page, the dialog answerer, the link and the bench go, in that order.
+    void endBench();
+
+    // The page of the definition file at `path` on the link, shown (at
+    // `size` when one is given) and the active window.
+    template<class Page>
+    void showPage(const QString &path, const QSize &size = QSize())
+    {
+        auto *made = new Page(path);
+        made->setDevice(link.get());
+        page.reset(made);
+        if (size.isValid())
+            page->resize(size);
+        page->show();
+        QApplication::setActiveWindow(page.get());
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    }
+
+    // Writes `content` to the file `name` in the test's folder; its path.
+    QString file(const QString &name, const QByteArray &content) const;
+
+    std::unique_ptr<SimBench> bench;
+    std::unique_ptr<QHID_Basic_Class> link;
+    std::unique_ptr<ModalDialogAnswerer> dialogs;
     std::unique_ptr<QWidget> page;
+    QTemporaryDir dir;
 };
 
 #endif // REGPAGEFIXTURE_H
