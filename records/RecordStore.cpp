@@ -6,17 +6,22 @@
 #include "RecordsLog.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
 #include <QVariant>
 
 #include <atomic>
 
 namespace {
 constexpr int BusyTimeoutMs = 5000;
+constexpr int WalRetryMs = 10;
+// SQLITE_BUSY, as the Qt driver reports it.
+const QString SqliteBusy = QStringLiteral("5");
 std::atomic<int> connectionCounter{0};
 
 } // namespace
@@ -61,6 +66,22 @@ bool RecordStore::open()
     return fail(why);
 }
 
+// WAL: a reader never waits for the writer, and a commit is one append.
+// SQLite answers "locked" at once, without its busy handler, while another
+// connection is creating the same new file, so the switch is retried.
+bool RecordStore::switchToWriteAheadLog(QSqlQuery &query)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (query.exec("PRAGMA journal_mode=WAL") && query.next())
+            return query.value(0).toString().compare("wal", Qt::CaseInsensitive) == 0;
+        if (query.lastError().nativeErrorCode() != SqliteBusy || waited.elapsed() >= BusyTimeoutMs)
+            return false;
+        QThread::msleep(WalRetryMs);
+    }
+}
+
 // The handle `db` must be gone before the connection is removed, so open()
 // keeps it in a scope of its own.
 bool RecordStore::prepare(QSqlDatabase &db, QString *why)
@@ -76,9 +97,7 @@ bool RecordStore::prepare(QSqlDatabase &db, QString *why)
         return false;
     }
     QSqlQuery query(db);
-    // WAL: a reader never waits for the writer, and a commit is one append.
-    if (!query.exec("PRAGMA journal_mode=WAL") || !query.next()
-        || query.value(0).toString().compare("wal", Qt::CaseInsensitive) != 0) {
+    if (!switchToWriteAheadLog(query)) {
         *why = "cannot switch to write-ahead logging: " + query.lastError().text();
         return false;
     }

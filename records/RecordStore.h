@@ -6,6 +6,7 @@
 #include "RecordFilter.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVector>
 
@@ -51,6 +52,7 @@ public:
 private:
     bool fail(const QString &what);
     bool prepare(QSqlDatabase &db, QString *why);
+    static bool switchToWriteAheadLog(QSqlQuery &query);
 
     QString databasePath;
     QString connectionName;

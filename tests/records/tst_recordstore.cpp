@@ -17,6 +17,7 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -77,6 +78,7 @@ private slots:
     void csvQuotesWhatNeedsIt();
     void jsonKeepsTypes();
     void storesOnSeveralThreadsAtOnce();
+    void opensOneNewFileOnSeveralThreadsAtOnce();
 
 private:
     QString path() const { return dir->filePath("records.sqlite"); }
@@ -354,6 +356,37 @@ void TestRecordStore::storesOnSeveralThreadsAtOnce()
     QVector<JobRecord> found;
     QVERIFY(store.find(RecordFilter(), &found));
     QCOMPARE(found.size(), Threads * PerThread);
+}
+
+// The command-line tool's recorder and sender both open the records file
+// as they start, so a new file can be created by two connections at once.
+void TestRecordStore::opensOneNewFileOnSeveralThreadsAtOnce()
+{
+    constexpr int Threads = 4;
+    constexpr int Rounds = 20;
+    for (int round = 0; round < Rounds; ++round) {
+        const QString file = dir->filePath(QString("new-%1.sqlite").arg(round));
+        std::atomic<bool> go{false};
+        std::vector<QString> problems(Threads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < Threads; ++t) {
+            threads.emplace_back([&, t] {
+                while (!go)
+                    std::this_thread::yield();
+                RecordStore store(file);
+                if (!store.open())
+                    problems[size_t(t)] = store.lastError();
+                else if (!store.add(sample(QString("r%1-t%2").arg(round).arg(t), "flash", JobRecord::Result::Ok,
+                                           "2026-01-01T00:00:00.000Z")))
+                    problems[size_t(t)] = store.lastError();
+            });
+        }
+        go = true;
+        for (std::thread &thread : threads)
+            thread.join();
+        for (const QString &problem : problems)
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecordStore)
