@@ -9,6 +9,7 @@
 #include "PageSwitcher.h"
 #include "PasswordDialog.h"
 #include "QUartConfig.h"
+#include "RecordsControl.h"
 #include "TraceControl.h"
 
 #include "TarnlinkVersion.h"
@@ -70,6 +71,9 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent) : QMainWind
 
     statusLine = std::make_unique<LinkStatusLine>(ui->statusbar);
     traceControl = new TraceControl(this, ui->menuPort_P, statusBar());
+    records = new RecordsControl(this, ui->menuFile_F, ui->actionExit, statusBar());
+    connect(downloadPage, &QHID_Download::jobRecorded, records, &RecordsControl::submit);
+    connect(rfPage, &RF_Test::jobRecorded, records, &RecordsControl::submit);
 
     ui->actionSPI_S->setChecked(true);
     pages->followLinkMode(LinkMode::SpiBridge);

@@ -11,6 +11,7 @@
 #include "download/DownloadChecks.h"
 #include "link/DeviceBusyHold.h"
 #include "link/QHID_Basic_Class.h"
+#include "records/JobRecordFacts.h"
 
 #include <QJsonObject>
 
@@ -25,19 +26,7 @@ CliExit report(const CliContext &context, const CliResult &result)
 CliExit ChipCheckCommand::finish(const CliContext &context, JobRecord record, const CliResult &result,
                                  const QString &step)
 {
-    context.output.result(result);
-    if (!context.recording)
-        return result.exit;
-    const CliLinkChoice &choice = context.connection.choice();
-    const QHID_Basic_Class *device = context.connection.device();
-    CliRecording::setAdapter(record, choice.link, device ? QString::fromStdString(device->chosenAdapterPath()) : "",
-                             choice.chipCheck && step.isEmpty());
-    if (result.ok())
-        record.finish(JobRecord::Result::Ok);
-    else
-        record.finish(JobRecord::Result::Failed, step.isEmpty() ? record.jobKind : step, result.error);
-    context.recording->submit(record);
-    return result.exit;
+    return CliRecording::report(context, record, result, step, step.isEmpty());
 }
 
 CliExit ChipCheckCommand::run(const CliContext &context)
@@ -46,7 +35,7 @@ CliExit ChipCheckCommand::run(const CliContext &context)
     if (context.connection.choice().link != LinkMode::SpiBridge)
         return report(context, CliResult::failure(name, CliExit::Usage,
                                                   QString("%1 runs over the SPI bridge only (--link spi)").arg(name)));
-    const JobRecord record = CliRecording::begin(name, context.connection.choice().link);
+    const JobRecord record = JobRecordFacts::begin(name, context.connection.choice().link);
     QString reason;
     const CliExit opened = context.connection.openChip(&reason);
     if (opened != CliExit::Success)
@@ -70,12 +59,9 @@ CliResult ChipCheckCommand::crcCheck(const CliContext &context)
     const QString allValue = DownloadChecks::allValueText(crc.flags).trimmed();
     const QJsonObject fields{
         {"done", crc.done()}, {"pass", crc.passed()}, {"flags", crc.flags}, {"allValue", allValue}};
-    QString text = QString("CRC check: %1").arg(!crc.done() ? "not done" : crc.passed() ? "pass" : "fail");
-    if (!allValue.isEmpty())
-        text += "; " + allValue;
-    if (!crc.done() || !crc.passed())
-        return CliResult::failure("crc-check", CliExit::DeviceFailure, text, fields);
-    return CliResult::success("crc-check", text, fields);
+    if (!crc.ok())
+        return CliResult::failure("crc-check", CliExit::DeviceFailure, crc.resultText(), fields);
+    return CliResult::success("crc-check", crc.resultText(), fields);
 }
 
 CliResult ChipCheckCommand::mbist(const CliContext &context)
@@ -93,8 +79,7 @@ CliResult ChipCheckCommand::mbist(const CliContext &context)
     }
     const QJsonObject fields{
         {"done", status.done()}, {"pass", status.passed()}, {"fail", status.failed()}, {"status", status.bits}};
-    const QString text = QString("MBIST: %1").arg(!status.done() ? "not done" : status.passed() ? "pass" : "fail");
-    if (!status.done() || !status.passed() || status.failed())
-        return CliResult::failure("mbist", CliExit::DeviceFailure, text, fields);
-    return CliResult::success("mbist", text, fields);
+    if (!status.ok())
+        return CliResult::failure("mbist", CliExit::DeviceFailure, status.resultText(), fields);
+    return CliResult::success("mbist", status.resultText(), fields);
 }

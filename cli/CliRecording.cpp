@@ -1,30 +1,20 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "CliRecording.h"
 
+#include "CliConnection.h"
+#include "CliContext.h"
 #include "CliOutput.h"
 #include "CliRequest.h"
+#include "CliResult.h"
 
-#include "download/ImageDigest.h"
-#include "link/AdapterScan.h"
 #include "link/QHID_Basic_Class.h"
+#include "records/JobRecordFacts.h"
 #include "records/JobRecorder.h"
 #include "records/RecordStore.h"
-
-#include <QFileInfo>
 
 namespace {
 // The records of a run are small; this long covers a slow disk.
 constexpr int FinishWaitMs = 30000;
-
-QString linkName(LinkMode link)
-{
-    switch (link) {
-    case LinkMode::UsbAdapter: return "usb";
-    case LinkMode::SpiBridge: return "spi";
-    case LinkMode::SerialPort: return "uart";
-    }
-    return QString();
-}
 } // namespace
 
 CliRecording::CliRecording(const CliRequest &request, CliOutput &output)
@@ -39,32 +29,6 @@ QString CliRecording::databasePath(const CliRequest &request)
         return request.value("records");
     const QString fromEnvironment = qEnvironmentVariable("TARNLINK_RECORDS");
     return fromEnvironment.isEmpty() ? RecordStore::defaultPath() : fromEnvironment;
-}
-
-JobRecord CliRecording::begin(const QString &kind, LinkMode link)
-{
-    JobRecord record = JobRecord::begin(kind);
-    record.linkKind = linkName(link);
-    return record;
-}
-
-void CliRecording::setAdapter(JobRecord &record, LinkMode link, const QString &path, bool chipChecked)
-{
-    AdapterEntry entry;
-    const bool found = path.isEmpty() ? !AdapterScan::ofKind(link).isEmpty() : AdapterScan::resolve(link, path, &entry);
-    if (path.isEmpty() && found)
-        entry = AdapterScan::ofKind(link).first();
-    record.linkPath = found ? entry.path : path;
-    if (found)
-        record.adapterSerial = entry.serialNumber;
-    if (chipChecked)
-        record.chipId = QString("0x%1").arg(QHID_Basic_Class::ChipId, 4, 16, QChar('0'));
-}
-
-void CliRecording::setImage(JobRecord &record, const QString &path, const QByteArray &bytes)
-{
-    const ImageDigest digest = ImageDigest::of(bytes);
-    record.setImage(QFileInfo(path).fileName(), bytes.size(), digest.sha256, digest.crc32);
 }
 
 void CliRecording::submit(const JobRecord &record)
@@ -96,4 +60,27 @@ void CliRecording::finish()
     }
     for (const QString &failure : shown)
         output.warning(failure);
+}
+
+CliExit CliRecording::report(const CliContext &context, JobRecord record, const CliResult &result,
+                             const QString &failureStep, bool chipOpened)
+{
+    context.output.result(result);
+    if (!context.recording)
+        return result.exit;
+    const CliLinkChoice &choice = context.connection.choice();
+    const bool chipChecked = chipOpened && choice.chipCheck;
+    if (const QHID_Basic_Class *device = context.connection.device())
+        JobRecordFacts::setDevice(record, *device, chipChecked);
+    else
+        JobRecordFacts::setAdapter(record, choice.link, choice.adapter, chipChecked);
+    if (result.ok()) {
+        record.finish(JobRecord::Result::Ok);
+    } else {
+        const auto outcome =
+            result.fields.contains("interrupted") ? JobRecord::Result::Stopped : JobRecord::Result::Failed;
+        record.finish(outcome, failureStep.isEmpty() ? record.jobKind : failureStep, result.error);
+    }
+    context.recording->submit(record);
+    return result.exit;
 }

@@ -4,6 +4,9 @@
 
 #include "CliExit.h"
 
+#include "records/JobRecord.h"
+#include "rftest/KmodCalibration.h"
+
 struct CliContext;
 
 // "rf ber" and "rf kmod RATE": the RF test engine's procedures on the open
@@ -14,8 +17,9 @@ public:
     static CliExit run(const CliContext &context);
 
 private:
-    static CliExit ber(const CliContext &context);
-    static CliExit kmod(const CliContext &context);
+    // The procedures on the open link; each leaves `record` with its figures.
+    static CliExit ber(const CliContext &context, JobRecord record);
+    static CliExit kmod(const CliContext &context, JobRecord record, KmodCalibration::Rate rate);
 };
 
 #endif // RFCOMMAND_H

@@ -2,11 +2,14 @@
 #ifndef QHID_DOWNLOAD_H
 #define QHID_DOWNLOAD_H
 
+#include "records/JobRecord.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 class OtpWriteFacts;
 class QHID_Basic_Class;
@@ -36,6 +39,9 @@ public:
 signals:
     void start_Download_Work();
     void start_OTP_Download();
+    // A flash, OTP, CRC check or MBIST job ended; its record, for whoever
+    // keeps the records.
+    void jobRecorded(const JobRecord &record);
 
 private slots:
     void on_QPushButton_downFileSelect_clicked();
@@ -66,6 +72,14 @@ private:
     // check comes before the chip id read, which would otherwise talk to a
     // device a job is using. Each refusal is also logged under `tag`.
     bool mayUseDevice(const QString &operation, const char *tag, bool checkChip);
+    // The chip identifier check of a job: the device and, when it passed,
+    // the chip go into `record`; a failure is refused and recorded.
+    bool chipAnswers(const char *tag, JobRecord &record);
+    // The image the job is about to program, and its parameters.
+    static void addImage(JobRecord &record, const QString &path, bool otp);
+    void finishRecord(JobRecord record, JobRecord::Result outcome, const QString &step, const QString &text);
+    // A chip check failed at the status read (`failure`) or by its result.
+    void finishCheckRecord(const JobRecord &record, const QString &failure, bool passed, const QString &resultText);
     void refuse(const char *tag, const QString &text);
     void debugLog(const QString &text);
     // A line that adds to the log whatever it holds (refusals, cancels).
@@ -88,6 +102,9 @@ private:
     int jobType = DownloadJob;
     // The device a running job holds busy; cleared by its result.
     QHID_Basic_Class *jobDevice = nullptr;
+    // The running job's record and the step the job last marked.
+    std::optional<JobRecord> jobRecord;
+    QString jobStep;
 };
 
 #endif // QHID_DOWNLOAD_H

@@ -9,6 +9,7 @@
 #include "link/QHID_SPI_Class.h"
 #include "link/SpiBridgeProtocol.h"
 
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -65,6 +66,12 @@ void QHID_Worker::advanceProgress()
 {
     ++progressBase;
     emit complete(progressBase);
+}
+
+QString QHID_Worker::stepOf(const QString &line)
+{
+    static const QRegularExpression tag("^@[A-Za-z]\\w*@?$");
+    return tag.match(line).hasMatch() ? QString(line).remove('@') : QString();
 }
 
 bool QHID_Worker::fail(const QString &text)
