@@ -116,8 +116,8 @@ void RecordsDialog::buildForm()
     connect(exportButton, &QPushButton::clicked, this, &RecordsDialog::askAndExport);
     connect(sinceEdit, &QLineEdit::editingFinished, this, &RecordsDialog::refresh);
     connect(imageEdit, &QLineEdit::editingFinished, this, &RecordsDialog::refresh);
-    connect(kindBox, QOverload<int>::of(&QComboBox::activated), this, &RecordsDialog::refresh);
-    connect(resultBox, QOverload<int>::of(&QComboBox::activated), this, &RecordsDialog::refresh);
+    connect(kindBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &RecordsDialog::refresh);
+    connect(resultBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &RecordsDialog::refresh);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filters);
