@@ -77,6 +77,8 @@ DemoScreenshots::DemoScreenshots(MainWindow &window, const QString &outputDir) :
         // The check the USB link cannot do: refused, results left as they were.
         {"page-download-usb-crc-refused.png", [this] { clickLater("pushButton_crcCheck"); }, true},
         {"page-download-usb-refusal-logged.png", [] {}},
+        // The records of the jobs above (the demo keeps its own).
+        {"records-view.png", [this] { triggerAction("actionRecords"); }, false, 0, "recordsDialog"},
     };
 }
 
@@ -101,17 +103,19 @@ void DemoScreenshots::runStep(size_t index)
     steps[index].prepare();
     const int settleMs = steps[index].settleMs > 0 ? steps[index].settleMs : SettleMs;
     QTimer::singleShot(settleMs, this, [this, index] {
-        shoot(steps[index].fileName, steps[index].wholeScreen);
+        shoot(steps[index]);
         runStep(index + 1);
     });
 }
 
-void DemoScreenshots::shoot(const QString &fileName, bool wholeScreen)
+void DemoScreenshots::shoot(const Step &step)
 {
-    const QString path = QDir(outputDir).filePath(fileName);
+    const QString path = QDir(outputDir).filePath(step.fileName);
     // The root window holds the box as well; cut to the main window's frame.
     const QRect frame = window.frameGeometry();
-    const QPixmap shot = wholeScreen
+    QWidget *dialog = step.dialogName ? window.findChild<QWidget *>(step.dialogName) : nullptr;
+    const QPixmap shot = dialog ? dialog->screen()->grabWindow(dialog->winId())
+                         : step.wholeScreen
                              ? window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
                              : window.screen()->grabWindow(window.winId());
     if (shot.save(path, "PNG")) {
