@@ -85,7 +85,8 @@ int CliApp::run(const QStringList &arguments)
     CliLinkChoice choice;
     CliSimulation::Setup setup;
     QString error;
-    if (!CliLinkChoice::fromRequest(request, &choice, &error) || !simulationSetup(request, choice, &setup, &error)) {
+    if (!CliLinkChoice::fromRequest(request, &choice, &error) || !simulationSetup(request, choice, &setup, &error)
+        || !CliRecording::destination(request).validate(&error)) {
         output.usageError(error);
         return exitNumber(CliExit::Usage);
     }

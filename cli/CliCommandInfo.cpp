@@ -234,8 +234,9 @@ QVector<CliCommandInfo> makeCommands()
                      "7d); --kind a job (flash, otp, crc-check, mbist); --image the image's\n"
                      "SHA-256. Text by default, one CSV table with --csv, one JSON result with\n"
                      "--json. The database is --records PATH, else TARNLINK_RECORDS, else\n"
-                     "Tarnlink/records.sqlite in the user's data folder; TARNLINK_STATION names\n"
-                     "the station instead of the host name."});
+                     "Tarnlink/records.sqlite in the user's data folder; with a PostgreSQL URL\n"
+                     "it is that local file, where this station's records wait until sent.\n"
+                     "TARNLINK_STATION names the station instead of the host name."});
     commands.append({"records export",
                      1,
                      1,

@@ -10,7 +10,6 @@
 #include "link/QHID_Basic_Class.h"
 #include "records/JobRecordFacts.h"
 #include "records/JobRecorder.h"
-#include "records/RecordStore.h"
 
 namespace {
 // The records of a run are small; this long covers a slow disk.
@@ -18,23 +17,22 @@ constexpr int FinishWaitMs = 30000;
 } // namespace
 
 CliRecording::CliRecording(const CliRequest &request, CliOutput &output)
-    : databaseFile(databasePath(request)), output(output)
+    : recordTarget(destination(request)), output(output)
 {}
 
 CliRecording::~CliRecording() = default;
 
-QString CliRecording::databasePath(const CliRequest &request)
+RecordDestination CliRecording::destination(const CliRequest &request)
 {
     if (request.isSet("records"))
-        return request.value("records");
-    const QString fromEnvironment = qEnvironmentVariable("TARNLINK_RECORDS");
-    return fromEnvironment.isEmpty() ? RecordStore::defaultPath() : fromEnvironment;
+        return RecordDestination::fromText(request.value("records"));
+    return RecordDestination::fromText(qEnvironmentVariable("TARNLINK_RECORDS"));
 }
 
 void CliRecording::submit(const JobRecord &record)
 {
     if (!recorder) {
-        recorder = std::make_unique<JobRecorder>(databaseFile);
+        recorder = std::make_unique<JobRecorder>(recordTarget);
         QObject::connect(
             recorder.get(), &JobRecorder::recordFailed, recorder.get(),
             [this](const QString &id, const QString &reason) {
@@ -51,8 +49,9 @@ void CliRecording::finish()
     if (!recorder)
         return;
     if (!recorder->waitUntilIdle(FinishWaitMs))
-        output.warning(
-            QString("job records for %1 still not written after %2 s").arg(databaseFile).arg(FinishWaitMs / 1000));
+        output.warning(QString("job records for %1 still not written after %2 s")
+                           .arg(recordTarget.localPath)
+                           .arg(FinishWaitMs / 1000));
     QStringList shown;
     {
         const std::lock_guard<std::mutex> guard(failuresLock);

@@ -5,6 +5,7 @@
 #include "CliExit.h"
 
 #include "records/JobRecord.h"
+#include "records/RecordDestination.h"
 
 #include <QString>
 
@@ -20,10 +21,11 @@ struct CliContext;
 struct CliResult;
 class JobRecorder;
 
-// The job records of one run: which database (--records, else
-// TARNLINK_RECORDS, else the user's data folder), the recorder that writes
-// them off the command's thread, and a warning for a record that could not
-// be written. The job's own result and exit code never depend on it.
+// The job records of one run: where they go (--records, else
+// TARNLINK_RECORDS, else the user's data folder; a PostgreSQL URL names a
+// server, with the local file as the spool), the recorder that writes them
+// off the command's thread, and a warning for a record that could not be
+// written. The job's own result and exit code never depend on it.
 class CliRecording
 {
 public:
@@ -32,8 +34,8 @@ public:
     CliRecording(const CliRecording &) = delete;
     CliRecording &operator=(const CliRecording &) = delete;
 
-    static QString databasePath(const CliRequest &request);
-    QString path() const { return databaseFile; }
+    static RecordDestination destination(const CliRequest &request);
+    const RecordDestination &target() const { return recordTarget; }
 
     void submit(const JobRecord &record);
     // Prints the job's result and, when the run records, submits its record:
@@ -47,7 +49,7 @@ public:
     void finish();
 
 private:
-    QString databaseFile;
+    RecordDestination recordTarget;
     CliOutput &output;
     // Filled on the recorder's thread, shown on the command's.
     std::mutex failuresLock;

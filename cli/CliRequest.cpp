@@ -29,7 +29,7 @@ const OptionDef optionDefs[] = {
     {"timeout", "SECONDS"},
     {"usb-timing", "fast|fixed"},
     {"trace", "FILE"},
-    {"records", "PATH"},
+    {"records", "URL|PATH"},
     {"no-chip-check", nullptr},
     {"json", nullptr},
     {"progress", nullptr},

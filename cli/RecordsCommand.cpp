@@ -68,7 +68,8 @@ CliExit RecordsCommand::run(const CliContext &context)
     if (context.request.isSet("csv") && context.output.isJson())
         return report(context, CliResult::failure(name, CliExit::Usage, "--csv and --json: choose one"));
 
-    const QString path = CliRecording::databasePath(context.request);
+    // With a server, the local file holds this station's records.
+    const QString path = CliRecording::destination(context.request).localPath;
     QVector<JobRecord> records;
     // Reading creates no database where none is.
     if (QFileInfo::exists(path)) {

@@ -6,8 +6,12 @@
 
 #include <chrono>
 
+JobRecorder::JobRecorder(const RecordDestination &destination, QObject *parent)
+    : QObject(parent), target(destination), worker([this] { run(); })
+{}
+
 JobRecorder::JobRecorder(const QString &databasePath, QObject *parent)
-    : QObject(parent), path(databasePath), worker([this] { run(); })
+    : JobRecorder(RecordDestination{databasePath, QString()}, parent)
 {}
 
 JobRecorder::~JobRecorder()
@@ -35,6 +39,13 @@ bool JobRecorder::waitUntilIdle(int timeoutMs)
     return idle.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return queue.empty() && !writing; });
 }
 
+bool JobRecorder::waitUntilSent(int timeoutMs)
+{
+    // Sending to a server is not there yet: nothing reaches it.
+    Q_UNUSED(timeoutMs);
+    return !target.hasServer();
+}
+
 int JobRecorder::failureCount() const
 {
     std::lock_guard<std::mutex> guard(lock);
@@ -44,7 +55,7 @@ int JobRecorder::failureCount() const
 // The store is made here: its SQL connection belongs to this thread.
 void JobRecorder::run()
 {
-    RecordStore store(path);
+    RecordStore store(target.localPath);
     std::unique_lock<std::mutex> guard(lock);
     for (;;) {
         wake.wait(guard, [this] { return stopping || !queue.empty(); });
@@ -60,7 +71,7 @@ void JobRecorder::run()
         if (!written)
             store.close();
         if (written) {
-            qCDebug(lcRecords).noquote() << "record" << record.id << record.jobKind << "written to" << path;
+            qCDebug(lcRecords).noquote() << "record" << record.id << record.jobKind << "written to" << target.localPath;
             emit recorded(record.id);
         } else {
             qCWarning(lcRecords).noquote()

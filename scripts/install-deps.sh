@@ -20,6 +20,8 @@ packages=(
   # the RF page's statistics plot
   libqt5charts5-dev
   libhidapi-dev libudev-dev
+  # Translations: lrelease/lupdate at build time, Qt's own Chinese catalog at run time
+  qttools5-dev qttools5-dev-tools qttranslations5-l10n
   fonts-font-awesome
   # <linux/uhid.h> for the uhid front-end, built with everything else
   linux-libc-dev
