@@ -58,6 +58,10 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent) : QMainWind
     rfPage = new RF_Test(currentDevice(), this);
     downloadPage = new QHID_Download(currentDevice(), this);
 
+    records = new RecordsControl(this, ui->menuFile_F, ui->actionExit, statusBar());
+    connect(downloadPage, &QHID_Download::jobRecorded, records, &RecordsControl::submit);
+    connect(rfPage, &RF_Test::jobRecorded, records, &RecordsControl::submit);
+
     settings = new QSettings(settingsPath, QSettings::IniFormat);
     loadSettings(settings);
 
@@ -71,9 +75,6 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent) : QMainWind
 
     statusLine = std::make_unique<LinkStatusLine>(ui->statusbar);
     traceControl = new TraceControl(this, ui->menuPort_P, statusBar());
-    records = new RecordsControl(this, ui->menuFile_F, ui->actionExit, statusBar());
-    connect(downloadPage, &QHID_Download::jobRecorded, records, &RecordsControl::submit);
-    connect(rfPage, &RF_Test::jobRecorded, records, &RecordsControl::submit);
 
     ui->actionSPI_S->setChecked(true);
     pages->followLinkMode(LinkMode::SpiBridge);
@@ -145,6 +146,7 @@ void MainWindow::loadSettings(QSettings *store)
     rfPage->loadSettings(store);
     regPage->loadSettings(*store);
     downloadPage->loadSettings(*store);
+    records->loadSettings(*store);
 }
 
 void MainWindow::saveSettings(QSettings *store)
@@ -156,6 +158,7 @@ void MainWindow::saveSettings(QSettings *store)
     rfPage->saveSettings(store);
     regPage->saveSettings(*store);
     downloadPage->saveSettings(*store);
+    records->saveSettings(*store);
     // The settings reader replaces its file whole; a failure keeps the old one.
     store->sync();
     if (store->status() != QSettings::NoError)

@@ -1,24 +1,30 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "RecordsControl.h"
 
+#include "AppLog.h"
 #include "ElidedLabel.h"
+#include "RecordSettingsDialog.h"
 #include "RecordsDialog.h"
 
 #include "records/JobRecorder.h"
-#include "records/RecordStore.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QStatusBar>
 
 RecordsControl::RecordsControl(QWidget *window, QMenu *menu, QAction *before, QStatusBar *statusBar)
-    : QObject(window), window(window), path(RecordStore::defaultPath())
+    : QObject(window), window(window)
 {
     QAction *recordsAction = new QAction(tr("Records..."), this);
     recordsAction->setObjectName("actionRecords");
     recordsAction->setStatusTip(tr("The job records: which image went on which board, when, and with what result"));
     connect(recordsAction, &QAction::triggered, this, &RecordsControl::showRecords);
     menu->insertAction(before, recordsAction);
+    QAction *settingsAction = new QAction(tr("Record settings..."), this);
+    settingsAction->setObjectName("actionRecordSettings");
+    settingsAction->setStatusTip(tr("Where the job records go: a local file, or a PostgreSQL server as well"));
+    connect(settingsAction, &QAction::triggered, this, &RecordsControl::editSettings);
+    menu->insertAction(before, settingsAction);
     menu->insertSeparator(before);
 
     failureLabel = new ElidedLabel(window);
@@ -45,15 +51,40 @@ void RecordsControl::dropRecorder()
     jobRecorder.reset();
 }
 
-void RecordsControl::setDatabasePath(const QString &databasePath)
+void RecordsControl::setDestination(const RecordDestination &destination)
 {
-    if (databasePath == path)
+    if (destination == settings.destination)
         return;
-    path = databasePath;
+    settings.destination = destination;
+    qCInfo(lcApp).noquote() << "job records now go to" << destination.describe();
     dropRecorder();
     failureLabel->hide();
     if (dialog)
         dialog->close();
+}
+
+void RecordsControl::setDatabasePath(const QString &databasePath)
+{
+    setDestination(RecordDestination{databasePath, QString()});
+}
+
+void RecordsControl::loadSettings(QSettings &store)
+{
+    RecordSettings stored;
+    stored.load(store);
+    setDestination(stored.destination);
+}
+
+void RecordsControl::saveSettings(QSettings &store) const
+{
+    settings.save(store);
+}
+
+void RecordsControl::editSettings()
+{
+    RecordSettingsDialog editor(settings.destination, window);
+    if (editor.exec() == QDialog::Accepted)
+        setDestination(editor.destination());
 }
 
 RecordsDialog *RecordsControl::recordsDialog() const
@@ -64,7 +95,7 @@ RecordsDialog *RecordsControl::recordsDialog() const
 void RecordsControl::submit(const JobRecord &record)
 {
     if (!jobRecorder) {
-        jobRecorder = std::make_unique<JobRecorder>(path);
+        jobRecorder = std::make_unique<JobRecorder>(settings.destination);
         // Emitted on the recorder's thread, shown on this one.
         connect(jobRecorder.get(), &JobRecorder::recordFailed, this,
                 [this](const QString &, const QString &reason) { showFailure(reason); });
@@ -83,7 +114,7 @@ void RecordsControl::showFailure(const QString &reason)
 void RecordsControl::showRecords()
 {
     if (!dialog) {
-        dialog = new RecordsDialog(path, window);
+        dialog = new RecordsDialog(databasePath(), window);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
     } else {
         dialog->refresh();

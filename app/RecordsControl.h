@@ -2,7 +2,10 @@
 #ifndef RECORDSCONTROL_H
 #define RECORDSCONTROL_H
 
+#include "RecordSettings.h"
+
 #include "records/JobRecord.h"
+#include "records/RecordDestination.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +17,7 @@ class ElidedLabel;
 class JobRecorder;
 class QAction;
 class QMenu;
+class QSettings;
 class QStatusBar;
 class QWidget;
 class RecordsDialog;
@@ -22,7 +26,8 @@ class RecordsDialog;
 // writes them off the GUI thread (made with the first record). A record that
 // cannot be written is shown in the status bar until one is written again,
 // and logged; the job it describes is not touched. Offers the "Records..."
-// view in `menu`.
+// view and the "Record settings..." dialog in `menu`; the destination is
+// kept in the window's settings file.
 class RecordsControl : public QObject
 {
     Q_OBJECT
@@ -30,10 +35,16 @@ public:
     RecordsControl(QWidget *window, QMenu *menu, QAction *before, QStatusBar *statusBar);
     ~RecordsControl() override;
 
-    QString databasePath() const { return path; }
-    // Records from now on go to `databasePath`; those queued still go where
+    const RecordDestination &destination() const { return settings.destination; }
+    // The local records file (with a server: its spool), which the
+    // "Records" view reads.
+    QString databasePath() const { return settings.destination.localPath; }
+    // Records from now on go to `destination`; those queued still go where
     // they were meant to.
+    void setDestination(const RecordDestination &destination);
     void setDatabasePath(const QString &databasePath);
+    void loadSettings(QSettings &store);
+    void saveSettings(QSettings &store) const;
     // Nullptr until the first record.
     JobRecorder *recorder() const { return jobRecorder.get(); }
     // The "Records" view while it is open.
@@ -42,6 +53,7 @@ public:
 public slots:
     void submit(const JobRecord &record);
     void showRecords();
+    void editSettings();
 
 private:
     void showFailure(const QString &reason);
@@ -49,7 +61,7 @@ private:
 
     QWidget *window;
     ElidedLabel *failureLabel;
-    QString path;
+    RecordSettings settings;
     std::unique_ptr<JobRecorder> jobRecorder;
     QPointer<RecordsDialog> dialog;
 };

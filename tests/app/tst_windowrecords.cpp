@@ -13,6 +13,7 @@
 #include "TarnlinkVersion.h"
 #include "app/MainWindow.h"
 #include "app/RecordsControl.h"
+#include "app/RecordSettingsDialog.h"
 #include "app/RecordsDialog.h"
 #include "download/QHID_Download.h"
 #include "link/QHID_Basic_Class.h"
@@ -23,9 +24,11 @@
 #include "sim/SimBench.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,10 +42,12 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QUuid>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -102,6 +107,10 @@ private slots:
     void recordsViewRefusesBadFilters();
     void recordsViewExports();
     void recordsViewOfNoDatabaseCreatesNone();
+    void destinationComesFromTheSettings_data();
+    void destinationComesFromTheSettings();
+    void settingsDialogChangesTheDestination();
+    void settingsDialogRefusesAPassword();
 
 private:
     template<typename T>
@@ -123,6 +132,9 @@ private:
     void runRfJob(Job job);
     RecordsDialog *openRecordsView();
     void fillListing();
+    // Opens "Record settings..." and runs `steps` on the dialog while it is up.
+    void editRecordSettings(const std::function<void(RecordSettingsDialog *)> &steps);
+    void makeWindow();
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<StagingFolders> staging;
@@ -134,6 +146,7 @@ private:
     std::unique_ptr<MainWindow> window;
     QString imagePath;
     QString previousDir;
+    QString settingsPath;
 };
 
 void TestWindowRecords::initTestCase()
@@ -154,16 +167,22 @@ void TestWindowRecords::init()
     bench->chip().setBerCounts(100000, 37);
     bridge = bench->plugBridge();
     usbAdapter = bench->plugUsbAdapter();
-    const QString settingsPath = dir->filePath("Tarnlink.ini");
+    settingsPath = dir->filePath("Tarnlink.ini");
     {
         QSettings store(settingsPath, QSettings::IniFormat);
         store.setValue("MAIN_SETTING/full feature", true);
     }
     // Yes confirms an OTP write; a warning is closed.
     boxes = std::make_unique<ModalDialogAnswerer>(QMessageBox::Yes);
+    makeWindow();
+    QCOMPARE(databasePath(), dir->filePath("data/Tarnlink/records.sqlite"));
+}
+
+void TestWindowRecords::makeWindow()
+{
+    window.reset();
     window = std::make_unique<MainWindow>(settingsPath);
     window->show();
-    QCOMPARE(databasePath(), dir->filePath("data/Tarnlink/records.sqlite"));
 }
 
 void TestWindowRecords::cleanup()
@@ -658,6 +677,127 @@ void TestWindowRecords::recordsViewOfNoDatabaseCreatesNone()
     QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(dialog, "recordsStatus")->text(), QString("0 record(s) match."), WaitMs);
     QVERIFY(!child<QPushButton>(dialog, "exportButton")->isEnabled());
     QVERIFY(!QFileInfo::exists(databasePath()));
+}
+
+void TestWindowRecords::destinationComesFromTheSettings_data()
+{
+    QTest::addColumn<QString>("localFile"); // under the case's folder; empty: not in the settings
+    QTest::addColumn<QString>("serverUrl");
+    QTest::addColumn<QString>("expectedFile"); // empty: the default
+    QTest::addColumn<QString>("expectedServer");
+    QTest::newRow("none") << ""
+                          << ""
+                          << ""
+                          << "";
+    QTest::newRow("a local file") << "line/records.sqlite"
+                                  << ""
+                                  << "line/records.sqlite"
+                                  << "";
+    QTest::newRow("a server") << "spool.sqlite"
+                              << "postgresql://station3@db.line.example:5433/records"
+                              << "spool.sqlite"
+                              << "postgresql://station3@db.line.example:5433/records";
+    // A password never counts: the records stay local.
+    QTest::newRow("a server with a password") << "spool.sqlite"
+                                              << "postgresql://station3:secret@db.line.example/records"
+                                              << "spool.sqlite"
+                                              << "";
+}
+
+void TestWindowRecords::destinationComesFromTheSettings()
+{
+    QFETCH(QString, localFile);
+    QFETCH(QString, serverUrl);
+    QFETCH(QString, expectedFile);
+    QFETCH(QString, expectedServer);
+    window.reset();
+    {
+        QSettings store(settingsPath, QSettings::IniFormat);
+        if (!localFile.isEmpty())
+            store.setValue("RECORDS/local file", dir->filePath(localFile));
+        if (!serverUrl.isEmpty())
+            store.setValue("RECORDS/server url", serverUrl);
+    }
+    makeWindow();
+    const RecordDestination &destination = window->jobRecords()->destination();
+    QCOMPARE(destination.localPath,
+             expectedFile.isEmpty() ? dir->filePath("data/Tarnlink/records.sqlite") : dir->filePath(expectedFile));
+    QCOMPARE(destination.serverUrl, expectedServer);
+
+    // Kept as it stands when the window closes; a refused address is gone.
+    window->close();
+    window.reset();
+    QSettings saved(settingsPath, QSettings::IniFormat);
+    QCOMPARE(saved.value("RECORDS/local file").toString(), destination.localPath);
+    QCOMPARE(saved.value("RECORDS/server url").toString(), expectedServer);
+    QFile file(settingsPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("secret"));
+}
+
+void TestWindowRecords::editRecordSettings(const std::function<void(RecordSettingsDialog *)> &steps)
+{
+    bool ran = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<RecordSettingsDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || ran)
+            return;
+        ran = true;
+        steps(dialog);
+        // A dialog the steps left open is cancelled.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    poll.start(10);
+    child<QAction>(window.get(), "actionRecordSettings")->trigger();
+    QVERIFY(ran);
+}
+
+void TestWindowRecords::settingsDialogChangesTheDestination()
+{
+    QVERIFY(child<QMenu>(window.get(), "menuFile_F")
+                ->actions()
+                .contains(child<QAction>(window.get(), "actionRecordSettings")));
+    const QString chosen = dir->filePath("line/station-3.sqlite");
+    QString shownPath;
+    QString note;
+    editRecordSettings([&](RecordSettingsDialog *dialog) {
+        auto *file = child<QLineEdit>(dialog, "recordsFileEdit");
+        shownPath = file->text();
+        note = child<QLabel>(dialog, "recordsPasswordNote")->text();
+        file->setText(chosen);
+        child<QDialogButtonBox>(dialog, "")->button(QDialogButtonBox::Ok)->click();
+    });
+    QCOMPARE(shownPath, QDir::toNativeSeparators(dir->filePath("data/Tarnlink/records.sqlite")));
+    QVERIFY2(note.contains("~/.pgpass") && note.contains("service file"), qPrintable(note));
+    QCOMPARE(window->jobRecords()->destination(), (RecordDestination{chosen, QString()}));
+
+    // The next job's record goes there.
+    runJob(Job::Mbist);
+    QCOMPARE(storedRecords().size(), 1);
+    QVERIFY(QFileInfo::exists(chosen));
+    QVERIFY(!QFileInfo::exists(dir->filePath("data/Tarnlink/records.sqlite")));
+    window->close();
+    QCOMPARE(QSettings(settingsPath, QSettings::IniFormat).value("RECORDS/local file").toString(), chosen);
+}
+
+void TestWindowRecords::settingsDialogRefusesAPassword()
+{
+    const RecordDestination before = window->jobRecords()->destination();
+    QString problem;
+    bool stayed = false;
+    editRecordSettings([&](RecordSettingsDialog *dialog) {
+        child<QCheckBox>(dialog, "recordsServerBox")->setChecked(true);
+        child<QLineEdit>(dialog, "recordsServerEdit")->setText("postgresql://station3:secret@db.line.example/records");
+        child<QDialogButtonBox>(dialog, "")->button(QDialogButtonBox::Ok)->click();
+        stayed = dialog->isVisible();
+        problem = child<QLabel>(dialog, "recordsProblem")->text();
+    });
+    QVERIFY(stayed);
+    QVERIFY2(problem.startsWith("Not taken: ") && problem.contains("must not carry a password"), qPrintable(problem));
+    QVERIFY(!problem.contains("secret"));
+    QCOMPARE(window->jobRecords()->destination(), before);
 }
 
 QTEST_MAIN(TestWindowRecords)
