@@ -59,8 +59,8 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent) : QMainWind
     downloadPage = new QHID_Download(currentDevice(), this);
 
     records = new RecordsControl(this, ui->menuFile_F, ui->actionExit, statusBar());
-    connect(downloadPage, &QHID_Download::jobRecorded, records, &RecordsControl::submit);
-    connect(rfPage, &RF_Test::jobRecorded, records, &RecordsControl::submit);
+    downloadPage->setRecordSink(records->sink());
+    rfPage->setRecordSink(records->sink());
 
     settings = new QSettings(settingsPath, QSettings::IniFormat);
     loadSettings(settings);

@@ -92,6 +92,14 @@ RecordsDialog *RecordsControl::recordsDialog() const
     return dialog.data();
 }
 
+JobRecordSink RecordsControl::sink()
+{
+    return [control = QPointer<RecordsControl>(this)](const JobRecord &record) {
+        if (control)
+            control->submit(record);
+    };
+}
+
 void RecordsControl::submit(const JobRecord &record)
 {
     if (!jobRecorder) {

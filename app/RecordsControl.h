@@ -5,6 +5,7 @@
 #include "RecordSettings.h"
 
 #include "records/JobRecord.h"
+#include "records/JobRecordFacts.h"
 #include "records/RecordDestination.h"
 
 #include <QObject>
@@ -49,6 +50,8 @@ public:
     JobRecorder *recorder() const { return jobRecorder.get(); }
     // The "Records" view while it is open.
     RecordsDialog *recordsDialog() const;
+    // Hands a page's records to submit() for as long as this control lives.
+    JobRecordSink sink();
 
 public slots:
     void submit(const JobRecord &record);

@@ -237,7 +237,8 @@ void QHID_Download::addImage(JobRecord &record, const QString &path, bool otp)
 void QHID_Download::finishRecord(JobRecord record, JobRecord::Result outcome, const QString &step, const QString &text)
 {
     record.finish(outcome, step, text);
-    emit jobRecorded(record);
+    if (recordSink)
+        recordSink(record);
 }
 
 void QHID_Download::finishCheckRecord(const JobRecord &record, const QString &failure, bool passed,

@@ -2,7 +2,7 @@
 #ifndef QHID_DOWNLOAD_H
 #define QHID_DOWNLOAD_H
 
-#include "records/JobRecord.h"
+#include "records/JobRecordFacts.h"
 
 #include <QPointer>
 #include <QString>
@@ -35,13 +35,13 @@ public:
     QHID_Basic_Class *currentDevice() const { return device; }
     void loadSettings(QSettings &settings);
     void saveSettings(QSettings &settings);
+    // Gets the record of each flash, OTP, CRC check and MBIST job as it
+    // ends (a plain member: the page's meta-object keeps its methods).
+    void setRecordSink(const JobRecordSink &sink) { recordSink = sink; }
 
 signals:
     void start_Download_Work();
     void start_OTP_Download();
-    // A flash, OTP, CRC check or MBIST job ended; its record, for whoever
-    // keeps the records.
-    void jobRecorded(const JobRecord &record);
 
 private slots:
     void on_QPushButton_downFileSelect_clicked();
@@ -105,6 +105,7 @@ private:
     // The running job's record and the step the job last marked.
     std::optional<JobRecord> jobRecord;
     QString jobStep;
+    JobRecordSink recordSink;
 };
 
 #endif // QHID_DOWNLOAD_H

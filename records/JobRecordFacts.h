@@ -10,7 +10,12 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
+
 class QHID_Basic_Class;
+
+// Where a page hands the records of its jobs (the window's recorder).
+using JobRecordSink = std::function<void(const JobRecord &)>;
 
 // What the window and the command-line tool know of a job's link, adapter
 // and image, put into its record the same way by both.

@@ -338,7 +338,8 @@ void RF_Test::finishRecord(JobRecord record, JobRecord::Result outcome, const QS
     if (!figures.isEmpty())
         record.rfFigures = JobRecordFacts::jsonText(figures);
     record.finish(outcome, step, text);
-    emit jobRecorded(record);
+    if (recordSink)
+        recordSink(record);
 }
 
 void RF_Test::finishProcedureRecord(const JobRecord &record, bool ok, const RfProcedure &procedure,

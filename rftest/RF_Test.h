@@ -5,7 +5,7 @@
 #include "KmodCalibration.h"
 #include "PacketTimeSeries.h"
 
-#include "records/JobRecord.h"
+#include "records/JobRecordFacts.h"
 
 #include <QString>
 #include <QThread>
@@ -44,6 +44,8 @@ public:
     QHID_Basic_Class *currentDevice() const { return device; }
     void loadSettings(QSettings *settings);
     void saveSettings(QSettings *settings);
+    // Gets the record of each continuous test, BER and KMOD run as it ends.
+    void setRecordSink(const JobRecordSink &sink) { recordSink = sink; }
     void setTestButtonsEnabled(bool enabled);
     // The continuous test runs (it ends only by Stop).
     bool continuousTestRunning() const;
@@ -62,9 +64,6 @@ public:
 
 signals:
     void startReceiveBurst();
-    // A continuous test, BER or KMOD run ended; its record, for whoever
-    // keeps the records.
-    void jobRecorded(const JobRecord &record);
 
 public slots:
     void printUiLog(QString msg);
@@ -129,6 +128,7 @@ private:
     QButtonGroup *directionGroup;
     PacketTimeSeries statisticsSeries;
     std::optional<JobRecord> continuousRecord;
+    JobRecordSink recordSink;
 };
 
 #endif // RF_TEST_H

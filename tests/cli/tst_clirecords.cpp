@@ -216,15 +216,16 @@ void TestCliRecords::rfJobLeavesItsFigures_data()
     QTest::addColumn<QJsonObject>("parameters"); // a part of them
     QTest::addColumn<QStringList>("figures");    // the same in the record and in the job's result
     const QStringList packets{"received", "missing", "perPercent", "expected"};
-    QTest::newRow("rf continuous") << QStringList{"--link", "usb", "rf", "continuous", "--times", "7", "--duration", "1"}
+    QTest::newRow("rf continuous") << QStringList{"--link",  "usb", "rf",         "continuous",
+                                                  "--times", "7",   "--duration", "1"}
                                    << 0 << "rf-continuous"
                                    << "usb"
                                    << "ok"
                                    << "" << QJsonObject{{"direction", "send"}, {"times", 7}, {"durationSeconds", 1}}
                                    << packets;
     QTest::newRow("rf continuous losing packets")
-        << QStringList{"--link", "usb", "--sim-fault", "rf-packets-lost", "rf", "continuous", "--times", "0",
-                       "--duration", "1"}
+        << QStringList{"--link",     "usb",     "--sim-fault", "rf-packets-lost", "rf",
+                       "continuous", "--times", "0",           "--duration",      "1"}
         << 0 << "rf-continuous"
         << "usb"
         << "ok"
