@@ -79,6 +79,10 @@ DemoScreenshots::DemoScreenshots(MainWindow &window, const QString &outputDir) :
         {"page-download-usb-refusal-logged.png", [] {}},
         // The records of the jobs above (the demo keeps its own).
         {"records-view.png", [this] { triggerAction("actionRecords"); }, false, 0, "recordsDialog"},
+        // Modal: opened after the step, closed before the next.
+        {"record-settings.png",
+         [this] { QTimer::singleShot(0, this, [this] { triggerAction("actionRecordSettings"); }); }, false, 0,
+         "recordSettingsDialog"},
     };
 }
 
@@ -137,13 +141,14 @@ void DemoScreenshots::clickLater(const char *buttonName)
 
 bool DemoScreenshots::closeOpenBox()
 {
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (!box)
+    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    if (!dialog)
         return false;
-    if (QAbstractButton *cancel = box->button(QMessageBox::Cancel))
+    auto *box = qobject_cast<QMessageBox *>(dialog);
+    if (QAbstractButton *cancel = box ? box->button(QMessageBox::Cancel) : nullptr)
         cancel->click();
     else
-        box->reject();
+        dialog->reject();
     return true;
 }
 

@@ -42,7 +42,7 @@ private:
     // message box it opens does not hold up the walk.
     void clickLater(const char *buttonName);
     // Answers a message box a step left open with Cancel (or its only
-    // button); false when none was open.
+    // button), and cancels any other dialog; false when none was open.
     bool closeOpenBox();
     void clickNav(const char *buttonName);
     void clickNow(const char *buttonName);
