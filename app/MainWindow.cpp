@@ -10,6 +10,7 @@
 #include "PageSwitcher.h"
 #include "PasswordDialog.h"
 #include "QUartConfig.h"
+#include "RecordsControl.h"
 #include "TraceControl.h"
 
 #include "TarnlinkVersion.h"
@@ -61,6 +62,10 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     regPage = new QTabWidgetPlus(currentDevice(), this);
     rfPage = new RF_Test(currentDevice(), this);
     downloadPage = new QHID_Download(currentDevice(), this);
+
+    records = new RecordsControl(this, ui->menuFile_F, ui->actionExit, statusBar());
+    downloadPage->setRecordSink(records->sink());
+    rfPage->setRecordSink(records->sink());
 
     loadSettings(settings);
 
@@ -148,6 +153,7 @@ void MainWindow::loadSettings(QSettings *store)
     rfPage->loadSettings(store);
     regPage->loadSettings(*store);
     downloadPage->loadSettings(*store);
+    records->loadSettings(*store);
 }
 
 void MainWindow::saveSettings(QSettings *store)
@@ -159,6 +165,7 @@ void MainWindow::saveSettings(QSettings *store)
     rfPage->saveSettings(store);
     regPage->saveSettings(*store);
     downloadPage->saveSettings(*store);
+    records->saveSettings(*store);
     // The settings reader replaces its file whole; a failure keeps the old one.
     store->sync();
     if (store->status() != QSettings::NoError)

@@ -24,6 +24,7 @@ class QSettings;
 class QHID_Basic_Class;
 class LinkController;
 class QUartConfig;
+class RecordsControl;
 class TraceControl;
 
 namespace Ui {
@@ -54,6 +55,7 @@ public:
     QUartConfig *serialSettingsWindow() const { return uartConfig; }
     QHID_Download *downloadWorkPage() const { return downloadPage; }
     QTabWidgetPlus *registerWorkPage() const { return regPage; }
+    RecordsControl *jobRecords() const { return records; }
     RF_Test *rfTestWorkPage() const { return rfPage; }
     // The navigation buttons on offer, in order.
     QList<QToolButton *> navigationButtons() const;
@@ -89,6 +91,7 @@ private:
     bool relayingHotplug = false;
     QUartConfig *uartConfig = nullptr;
     TraceControl *traceControl = nullptr;
+    RecordsControl *records = nullptr;
     QTabWidgetPlus *regPage = nullptr;
     RF_Test *rfPage = nullptr;
     QHID_Download *downloadPage = nullptr;

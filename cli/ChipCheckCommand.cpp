@@ -11,6 +11,7 @@
 #include "download/DownloadChecks.h"
 #include "link/DeviceBusyHold.h"
 #include "link/QHID_Basic_Class.h"
+#include "records/JobRecordFacts.h"
 
 #include <QJsonObject>
 
@@ -25,19 +26,7 @@ CliExit report(const CliContext &context, const CliResult &result)
 CliExit ChipCheckCommand::finish(const CliContext &context, JobRecord record, const CliResult &result,
                                  const QString &step)
 {
-    context.output.result(result);
-    if (!context.recording)
-        return result.exit;
-    const CliLinkChoice &choice = context.connection.choice();
-    const QHID_Basic_Class *device = context.connection.device();
-    CliRecording::setAdapter(record, choice.link, device ? QString::fromStdString(device->chosenAdapterPath()) : "",
-                             choice.chipCheck && step.isEmpty());
-    if (result.ok())
-        record.finish(JobRecord::Result::Ok);
-    else
-        record.finish(JobRecord::Result::Failed, step.isEmpty() ? record.jobKind : step, result.error);
-    context.recording->submit(record);
-    return result.exit;
+    return CliRecording::report(context, record, result, step, step.isEmpty());
 }
 
 CliExit ChipCheckCommand::run(const CliContext &context)
@@ -46,7 +35,7 @@ CliExit ChipCheckCommand::run(const CliContext &context)
     if (context.connection.choice().link != LinkMode::SpiBridge)
         return report(context, CliResult::failure(name, CliExit::Usage,
                                                   tr("%1 runs over the SPI bridge only (--link spi)").arg(name)));
-    const JobRecord record = CliRecording::begin(name, context.connection.choice().link);
+    const JobRecord record = JobRecordFacts::begin(name, context.connection.choice().link);
     QString reason;
     const CliExit opened = context.connection.openChip(&reason);
     if (opened != CliExit::Success)
@@ -73,7 +62,7 @@ CliResult ChipCheckCommand::crcCheck(const CliContext &context)
     QString text = tr("CRC check: %1").arg(!crc.done() ? tr("not done") : crc.passed() ? tr("pass") : tr("fail"));
     if (!allValue.isEmpty())
         text += "; " + allValue;
-    if (!crc.done() || !crc.passed())
+    if (!crc.ok())
         return CliResult::failure("crc-check", CliExit::DeviceFailure, text, fields);
     return CliResult::success("crc-check", text, fields);
 }
@@ -97,7 +86,7 @@ CliResult ChipCheckCommand::mbist(const CliContext &context)
                              .arg(!status.done()    ? tr("not done")
                                   : status.passed() ? tr("pass")
                                                     : tr("fail"));
-    if (!status.done() || !status.passed() || status.failed())
+    if (!status.ok())
         return CliResult::failure("mbist", CliExit::DeviceFailure, text, fields);
     return CliResult::success("mbist", text, fields);
 }

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "CliRecording.h"
 
+#include "CliConnection.h"
+#include "CliContext.h"
 #include "CliOutput.h"
 #include "CliRequest.h"
+#include "CliResult.h"
 
-#include "download/ImageDigest.h"
-#include "link/AdapterScan.h"
 #include "link/QHID_Basic_Class.h"
+#include "records/JobRecordFacts.h"
 #include "records/JobRecorder.h"
-
-#include <QFileInfo>
 
 namespace {
 // The records of a run are small; this long covers a slow disk.
@@ -18,15 +18,6 @@ constexpr int FinishWaitMs = 30000;
 // stay in the local file and the next run sends them.
 constexpr int SendWaitMs = 30000;
 
-QString linkName(LinkMode link)
-{
-    switch (link) {
-    case LinkMode::UsbAdapter: return "usb";
-    case LinkMode::SpiBridge: return "spi";
-    case LinkMode::SerialPort: return "uart";
-    }
-    return QString();
-}
 } // namespace
 
 CliRecording::CliRecording(const CliRequest &request, CliOutput &output)
@@ -40,32 +31,6 @@ RecordDestination CliRecording::destination(const CliRequest &request)
     if (request.isSet("records"))
         return RecordDestination::fromText(request.value("records"));
     return RecordDestination::fromText(qEnvironmentVariable("TARNLINK_RECORDS"));
-}
-
-JobRecord CliRecording::begin(const QString &kind, LinkMode link)
-{
-    JobRecord record = JobRecord::begin(kind);
-    record.linkKind = linkName(link);
-    return record;
-}
-
-void CliRecording::setAdapter(JobRecord &record, LinkMode link, const QString &path, bool chipChecked)
-{
-    AdapterEntry entry;
-    const bool found = path.isEmpty() ? !AdapterScan::ofKind(link).isEmpty() : AdapterScan::resolve(link, path, &entry);
-    if (path.isEmpty() && found)
-        entry = AdapterScan::ofKind(link).first();
-    record.linkPath = found ? entry.path : path;
-    if (found)
-        record.adapterSerial = entry.serialNumber;
-    if (chipChecked)
-        record.chipId = QString("0x%1").arg(QHID_Basic_Class::ChipId, 4, 16, QChar('0'));
-}
-
-void CliRecording::setImage(JobRecord &record, const QString &path, const QByteArray &bytes)
-{
-    const ImageDigest digest = ImageDigest::of(bytes);
-    record.setImage(QFileInfo(path).fileName(), bytes.size(), digest.sha256, digest.crc32);
 }
 
 void CliRecording::submit(const JobRecord &record)
@@ -117,4 +82,27 @@ QString CliRecording::notSentWarning()
         reason.remove(0, server.size() + 2);
     return tr("job records not sent to %1 (%2); they wait in %3 and the next run sends them")
         .arg(server, reason, recordTarget.localPath);
+}
+
+CliExit CliRecording::report(const CliContext &context, JobRecord record, const CliResult &result,
+                             const QString &failureStep, bool chipOpened)
+{
+    context.output.result(result);
+    if (!context.recording)
+        return result.exit;
+    const CliLinkChoice &choice = context.connection.choice();
+    const bool chipChecked = chipOpened && choice.chipCheck;
+    if (const QHID_Basic_Class *device = context.connection.device())
+        JobRecordFacts::setDevice(record, *device, chipChecked);
+    else
+        JobRecordFacts::setAdapter(record, choice.link, choice.adapter, chipChecked);
+    if (result.ok()) {
+        record.finish(JobRecord::Result::Ok);
+    } else {
+        const auto outcome =
+            result.fields.contains("interrupted") ? JobRecord::Result::Stopped : JobRecord::Result::Failed;
+        record.finish(outcome, failureStep.isEmpty() ? record.jobKind : failureStep, result.error);
+    }
+    context.recording->submit(record);
+    return result.exit;
 }

@@ -2,10 +2,10 @@
 #ifndef CLIRECORDING_H
 #define CLIRECORDING_H
 
+#include "CliExit.h"
+
 #include "records/JobRecord.h"
 #include "records/RecordDestination.h"
-
-#include "link/LinkMode.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -15,10 +15,12 @@
 #include <memory>
 #include <mutex>
 
+class CliConnection;
 class CliOutput;
 class CliRequest;
+struct CliContext;
+struct CliResult;
 class JobRecorder;
-class QByteArray;
 
 // The job records of one run: where they go (--records, else
 // TARNLINK_RECORDS, else the user's data folder; a PostgreSQL URL names a
@@ -38,14 +40,13 @@ public:
     static RecordDestination destination(const CliRequest &request);
     const RecordDestination &target() const { return recordTarget; }
 
-    // A record of a job of `kind` starting now, with the link's kind.
-    static JobRecord begin(const QString &kind, LinkMode link);
-    // Path, serial string of the adapter at `path` (the first of its kind
-    // when empty) and, when the chip identifier check passed, the chip.
-    static void setAdapter(JobRecord &record, LinkMode link, const QString &path, bool chipChecked);
-    static void setImage(JobRecord &record, const QString &path, const QByteArray &bytes);
-
     void submit(const JobRecord &record);
+    // Prints the job's result and, when the run records, submits its record:
+    // the adapter, the chip when its check passed before the job (`chipOpened`),
+    // and the outcome: ok, stopped when interrupted, else failed at
+    // `failureStep` (the job's kind when empty). Returns the result's exit.
+    static CliExit report(const CliContext &context, JobRecord record, const CliResult &result,
+                          const QString &failureStep, bool chipOpened);
     // Waits for the records of the run, then warns of each that was not
     // written (or of all, when they did not get written in time). With a
     // server, waits a bounded time for them to get there, and says so when

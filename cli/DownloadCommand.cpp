@@ -14,19 +14,18 @@
 #include "download/DownloadChecks.h"
 #include "download/DownloadJobConfig.h"
 #include "download/DownloadStaging.h"
-#include "download/ImageDigest.h"
 #include "download/OtpImage.h"
 #include "link/AdapterScan.h"
 #include "link/LinkDiagnostics.h"
 #include "link/LinkFactory.h"
 #include "link/QHID_Basic_Class.h"
+#include "records/JobRecordFacts.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
 
@@ -272,16 +271,11 @@ CliResult DownloadCommand::jobResult(const QString &command, const DownloadJobRu
 
 JobRecord DownloadCommand::startRecord(const CliContext &context, const Image &image, bool otp)
 {
-    JobRecord record = CliRecording::begin(context.request.command()->name, context.connection.choice().link);
-    CliRecording::setImage(record, image.path, image.bytes);
-    QJsonObject parameters{{"image", QFileInfo(image.path).absoluteFilePath()}, {"all", context.request.isSet("all")}};
-    if (otp) {
-        parameters.insert("otpCrc32", CliNumber::hex(image.otpCrc, 32));
-    } else {
-        parameters.insert("blockSize", DownloadJobConfig::DefaultBlockSize);
-        parameters.insert("flashSize", DownloadJobConfig::DefaultFlashSize);
-    }
-    record.parameters = QString::fromUtf8(QJsonDocument(parameters).toJson(QJsonDocument::Compact));
+    JobRecord record = JobRecordFacts::begin(context.request.command()->name, context.connection.choice().link);
+    JobRecordFacts::setImage(record, image.path, image.bytes);
+    QJsonObject parameters = JobRecordFacts::downloadParameters(image.path, image.bytes, otp);
+    parameters.insert("all", context.request.isSet("all"));
+    record.parameters = JobRecordFacts::jsonText(parameters);
     return record;
 }
 
@@ -292,8 +286,8 @@ void DownloadCommand::submitRecord(const CliContext &context, JobRecord record, 
         return;
     const bool started = run && run->hasStarted();
     // The chip is known once its identifier check passed: before a job, or before an OTP blank check.
-    CliRecording::setAdapter(record, context.connection.choice().link, adapterPath,
-                             context.connection.choice().chipCheck && (started || step == BlankCheckStep));
+    JobRecordFacts::setAdapter(record, context.connection.choice().link, adapterPath,
+                               context.connection.choice().chipCheck && (started || step == BlankCheckStep));
     JobRecord::Result outcome = JobRecord::Result::Failed;
     if (result.ok())
         outcome = JobRecord::Result::Ok;

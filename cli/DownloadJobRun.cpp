@@ -7,7 +7,6 @@
 #include "download/QHID_Worker.h"
 #include "link/QHID_Basic_Class.h"
 
-#include <QRegularExpression>
 #include <QThread>
 
 DownloadJobRun::DownloadJobRun(QHID_Basic_Class *device, Job job, const QString &label, const QString &stagingName)
@@ -61,16 +60,11 @@ bool DownloadJobRun::finish(unsigned long ms)
     return true;
 }
 
-bool DownloadJobRun::isStepTag(const QString &line)
-{
-    static const QRegularExpression tag("^@[A-Za-z]\\w*@?$");
-    return tag.match(line).hasMatch();
-}
-
 void DownloadJobRun::onMessage(const QString &text)
 {
-    if (isStepTag(text)) {
-        step = QString(text).remove('@');
+    const QString stepName = QHID_Worker::stepOf(text);
+    if (!stepName.isEmpty()) {
+        step = stepName;
         return;
     }
     lines << text;

@@ -45,9 +45,6 @@ public:
     QString label() const { return name; }
     QHID_Basic_Class *device() const { return jobDevice; }
 
-    // "@writeFlash@", "@resetDut": the job's own marks for the page's log.
-    static bool isStepTag(const QString &line);
-
 signals:
     void progressed(int percent, const QString &label);
     void ended();

@@ -14,7 +14,6 @@
 
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QRegularExpression>
 
 namespace {
 CliExit report(const CliContext &context, const CliResult &result)
@@ -45,8 +44,7 @@ bool RecordsCommand::filterFromRequest(const CliContext &context, RecordFilter *
         filter->result = request.value("result");
     }
     if (request.isSet("image")) {
-        static const QRegularExpression sha256("^[0-9a-fA-F]{64}$");
-        if (!sha256.match(request.value("image")).hasMatch()) {
+        if (!RecordFilter::isSha256(request.value("image"))) {
             *error = tr("--image takes the image's SHA-256, 64 hex digits, not \"%1\"").arg(request.value("image"));
             return false;
         }

@@ -5,6 +5,8 @@
 #include "CliExit.h"
 
 #include <QCoreApplication>
+#include "records/JobRecord.h"
+#include "rftest/KmodCalibration.h"
 
 struct CliContext;
 
@@ -18,8 +20,9 @@ public:
     static CliExit run(const CliContext &context);
 
 private:
-    static CliExit ber(const CliContext &context);
-    static CliExit kmod(const CliContext &context);
+    // The procedures on the open link; each leaves `record` with its figures.
+    static CliExit ber(const CliContext &context, JobRecord record);
+    static CliExit kmod(const CliContext &context, JobRecord record, KmodCalibration::Rate rate);
 };
 
 #endif // RFCOMMAND_H

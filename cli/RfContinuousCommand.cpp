@@ -7,12 +7,14 @@
 #include "CliInterrupt.h"
 #include "CliNumber.h"
 #include "CliOutput.h"
+#include "CliRecording.h"
 #include "CliRequest.h"
 #include "CliResult.h"
 
 #include "files/SafeFileWriter.h"
 #include "link/DeviceBusyHold.h"
 #include "link/QHID_Basic_Class.h"
+#include "records/JobRecordFacts.h"
 #include "rftest/PacketTimeSeries.h"
 #include "rftest/QWorkThread.h"
 
@@ -49,14 +51,6 @@ bool readNumber(const CliRequest &request, const QString &option, uint32_t maxim
     return true;
 }
 
-QJsonObject figureFields(const PacketFigures &f)
-{
-    return {{"expected", qint64(f.expected)},         {"received", qint64(f.received)},
-            {"inOrder", qint64(f.inOrder)},           {"duplicated", qint64(f.duplicated)},
-            {"outOfOrder", qint64(f.outOfOrder)},     {"missing", qint64(f.missing)},
-            {"perPercent", f.perPercent()},           {"elapsedSeconds", f.elapsedSeconds},
-            {"packetsPerSecond", f.packetsPerSecond}, {"secondsSinceLast", f.secondsSinceLast}};
-}
 // --csv is a flag the records command shares; the file is the last argument.
 QString csvFile(const CliRequest &request)
 {
@@ -151,7 +145,7 @@ void RfContinuousCommand::receiveFor(const CliContext &context, const Continuous
 CliResult RfContinuousCommand::result(const CliContext &context, const ContinuousTestConfig &config,
                                       const PacketTimeSeries &series, bool stopped)
 {
-    QJsonObject fields = figureFields(series.summary());
+    QJsonObject fields = series.summary().toJson();
     fields.insert("direction", config.receive ? "recv" : "send");
     if (context.request.isSet("csv")) {
         const QString path = csvFile(context.request);
@@ -184,16 +178,23 @@ CliExit RfContinuousCommand::run(const CliContext &context)
     if (context.connection.choice().link != LinkMode::UsbAdapter)
         return report(context, CliResult::failure(command, CliExit::Usage,
                                                   tr("the continuous test needs the USB adapter: use --link usb")));
+    JobRecord record = JobRecordFacts::begin(JobRecordFacts::RfContinuous, context.connection.choice().link);
+    QJsonObject parameters = config.toJson();
+    parameters.insert("durationSeconds", durationSeconds);
+    record.parameters = JobRecordFacts::jsonText(parameters);
     const CliExit opened = context.connection.openChip(&problem);
     if (opened != CliExit::Success)
-        return report(context, CliResult::failure(command, opened, problem));
+        return CliRecording::report(context, record, CliResult::failure(command, opened, problem), "connect", false);
     QHID_Basic_Class *device = context.connection.device();
 
     const DeviceBusyHold busy(device);
     if (!config.sendStart(device))
-        return report(context, CliResult::failure(command, CliExit::DeviceFailure, tr("Start test fail.")));
+        return CliRecording::report(
+            context, record, CliResult::failure(command, CliExit::DeviceFailure, tr("Start test fail.")), "start", true);
     PacketTimeSeries series;
     receiveFor(context, config, durationSeconds, &series);
     const bool stopped = ContinuousTestConfig::sendStop(device);
-    return report(context, result(context, config, series, stopped));
+    record.rfFigures = JobRecordFacts::jsonText(series.latest().toJson());
+    return CliRecording::report(context, record, result(context, config, series, stopped), stopped ? QString() : "stop",
+                                true);
 }

@@ -177,3 +177,17 @@ int64_t DownloadChecks::parseNumber(const QString &text)
     }
     return negative ? -value : value;
 }
+
+QString DownloadChecks::CrcStatus::resultText() const
+{
+    QString text = QString("CRC check: %1").arg(!done() ? "not done" : passed() ? "pass" : "fail");
+    const QString allValue = allValueText(flags).trimmed();
+    if (!allValue.isEmpty())
+        text += "; " + allValue;
+    return text;
+}
+
+QString DownloadChecks::MbistStatus::resultText() const
+{
+    return QString("MBIST: %1").arg(!done() ? "not done" : passed() ? "pass" : "fail");
+}

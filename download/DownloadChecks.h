@@ -37,6 +37,9 @@ public:
 
         bool done() const { return status & SpiBridgeProtocol::CrcDoneBit; }
         bool passed() const { return status & SpiBridgeProtocol::CrcPassBit; }
+        bool ok() const { return done() && passed(); }
+        // "CRC check: not done", "CRC check: pass" or "... fail", and the all-value flags.
+        QString resultText() const;
     };
     struct MbistStatus
     {
@@ -45,6 +48,9 @@ public:
         bool done() const { return bits & SpiBridgeProtocol::MbistDoneBit; }
         bool passed() const { return bits & SpiBridgeProtocol::MbistPassBit; }
         bool failed() const { return bits & SpiBridgeProtocol::MbistFailBit; }
+        bool ok() const { return done() && passed() && !failed(); }
+        // "MBIST: not done", "MBIST: pass" or "MBIST: fail".
+        QString resultText() const;
     };
     // Download mode, CRC status, all-value flags. On failure `result`
     // holds what was read before it.

@@ -11,6 +11,7 @@
 
 #include "link/LinkRequirement.h"
 #include "link/QHID_Basic_Class.h"
+#include "records/JobRecordFacts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,6 +41,7 @@ const char *const BusyText = QT_TRANSLATE_NOOP("QHID_Download", "Device busy,Ple
 const char *const OtpDownloadName = QT_TRANSLATE_NOOP("LinkRequirement", "The OTP download");
 const char *const FlashDownloadName = QT_TRANSLATE_NOOP("LinkRequirement", "The flash download");
 const char *const PageName = QT_TRANSLATE_NOOP("LinkRequirement", "The DOWNLOAD page");
+const char *const ChipCheckStep = "chip check";
 
 void setValidatedText(QLineEdit *edit, const char *pattern, const char *text)
 {
@@ -63,6 +65,8 @@ QHID_Download::~QHID_Download()
     stopWorkerThread();
     if (jobDevice)
         jobDevice->setBusy(false);
+    if (jobRecord)
+        finishRecord(*jobRecord, JobRecord::Result::Stopped, jobStep, "job stopped: the window was closed");
     delete ui;
 }
 
@@ -166,6 +170,9 @@ void QHID_Download::writeLogLine(const QString &tag, const QString &text)
 
 void QHID_Download::printMsg(QString msg)
 {
+    const QString step = QHID_Worker::stepOf(msg);
+    if (!step.isEmpty())
+        jobStep = step;
     appendLog(JobTag, msg);
 }
 
@@ -204,6 +211,45 @@ bool QHID_Download::mayUseDevice(const QString &operation, const char *tag, bool
         }
     }
     return true;
+}
+
+bool QHID_Download::chipAnswers(const char *tag, JobRecord &record)
+{
+    const QString failure = DownloadChecks(device).checkChipId();
+    JobRecordFacts::setDevice(record, *device, failure.isEmpty());
+    if (failure.isEmpty())
+        return true;
+    finishRecord(record, JobRecord::Result::Failed, ChipCheckStep, failure);
+    refuse(tag, failure);
+    return false;
+}
+
+void QHID_Download::addImage(JobRecord &record, const QString &path, bool otp)
+{
+    QFile file(path);
+    QByteArray bytes;
+    // A file that cannot be read fails the job, whose record then names no image.
+    if (file.open(QIODevice::ReadOnly)) {
+        bytes = file.read(OtpImage::MaxImageSize);
+        JobRecordFacts::setImage(record, path, bytes);
+    }
+    record.parameters = JobRecordFacts::jsonText(JobRecordFacts::downloadParameters(path, bytes, otp));
+}
+
+void QHID_Download::finishRecord(JobRecord record, JobRecord::Result outcome, const QString &step, const QString &text)
+{
+    record.finish(outcome, step, text);
+    if (recordSink)
+        recordSink(record);
+}
+
+void QHID_Download::finishCheckRecord(const JobRecord &record, const QString &failure, bool passed,
+                                      const QString &resultText)
+{
+    if (failure.isEmpty() && passed)
+        finishRecord(record, JobRecord::Result::Ok, QString(), QString());
+    else
+        finishRecord(record, JobRecord::Result::Failed, record.jobKind, failure.isEmpty() ? resultText : failure);
 }
 
 bool QHID_Download::confirmOtpWrite(const OtpWriteFacts &facts)
@@ -269,15 +315,23 @@ void QHID_Download::on_pushButton_down_clicked()
         DownloadJobConfig::forImage(ui->QLineEdit_downFile->text(), ui->checkBox_otpDownload->isChecked());
     config.dumpFilePath = DownloadJobConfig::snapshot().dumpFilePath;
     DownloadJobConfig::publish(config);
-    if (!mayUseDevice(config.otpDownload ? OtpDownloadName : FlashDownloadName, JobTag, true))
+    if (!mayUseDevice(config.otpDownload ? OtpDownloadName : FlashDownloadName, JobTag, false))
+        return;
+    JobRecord record =
+        JobRecordFacts::begin(config.otpDownload ? JobRecordFacts::Otp : JobRecordFacts::Flash, device->linkMode());
+    addImage(record, config.downloadFilePath, config.otpDownload);
+    if (!chipAnswers(JobTag, record))
         return;
 
     device->setBusy(true);
+    // A cancelled OTP write is no job and leaves no record.
     if (config.otpDownload && !confirmOtpImage(config.downloadFilePath)) {
         device->setBusy(false);
         noteLog(JobTag, tr("OTP download cancelled; nothing was written."));
         return;
     }
+    jobRecord = record;
+    jobStep.clear();
     jobDevice = device;
     ui->pushButton_down->setIcon(QIcon(":/image/stop.png"));
     ui->progressBar->show();
@@ -347,6 +401,11 @@ void QHID_Download::setTestResult(bool ret, QString msg)
     if (jobDevice)
         jobDevice->setBusy(false);
     jobDevice = nullptr;
+    if (jobRecord) {
+        finishRecord(*jobRecord, ret ? JobRecord::Result::Ok : JobRecord::Result::Failed, ret ? QString() : jobStep,
+                     ret ? QString() : msg);
+        jobRecord.reset();
+    }
     // The result is the worker's last act: its thread ends with the job
     // instead of idling until the next one or the page's end.
     stopWorkerThread();
@@ -359,7 +418,10 @@ void QHID_Download::on_checkBox_otpDownload_clicked(bool checked)
 
 void QHID_Download::on_pushButton_crcCheck_clicked()
 {
-    if (!mayUseDevice(DownloadChecks::CrcCheckName, DebugTag, true))
+    if (!mayUseDevice(DownloadChecks::CrcCheckName, DebugTag, false))
+        return;
+    JobRecord record = JobRecordFacts::begin(JobRecordFacts::CrcCheck, device->linkMode());
+    if (!chipAnswers(DebugTag, record))
         return;
     device->setBusy(true);
     DownloadChecks::CrcStatus crc;
@@ -378,11 +440,15 @@ void QHID_Download::on_pushButton_crcCheck_clicked()
         debugLog(tr("Read CRC status done."));
     }
     device->setBusy(false);
+    finishCheckRecord(record, failure, crc.ok(), crc.resultText());
 }
 
 void QHID_Download::on_pushButton_mbistCheck_clicked()
 {
-    if (!mayUseDevice(DownloadChecks::MbistCheckName, DebugTag, true))
+    if (!mayUseDevice(DownloadChecks::MbistCheckName, DebugTag, false))
+        return;
+    JobRecord record = JobRecordFacts::begin(JobRecordFacts::Mbist, device->linkMode());
+    if (!chipAnswers(DebugTag, record))
         return;
     device->setBusy(true);
     DownloadChecks::MbistStatus status;
@@ -396,6 +462,7 @@ void QHID_Download::on_pushButton_mbistCheck_clicked()
         debugLog(tr("Read Mbist status done."));
     }
     device->setBusy(false);
+    finishCheckRecord(record, failure, status.ok(), status.resultText());
 }
 
 void QHID_Download::on_pushButton_debug_regWrite_clicked()

@@ -2,11 +2,14 @@
 #ifndef QHID_DOWNLOAD_H
 #define QHID_DOWNLOAD_H
 
+#include "records/JobRecordFacts.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 class OtpWriteFacts;
 class QHID_Basic_Class;
@@ -32,6 +35,9 @@ public:
     QHID_Basic_Class *currentDevice() const { return device; }
     void loadSettings(QSettings &settings);
     void saveSettings(QSettings &settings);
+    // Gets the record of each flash, OTP, CRC check and MBIST job as it
+    // ends (a plain member: the page's meta-object keeps its methods).
+    void setRecordSink(const JobRecordSink &sink) { recordSink = sink; }
 
 signals:
     void start_Download_Work();
@@ -66,6 +72,14 @@ private:
     // check comes before the chip id read, which would otherwise talk to a
     // device a job is using. Each refusal is also logged under `tag`.
     bool mayUseDevice(const QString &operation, const char *tag, bool checkChip);
+    // The chip identifier check of a job: the device and, when it passed,
+    // the chip go into `record`; a failure is refused and recorded.
+    bool chipAnswers(const char *tag, JobRecord &record);
+    // The image the job is about to program, and its parameters.
+    static void addImage(JobRecord &record, const QString &path, bool otp);
+    void finishRecord(JobRecord record, JobRecord::Result outcome, const QString &step, const QString &text);
+    // A chip check failed at the status read (`failure`) or by its result.
+    void finishCheckRecord(const JobRecord &record, const QString &failure, bool passed, const QString &resultText);
     void refuse(const char *tag, const QString &text);
     void debugLog(const QString &text);
     // A line that adds to the log whatever it holds (refusals, cancels).
@@ -88,6 +102,10 @@ private:
     int jobType = DownloadJob;
     // The device a running job holds busy; cleared by its result.
     QHID_Basic_Class *jobDevice = nullptr;
+    // The running job's record and the step the job last marked.
+    std::optional<JobRecord> jobRecord;
+    QString jobStep;
+    JobRecordSink recordSink;
 };
 
 #endif // QHID_DOWNLOAD_H

@@ -10,6 +10,7 @@
 #include "link/SpiBridgeProtocol.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -66,6 +67,12 @@ void QHID_Worker::advanceProgress()
 {
     ++progressBase;
     emit complete(progressBase);
+}
+
+QString QHID_Worker::stepOf(const QString &line)
+{
+    static const QRegularExpression tag("^@[A-Za-z]\\w*@?$");
+    return tag.match(line).hasMatch() ? QString(line).remove('@') : QString();
 }
 
 bool QHID_Worker::fail(const QString &text)

@@ -30,6 +30,9 @@ public:
     void requestStop();
     // File name of the staged copy in the job's private folder.
     void setStagingName(const QString &name) { stagingName = name; }
+    // The step a log line marks ("@writeFlash@", "@resetDut": the job's own
+    // marks), or empty for any other line.
+    static QString stepOf(const QString &line);
 
 signals:
     void complete(int percents);

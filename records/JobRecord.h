@@ -3,6 +3,7 @@
 #define JOBRECORD_H
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
 
 // What one programming or test job leaves behind: which board got what,
@@ -53,5 +54,7 @@ struct JobRecord
     static QString timeText(const QDateTime &time);
     static QDateTime parseTime(const QString &text);
 };
+
+Q_DECLARE_METATYPE(JobRecord)
 
 #endif // JOBRECORD_H

@@ -21,3 +21,9 @@ QDateTime RecordFilter::parseSince(const QString &text, const QDateTime &now)
         time.setTimeSpec(Qt::UTC);
     return time.toUTC();
 }
+
+bool RecordFilter::isSha256(const QString &text)
+{
+    static const QRegularExpression sha256("^[0-9a-fA-F]{64}$");
+    return sha256.match(text).hasMatch();
+}

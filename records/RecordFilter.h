@@ -17,6 +17,8 @@ struct RecordFilter
     // "2026-12-13", "2026-12-13T10:00:00" (UTC unless a zone is given) or a
     // span back from `now`: "30m", "12h", "7d". Invalid on anything else.
     static QDateTime parseSince(const QString &text, const QDateTime &now);
+    // 64 hex digits, as an image is named by.
+    static bool isSha256(const QString &text);
 };
 
 #endif // RECORDFILTER_H

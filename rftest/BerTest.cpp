@@ -106,3 +106,14 @@ bool BerTest::run()
     emit message(resultSummaryLine());
     return true;
 }
+
+QJsonObject BerTest::figures() const
+{
+    QJsonObject object{{"pass", passed()}};
+    if (countsRead) {
+        object.insert("total", qint64(total));
+        object.insert("errors", qint64(errors));
+        object.insert("berPercent", berPercent(total, errors));
+    }
+    return object;
+}

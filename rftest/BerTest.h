@@ -4,6 +4,7 @@
 
 #include "RfProcedure.h"
 
+#include <QJsonObject>
 #include <QString>
 
 #include <cstdint>
@@ -36,6 +37,8 @@ public:
     bool passed() const { return failureReason.isEmpty() && countsRead; }
     // Why the last run failed; empty when it passed.
     const QString &failure() const { return failureReason; }
+    // "pass", and "total", "errors" and "berPercent" once both counts were read.
+    QJsonObject figures() const;
 
 private:
     bool readCounter(RegisterSequence &seq, uint8_t highestReg, uint32_t *value);

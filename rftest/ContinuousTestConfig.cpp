@@ -62,3 +62,18 @@ int ContinuousTestConfig::fieldValue(const QString &text)
 {
     return text.toInt();
 }
+
+QJsonObject ContinuousTestConfig::toJson() const
+{
+    return {{"direction", receive ? "recv" : "send"},
+            {"noAck", noAck},
+            {"ackPayload", ackPayload},
+            {"multiPipe", multiPipe},
+            {"dynamicLen", dynamicLen},
+            {"support256", support256},
+            {"length", length},
+            {"delay", delay},
+            {"times", times},
+            {"writePipe", writePipe},
+            {"expectedPackets", qint64(expectedPackets())}};
+}

@@ -5,6 +5,7 @@
 #include "link/LinkRequirement.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 #include <cstdint>
@@ -33,6 +34,8 @@ struct ContinuousTestConfig
     QByteArray startBytes() const;
     // Times(x10) x 10 as the adapter gets it (low 8 bits); 0: no count.
     uint64_t expectedPackets() const { return uint64_t(uint8_t(times)) * 10; }
+    // The options under their members' names, the direction as "send" or "recv".
+    QJsonObject toJson() const;
 
     // Start, stop and the package reports are the USB adapter's own.
     static LinkRequirement linkRequirement();

@@ -178,3 +178,13 @@ QString KmodCalibration::resultSummaryLine(Rate rate, bool ok, const QString &fa
         return line + tr(", pass.");
     return line + tr(", fail: %1").arg(failure);
 }
+
+QJsonObject KmodCalibration::figures() const
+{
+    QJsonObject object{{"codeWritten", codeStored}};
+    if (countMeasured) {
+        object.insert("count", qint64(measuredCount));
+        object.insert("code", qint64(storedCode));
+    }
+    return object;
+}

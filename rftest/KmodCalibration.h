@@ -4,6 +4,7 @@
 
 #include "RfProcedure.h"
 
+#include <QJsonObject>
 #include <QString>
 
 #include <cstdint>
@@ -33,6 +34,8 @@ public:
     uint32_t lastCode() const { return storedCode; }
     // The code reached the chip (0x5A bit 0 and 0x5B written).
     bool codeWritten() const { return codeStored; }
+    // "codeWritten", and "count" and "code" once the count was measured.
+    QJsonObject figures() const;
     // The run in one line: count, code and the registers written, pass or
     // fail and why.
     QString resultSummaryLine(Rate rate, bool ok, const QString &failure) const;

@@ -52,3 +52,12 @@ QString PacketFigures::summaryLine() const
         parts << figure.first + " " + figure.second;
     return tr("Continuous test summary: %1.").arg(parts.join(", "));
 }
+
+QJsonObject PacketFigures::toJson() const
+{
+    return {{"expected", qint64(expected)},         {"received", qint64(received)},
+            {"inOrder", qint64(inOrder)},           {"duplicated", qint64(duplicated)},
+            {"outOfOrder", qint64(outOfOrder)},     {"missing", qint64(missing)},
+            {"perPercent", perPercent()},           {"elapsedSeconds", elapsedSeconds},
+            {"packetsPerSecond", packetsPerSecond}, {"secondsSinceLast", secondsSinceLast}};
+}

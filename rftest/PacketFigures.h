@@ -2,6 +2,7 @@
 #ifndef PACKETFIGURES_H
 #define PACKETFIGURES_H
 
+#include <QJsonObject>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,8 @@ struct PacketFigures
     QString summaryLine() const;
     // Name and value of every figure, in display order.
     QList<QPair<QString, QString>> namedValues() const;
+    // Every figure under its member's name, with "perPercent".
+    QJsonObject toJson() const;
 
     static QString percentText(double percent);
     static QString secondsText(double seconds);

@@ -18,6 +18,11 @@ void PacketTimeSeries::setSummary(const PacketFigures &figures)
     summaryFigures.finished = true;
 }
 
+const PacketFigures &PacketTimeSeries::latest() const
+{
+    return hasSummary() || series.isEmpty() ? summaryFigures : series.last();
+}
+
 QByteArray PacketTimeSeries::csvHeader()
 {
     return "time_s,received,missing,packets_per_s,per_percent\r\n";

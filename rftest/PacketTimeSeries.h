@@ -19,6 +19,8 @@ public:
     const QVector<PacketFigures> &rows() const { return series; }
     bool hasSummary() const { return summaryFigures.finished; }
     const PacketFigures &summary() const { return summaryFigures; }
+    // The summary once there is one, else the figures that came last.
+    const PacketFigures &latest() const;
     bool isEmpty() const { return series.isEmpty() && !hasSummary(); }
 
     // One row per update (time_s, received, missing, packets_per_s,

@@ -15,6 +15,7 @@
 #include "link/LinkDiagnostics.h"
 #include "link/LinkRequirement.h"
 #include "link/QHID_Basic_Class.h"
+#include "records/JobRecordFacts.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -54,6 +55,8 @@ RF_Test::RF_Test(QHID_Basic_Class *device, QWidget *parent) : QWidget(parent), u
 RF_Test::~RF_Test()
 {
     stopWorkerThread();
+    if (continuousRecord)
+        finishContinuousRecord(JobRecord::Result::Stopped, "stop", "test stopped: the window was closed");
     delete ui;
 }
 
@@ -319,16 +322,55 @@ void RF_Test::on_pushButton_updatePara_clicked()
     runLocked([&] { parameterCommands()->sendAll(parameters); });
 }
 
+// Records ------------------------------------------------------------------
+
+// The RF page reads no chip identifier: its records name the adapter only.
+JobRecord RF_Test::beginRecord(const char *kind) const
+{
+    JobRecord record = JobRecordFacts::begin(kind, device->linkMode());
+    JobRecordFacts::setDevice(record, *device, false);
+    return record;
+}
+
+void RF_Test::finishRecord(JobRecord record, JobRecord::Result outcome, const QString &step, const QString &text,
+                           const QJsonObject &figures)
+{
+    if (!figures.isEmpty())
+        record.rfFigures = JobRecordFacts::jsonText(figures);
+    record.finish(outcome, step, text);
+    if (recordSink)
+        recordSink(record);
+}
+
+void RF_Test::finishProcedureRecord(const JobRecord &record, bool ok, const RfProcedure &procedure,
+                                    const QJsonObject &figures)
+{
+    if (ok)
+        finishRecord(record, JobRecord::Result::Ok, QString(), QString(), figures);
+    else
+        finishRecord(record, JobRecord::Result::Failed, record.jobKind, procedure.logLines().join(" "), figures);
+}
+
+void RF_Test::finishContinuousRecord(JobRecord::Result outcome, const QString &step, const QString &text)
+{
+    const JobRecord record = *continuousRecord;
+    continuousRecord.reset();
+    finishRecord(record, outcome, step, text, statisticsSeries.latest().toJson());
+}
+
 // KMOD and BER -------------------------------------------------------------
 
 void RF_Test::runKmod(KmodCalibration::Rate rate)
 {
     if (!checkLink(KmodCalibration::linkRequirement(rate)) || !checkConnected() || !checkNotBusy())
         return;
+    JobRecord record = beginRecord(JobRecordFacts::RfKmod);
+    record.parameters = JobRecordFacts::jsonText({{"rate", KmodCalibration::rateName(rate)}});
     runLocked([&] {
         KmodCalibration calibration(device);
         connectLog(&calibration);
-        calibration.run(rate);
+        const bool ok = calibration.run(rate);
+        finishProcedureRecord(record, ok, calibration, calibration.figures());
     });
 }
 
@@ -351,10 +393,12 @@ void RF_Test::on_pushButton_berTest_clicked()
 {
     if (!checkLink(BerTest::linkRequirement()) || !checkConnected() || !checkNotBusy())
         return;
+    const JobRecord record = beginRecord(JobRecordFacts::RfBer);
     runLocked([&] {
         BerTest ber(device);
         connectLog(&ber);
-        ber.run();
+        const bool ok = ber.run();
+        finishProcedureRecord(record, ok, ber, ber.figures());
     });
 }
 
@@ -398,17 +442,23 @@ void RF_Test::on_pushButton_continuous_test_clicked()
     device->setBusy(true);
     setTestButtonsEnabled(false);
     ui->pushButton_continuous_stop->setEnabled(true);
-
+    JobRecord record = beginRecord(JobRecordFacts::RfContinuous);
+    record.parameters = JobRecordFacts::jsonText(config.toJson());
+    // A test whose thread still runs keeps its own record.
+    const bool running = testThread.isRunning();
     bool started = config.sendStart(device);
-    if (started && testThread.isRunning()) {
+    if (started && running) {
         warnAndLog(warningTitle, tr("Thread is running,Please wait."));
         started = false;
     }
     if (!started) {
         printUiLog(tr("Start test fail."));
+        if (!running)
+            finishRecord(record, JobRecord::Result::Failed, "start", "Start test fail.", QJsonObject());
         enterIdleState();
         return;
     }
+    continuousRecord = record;
     worker = new QWorkThread(device);
     worker->setExpectedPackets(config.expectedPackets());
     startStatistics(config.expectedPackets());
@@ -455,6 +505,8 @@ void RF_Test::on_pushButton_continuous_stop_clicked()
             endWorker();
             logStatisticsSummary();
             printUiLog(tr("Stop test fail."));
+            if (continuousRecord)
+                finishContinuousRecord(JobRecord::Result::Failed, "stop", "Stop test fail.");
             enterIdleState();
             return;
         }
@@ -464,6 +516,8 @@ void RF_Test::on_pushButton_continuous_stop_clicked()
     endWorker();
     logStatisticsSummary();
     printUiLog(tr("Stop continuous transmission test."));
+    if (continuousRecord)
+        finishContinuousRecord(JobRecord::Result::Ok, QString(), QString());
     enterIdleState();
 }
 

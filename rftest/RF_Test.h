@@ -5,6 +5,8 @@
 #include "KmodCalibration.h"
 #include "PacketTimeSeries.h"
 
+#include "records/JobRecordFacts.h"
+
 #include <QString>
 #include <QThread>
 #include <QWidget>
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class LinkRequirement;
 class QButtonGroup;
@@ -41,6 +44,8 @@ public:
     QHID_Basic_Class *currentDevice() const { return device; }
     void loadSettings(QSettings *settings);
     void saveSettings(QSettings *settings);
+    // Gets the record of each continuous test, BER and KMOD run as it ends.
+    void setRecordSink(const JobRecordSink &sink) { recordSink = sink; }
     void setTestButtonsEnabled(bool enabled);
     // The continuous test runs (it ends only by Stop).
     bool continuousTestRunning() const;
@@ -90,6 +95,15 @@ private:
     // Common frame: busy and buttons locked around `steps`.
     void runLocked(const std::function<void()> &steps);
     void runKmod(KmodCalibration::Rate rate);
+    JobRecord beginRecord(const char *kind) const;
+    // Ends `record` and hands it on; empty figures leave its figures empty.
+    void finishRecord(JobRecord record, JobRecord::Result outcome, const QString &step, const QString &text,
+                      const QJsonObject &figures);
+    // A procedure's record: its figures, and on failure its log as the text.
+    void finishProcedureRecord(const JobRecord &record, bool ok, const RfProcedure &procedure,
+                               const QJsonObject &figures);
+    // The continuous test's record, ended with the figures it got to.
+    void finishContinuousRecord(JobRecord::Result outcome, const QString &step, const QString &text);
     RfParameters readParameters() const;
     ContinuousTestConfig readContinuousConfig() const;
     void enterIdleState();
@@ -113,6 +127,8 @@ private:
     QButtonGroup *payloadModeGroup;
     QButtonGroup *directionGroup;
     PacketTimeSeries statisticsSeries;
+    std::optional<JobRecord> continuousRecord;
+    JobRecordSink recordSink;
 };
 
 #endif // RF_TEST_H

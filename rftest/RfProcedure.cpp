@@ -3,7 +3,9 @@
 
 RfProcedure::RfProcedure(QHID_Basic_Class *device, QObject *parent)
     : QObject(parent), device(device), pause(rfSleepPause())
-{}
+{
+    connect(this, &RfProcedure::message, this, [this](const QString &text) { lines << text; });
+}
 
 bool RfProcedure::linkCanRun(const LinkRequirement &requirement)
 {

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QHID_Basic_Class;
 
@@ -20,6 +21,8 @@ public:
     explicit RfProcedure(QHID_Basic_Class *device, QObject *parent = nullptr);
 
     void setPause(RfPause pause);
+    // Every line this procedure logged, in order.
+    const QStringList &logLines() const { return lines; }
 
 signals:
     void message(const QString &text);
@@ -31,6 +34,9 @@ protected:
 
     QHID_Basic_Class *device;
     RfPause pause;
+
+private:
+    QStringList lines;
 };
 
 #endif // RFPROCEDURE_H

@@ -9,13 +9,17 @@
 #include "app/AppLog.h"
 #include "app/MainWindow.h"
 #include "app/QUartConfig.h"
+#include "app/RecordsControl.h"
 #include "app/StartupEnvironment.h"
 #include "regs/QTabBarPlus.h"
+#include "records/RecordStore.h"
 #include "regs/QTabWidgetPlus.h"
 #include "sim/SimBench.h"
 #include "sim/SimSerialTarget.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -66,6 +70,10 @@ int main(int argc, char *argv[])
     // A settings file of its own: the pseudo-terminal's path must never
     // become the program's saved port.
     MainWindow window(settingsPath);
+    // The records of simulated jobs never mix with those of real boards.
+    window.jobRecords()->setDatabasePath(
+        shotOption >= 0 ? shotSettings.filePath("demo-records.sqlite")
+                        : QFileInfo(RecordStore::defaultPath()).absoluteDir().filePath("demo-records.sqlite"));
     window.setWindowTitle(window.windowTitle() + QCoreApplication::translate("DemoMain", " [simulated adapters]"));
     if (serialReady) {
         // No port list shows a pseudo-terminal: offer it in the Comport box.

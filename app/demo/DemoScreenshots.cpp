@@ -93,6 +93,12 @@ DemoScreenshots::DemoScreenshots(MainWindow &window, const QString &outputDir) :
         {"dialog-about.png", [this] { triggerLater("actionAbout"); }, true},
         {"dialog-password.png", [this] { triggerLater("actionFull_Feature"); }, true},
         {"dialog-language.png", [this] { triggerLater(otherLanguageAction()); }, true},
+        // The records of the jobs above (the demo keeps its own).
+        {"records-view.png", [this] { triggerAction("actionRecords"); }, false, 0, "recordsDialog"},
+        // Modal: opened after the step, closed before the next.
+        {"record-settings.png",
+         [this] { QTimer::singleShot(0, this, [this] { triggerAction("actionRecordSettings"); }); }, false, 0,
+         "recordSettingsDialog"},
     };
 }
 
@@ -117,17 +123,19 @@ void DemoScreenshots::runStep(size_t index)
     steps[index].prepare();
     const int settleMs = steps[index].settleMs > 0 ? steps[index].settleMs : SettleMs;
     QTimer::singleShot(settleMs, this, [this, index] {
-        shoot(steps[index].fileName, steps[index].wholeScreen);
+        shoot(steps[index]);
         runStep(index + 1);
     });
 }
 
-void DemoScreenshots::shoot(const QString &fileName, bool wholeScreen)
+void DemoScreenshots::shoot(const Step &step)
 {
-    const QString path = QDir(outputDir).filePath(fileName);
+    const QString path = QDir(outputDir).filePath(step.fileName);
     // The root window holds the box as well; cut to the main window's frame.
     const QRect frame = window.frameGeometry();
-    const QPixmap shot = wholeScreen
+    QWidget *dialog = step.dialogName ? window.findChild<QWidget *>(step.dialogName) : nullptr;
+    const QPixmap shot = dialog ? dialog->screen()->grabWindow(dialog->winId())
+                         : step.wholeScreen
                              ? window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
                              : window.screen()->grabWindow(window.winId());
     if (shot.save(path, "PNG")) {
@@ -149,19 +157,14 @@ void DemoScreenshots::clickLater(const char *buttonName)
 
 bool DemoScreenshots::closeOpenBox()
 {
-    QWidget *modal = QApplication::activeModalWidget();
-    auto *box = qobject_cast<QMessageBox *>(modal);
-    if (!box) {
-        // Any other dialog (the password) is cancelled.
-        auto *dialog = qobject_cast<QDialog *>(modal);
-        if (dialog)
-            dialog->reject();
-        return dialog;
-    }
-    if (QAbstractButton *cancel = box->button(QMessageBox::Cancel))
+    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    if (!dialog)
+        return false;
+    auto *box = qobject_cast<QMessageBox *>(dialog);
+    if (QAbstractButton *cancel = box ? box->button(QMessageBox::Cancel) : nullptr)
         cancel->click();
     else
-        box->reject();
+        dialog->reject();
     return true;
 }
 

@@ -32,14 +32,17 @@ private:
         bool wholeScreen = false;
         // How long the step runs before its shot; 0: long enough to paint.
         int settleMs = 0;
+        // The window of its own (a dialog, by object name) photographed
+        // instead of the main window.
+        const char *dialogName = nullptr;
     };
     void runStep(size_t index);
-    void shoot(const QString &fileName, bool wholeScreen);
+    void shoot(const Step &step);
     // Clicks a push button after the step's prepare returned, so that a
     // message box it opens does not hold up the walk.
     void clickLater(const char *buttonName);
     // Answers a message box a step left open with Cancel (or its only
-    // button); false when none was open.
+    // button), and cancels any other dialog; false when none was open.
     bool closeOpenBox();
     void clickNav(const char *buttonName);
     void clickNow(const char *buttonName);

@@ -119,8 +119,8 @@ void TestMainWindow::closingWritesMainSettingGroup()
     window->close();
 
     QSettings saved(MainWindow::settingsFilePath(), QSettings::IniFormat);
-    QCOMPARE(saved.childGroups(),
-             (QStringList{"HID_ASSIT_PROPERTY", "MAIN_SETTING", "REG_SETTINGS", "RF_SETTINGS", "SERIAL_PROPERTY"}));
+    QCOMPARE(saved.childGroups(), (QStringList{"HID_ASSIT_PROPERTY", "MAIN_SETTING", "RECORDS", "REG_SETTINGS",
+                                               "RF_SETTINGS", "SERIAL_PROPERTY"}));
     QCOMPARE(saved.value("MAIN_SETTING/full feature").toBool(), true);
 }
 

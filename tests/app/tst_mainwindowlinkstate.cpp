@@ -283,8 +283,8 @@ void TestMainWindowLinkState::exitWithSerialWindowOpenEndsProgram()
     const QString path = MainWindow::settingsFilePath();
     {
         QSettings saved(path, QSettings::IniFormat);
-        QCOMPARE(saved.childGroups(),
-                 (QStringList{"HID_ASSIT_PROPERTY", "MAIN_SETTING", "REG_SETTINGS", "RF_SETTINGS", "SERIAL_PROPERTY"}));
+        QCOMPARE(saved.childGroups(), (QStringList{"HID_ASSIT_PROPERTY", "MAIN_SETTING", "RECORDS", "REG_SETTINGS",
+                                                   "RF_SETTINGS", "SERIAL_PROPERTY"}));
         saved.setValue("MARK/left", true);
     }
     window.reset();

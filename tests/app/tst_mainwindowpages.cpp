@@ -545,8 +545,8 @@ void TestMainWindowPages::settingsRoundTripThroughIniFile()
     first.close();
     QVERIFY(!firstSave.contains("Sesame"));
     QSettings saved(settingsPath, QSettings::IniFormat);
-    QCOMPARE(saved.childGroups(),
-             (QStringList{"HID_ASSIT_PROPERTY", "MAIN_SETTING", "REG_SETTINGS", "RF_SETTINGS", "SERIAL_PROPERTY"}));
+    QCOMPARE(saved.childGroups(), (QStringList{"HID_ASSIT_PROPERTY", "MAIN_SETTING", "RECORDS", "REG_SETTINGS",
+                                               "RF_SETTINGS", "SERIAL_PROPERTY"}));
     QCOMPARE(saved.value("MAIN_SETTING/access password").toString(), digest);
     QCOMPARE(saved.value("RF_SETTINGS/channel").toString(), QString("42"));
     QCOMPARE(saved.value("REG_SETTINGS/REG/size").toInt(), 2);

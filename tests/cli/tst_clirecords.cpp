@@ -52,6 +52,8 @@ private slots:
     void initTestCase();
     void jobLeavesItsRecord_data();
     void jobLeavesItsRecord();
+    void rfJobLeavesItsFigures_data();
+    void rfJobLeavesItsFigures();
     void gangHasOneRecordPerBridge();
     void interruptedJobIsRecordedAsStopped();
     void recordingFailureLeavesTheJobAlone_data();
@@ -200,6 +202,100 @@ void TestCliRecords::jobLeavesItsRecord()
              QString(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
     QCOMPARE(record.value("image_crc32").toString(), crcMpeg2Text(bytes));
     QCOMPARE(record.value("parameters").toObject().value("image").toString(), QFileInfo(imagePath).absoluteFilePath());
+}
+
+// The figures in the record are those the job printed as its result.
+void TestCliRecords::rfJobLeavesItsFigures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QJsonObject>("parameters"); // a part of them
+    QTest::addColumn<QStringList>("figures");    // the same in the record and in the job's result
+    const QStringList packets{"received", "missing", "perPercent", "expected"};
+    QTest::newRow("rf continuous") << QStringList{"--link",  "usb", "rf",         "continuous",
+                                                  "--times", "7",   "--duration", "1"}
+                                   << 0 << "rf-continuous"
+                                   << "usb"
+                                   << "ok"
+                                   << "" << QJsonObject{{"direction", "send"}, {"times", 7}, {"durationSeconds", 1}}
+                                   << packets;
+    QTest::newRow("rf continuous losing packets")
+        << QStringList{"--link",     "usb",     "--sim-fault", "rf-packets-lost", "rf",
+                       "continuous", "--times", "0",           "--duration",      "1"}
+        << 0 << "rf-continuous"
+        << "usb"
+        << "ok"
+        << "" << QJsonObject{{"expectedPackets", 0}} << packets;
+    QTest::newRow("rf ber") << QStringList{"rf", "ber"} << 0 << "rf-ber"
+                            << "spi"
+                            << "ok"
+                            << "" << QJsonObject{} << QStringList{"total", "errors", "berPercent", "pass"};
+    QTest::newRow("rf ber without answers")
+        << QStringList{"--sim-fault", "no-answer", "--no-chip-check", "rf", "ber"} << 4 << "rf-ber"
+        << "spi"
+        << "failed"
+        << "rf-ber" << QJsonObject{} << QStringList{"pass"};
+    QTest::newRow("rf ber without a chip") << QStringList{"--sim-fault", "no-answer", "rf", "ber"} << 4 << "rf-ber"
+                                           << "spi"
+                                           << "failed"
+                                           << "connect" << QJsonObject{} << QStringList{};
+    QTest::newRow("rf kmod") << QStringList{"--link", "usb", "rf", "kmod", "2M"} << 0 << "rf-kmod"
+                             << "usb"
+                             << "ok"
+                             << "" << QJsonObject{{"rate", "2M"}} << QStringList{"code", "count"};
+    QTest::newRow("rf kmod over uart") << QStringList{"--link", "uart", "rf", "kmod", "250K"} << 0 << "rf-kmod"
+                                       << "uart"
+                                       << "ok"
+                                       << "" << QJsonObject{{"rate", "250K"}} << QStringList{"code", "count"};
+}
+
+void TestCliRecords::rfJobLeavesItsFigures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, kind);
+    QFETCH(QString, link);
+    QFETCH(QString, result);
+    QFETCH(QString, step);
+    QFETCH(QJsonObject, parameters);
+    QFETCH(QStringList, figures);
+    const QString database = freshDatabase(QString(QTest::currentDataTag()).replace(' ', '-'));
+    const CliRun run = runJob(database, QStringList{"--json"} + arguments);
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.jsonLines().size(), 1);
+    const QJsonObject printed = run.jsonLines().first();
+
+    const QJsonArray list = records(database);
+    QCOMPARE(list.size(), 1);
+    const QJsonObject record = list.first().toObject();
+    QCOMPARE(record.value("job_kind").toString(), kind);
+    QCOMPARE(record.value("link_kind").toString(), link);
+    QVERIFY(!record.value("link_path").toString().isEmpty());
+    QCOMPARE(record.value("result").toString(), result);
+    QCOMPARE(record.value("failure_step").toString(), step);
+    QCOMPARE(record.value("station").toString(), QString(Station));
+    if (result != "ok")
+        QVERIFY2(!printed.value("error").toString().isEmpty()
+                     && record.value("failure_text").toString() == printed.value("error").toString(),
+                 qPrintable(record.value("failure_text").toString()));
+    QVERIFY(record.value("image_sha256").isNull());
+    const QJsonObject recordParameters = record.value("parameters").toObject();
+    for (const QString &key : parameters.keys())
+        QCOMPARE(recordParameters.value(key), parameters.value(key));
+    if (figures.isEmpty()) {
+        QVERIFY(record.value("rf_figures").isNull());
+        return;
+    }
+    const QJsonObject recordFigures = record.value("rf_figures").toObject();
+    for (const QString &figure : figures) {
+        QVERIFY2(recordFigures.contains(figure), qPrintable(figure));
+        QCOMPARE(recordFigures.value(figure), printed.value(figure));
+    }
 }
 
 void TestCliRecords::gangHasOneRecordPerBridge()

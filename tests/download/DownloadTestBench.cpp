@@ -41,20 +41,20 @@ QString DownloadTestBench::writeImage(const QString &name, const QByteArray &con
     return path;
 }
 
-JobRecord DownloadTestBench::runFlashJob(const QString &imagePath)
+WorkerRun DownloadTestBench::runFlashJob(const QString &imagePath)
 {
     return runJob(imagePath, false);
 }
 
-JobRecord DownloadTestBench::runOtpJob(const QString &imagePath)
+WorkerRun DownloadTestBench::runOtpJob(const QString &imagePath)
 {
     return runJob(imagePath, true);
 }
 
-JobRecord DownloadTestBench::runJob(const QString &imagePath, bool otp)
+WorkerRun DownloadTestBench::runJob(const QString &imagePath, bool otp)
 {
     DownloadJobConfig::publish(DownloadJobConfig::forImage(imagePath, otp));
-    JobRecord record;
+    WorkerRun record;
     QHID_Worker worker(link.get(), DownloadJobConfig::snapshot());
     QObject::connect(&worker, &QHID_Worker::message, [&](const QString &text) {
         record.messages << text;

@@ -23,7 +23,7 @@ inline QByteArray toBytesOf(const std::vector<uint8_t> &bytes)
 }
 
 // What a job reported, in order.
-struct JobRecord
+struct WorkerRun
 {
     QStringList messages;
     QList<int> progress;
@@ -71,8 +71,8 @@ public:
     // Called with each log line of a job run here, as the job emits it.
     std::function<void(const QString &)> onMessage;
     // Runs a job on this thread, as the worker's thread would.
-    JobRecord runFlashJob(const QString &imagePath);
-    JobRecord runOtpJob(const QString &imagePath);
+    WorkerRun runFlashJob(const QString &imagePath);
+    WorkerRun runOtpJob(const QString &imagePath);
     // Packets the bridge got since the link was opened, 64 bytes each.
     QList<QByteArray> sentPackets() const;
 
@@ -80,7 +80,7 @@ public:
     static QByteArray pattern(int size);
 
 private:
-    JobRecord runJob(const QString &imagePath, bool otp);
+    WorkerRun runJob(const QString &imagePath, bool otp);
 
     QTemporaryDir scratch;
     StagingFolders folders{scratch.path()};

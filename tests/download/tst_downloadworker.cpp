@@ -212,7 +212,7 @@ void TestDownloadWorker::stagingFallsBackWhenTempCannotBeMade()
     QCOMPARE(staged, image);
     staging.remove();
 
-    const JobRecord record = bench.runFlashJob(path);
+    const WorkerRun record = bench.runFlashJob(path);
     QVERIFY2(record.ok, qPrintable(record.error));
     QCOMPARE(toBytes(bench.chip().memory(0, 100)), image);
     QCOMPARE(fileContent(bench.scratchPath("temp")), QByteArray("not a folder"));
@@ -225,7 +225,7 @@ void TestDownloadWorker::stagingRefusesImagesLargerThanItsBuffer()
     DownloadStaging staging;
     QCOMPARE(staging.stagePadded(path, 512), DownloadStaging::ImageTooLarge);
 
-    const JobRecord record = bench.runFlashJob(path);
+    const WorkerRun record = bench.runFlashJob(path);
     QCOMPARE(record.messages.mid(0, 4),
              QStringList({"Check download image file.", "@checkDownloadImageFile@",
                           "Image file larger than 262144 bytes.", "check image file fail."}));
@@ -305,10 +305,10 @@ void TestDownloadWorker::stagingFolderChoice()
     if (expected == "none") {
         QCOMPARE(result, DownloadStaging::TempOpenFailed);
         QCOMPARE(staging.stageCopy(image, 1000), DownloadStaging::CopyFailed);
-        const JobRecord flash = bench.runFlashJob(image);
+        const WorkerRun flash = bench.runFlashJob(image);
         QCOMPARE(flash.messages.mid(0, 4), QStringList({"Check download image file.", "@checkDownloadImageFile@",
                                                         "Temp file open error.", "check image file fail."}));
-        const JobRecord otp = bench.runOtpJob(image);
+        const WorkerRun otp = bench.runOtpJob(image);
         QCOMPARE(
             otp.messages.mid(otp.messages.size() - 3),
             QStringList({"@checkDownloadImageFile@", "Image file copy to temp path fail.", "check image file fail."}));
@@ -365,7 +365,7 @@ void TestDownloadWorker::formerStagingPathsAreNeverFollowed()
 
     const QByteArray image = DownloadTestBench::pattern(300);
     const QString imagePath = bench.writeImage("image.bin", image);
-    const JobRecord record = otp ? bench.runOtpJob(imagePath) : bench.runFlashJob(imagePath);
+    const WorkerRun record = otp ? bench.runOtpJob(imagePath) : bench.runFlashJob(imagePath);
 
     QVERIFY2(record.ok, qPrintable(record.error));
     QCOMPARE(otp ? otpOf(bench.chip(), 300) : toBytes(bench.chip().memory(0, 300)), image);
@@ -412,7 +412,7 @@ void TestDownloadWorker::swappedStagedFileDoesNotReachChip()
             || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) == 0;
     };
 
-    const JobRecord record = otp ? bench.runOtpJob(imagePath) : bench.runFlashJob(imagePath);
+    const WorkerRun record = otp ? bench.runOtpJob(imagePath) : bench.runFlashJob(imagePath);
 
     QCOMPARE(staged.size(), 1);
     QVERIFY(swapped);
@@ -443,7 +443,7 @@ void TestDownloadWorker::flashJobProgramsImage()
     bench.chip().spiWrite(SimChip::OpMemoryWrite, 0, old.data(), int(old.size()));
     const QByteArray image = DownloadTestBench::pattern(imageLength);
 
-    const JobRecord record = bench.runFlashJob(bench.writeImage("image.bin", image));
+    const WorkerRun record = bench.runFlashJob(bench.writeImage("image.bin", image));
 
     QVERIFY2(record.ok, qPrintable(record.error));
     QCOMPARE(record.ends, 1);
@@ -465,7 +465,7 @@ void TestDownloadWorker::flashJobProgramsImage()
 void TestDownloadWorker::flashJobRefusesImageOverFlashSize()
 {
     DownloadTestBench bench;
-    const JobRecord record = bench.runFlashJob(bench.writeImage("image.bin", DownloadTestBench::pattern(32769)));
+    const WorkerRun record = bench.runFlashJob(bench.writeImage("image.bin", DownloadTestBench::pattern(32769)));
     QCOMPARE(record.ok, false);
     QCOMPARE(record.error, QString("Image file size over flash size."));
     QCOMPARE(record.messages.last(), QString("Image file size over flash size."));
@@ -479,7 +479,7 @@ void TestDownloadWorker::flashJobRefusesImageOverFlashSize()
 void TestDownloadWorker::flashJobLogAndProgress()
 {
     DownloadTestBench bench;
-    const JobRecord record = bench.runFlashJob(bench.writeImage("image.bin", DownloadTestBench::pattern(600)));
+    const WorkerRun record = bench.runFlashJob(bench.writeImage("image.bin", DownloadTestBench::pattern(600)));
     QVERIFY(record.ok);
     QCOMPARE(record.messages, flashLog);
     // 1024 staged bytes: 17 blocks.
@@ -557,7 +557,7 @@ void TestDownloadWorker::flashJobFailures()
         bench.bridge().injectFault(SimSpiBridge::Fault::WrongAnswer, atReport);
 
     const int reportsBefore = bench.bridge().reportsReceived();
-    const JobRecord record = bench.runFlashJob(path);
+    const WorkerRun record = bench.runFlashJob(path);
 
     QCOMPARE(record.ends, 1);
     QCOMPARE(record.ok, false);
@@ -591,7 +591,7 @@ void TestDownloadWorker::otpJobWritesImageAndCrc()
 {
     QFETCH(QByteArray, image);
     DownloadTestBench bench;
-    const JobRecord record = bench.runOtpJob(bench.writeImage("image.bin", image));
+    const WorkerRun record = bench.runOtpJob(bench.writeImage("image.bin", image));
 
     QVERIFY2(record.ok, qPrintable(record.error + " / " + record.messages.join('|')));
     QCOMPARE(record.ends, 1);
@@ -619,7 +619,7 @@ void TestDownloadWorker::otpJobRefusesDataInCrcArea()
     DownloadTestBench bench;
     QByteArray image = DownloadTestBench::pattern(8180) + QByteArray(12, char(0xFF));
     image[8191] = 0x12;
-    const JobRecord record = bench.runOtpJob(bench.writeImage("image.bin", image));
+    const WorkerRun record = bench.runOtpJob(bench.writeImage("image.bin", image));
 
     QCOMPARE(record.ok, false);
     QCOMPARE(record.error, QString("check image file fail."));
@@ -633,7 +633,7 @@ void TestDownloadWorker::otpJobRefusesDataInCrcArea()
 void TestDownloadWorker::otpJobLogAndProgress()
 {
     DownloadTestBench bench;
-    const JobRecord record = bench.runOtpJob(bench.writeImage("image.bin", DownloadTestBench::pattern(9)));
+    const WorkerRun record = bench.runOtpJob(bench.writeImage("image.bin", DownloadTestBench::pattern(9)));
     QVERIFY(record.ok);
     QCOMPARE(record.messages, otpLog);
     QCOMPARE(record.progress, QList<int>({0, 3, 4, 4 + 30, 4 + 60, 4 + 90, 95, 100}));
@@ -674,7 +674,7 @@ void TestDownloadWorker::otpJobOnChipWrittenBefore()
     bench.chip().setOtpWrittenBefore(old, goodCrc);
     const QByteArray before = otpOf(bench.chip(), int(SimChip::OtpSize));
 
-    const JobRecord record = bench.runOtpJob(bench.writeImage("image.bin", DownloadTestBench::pattern(16)));
+    const WorkerRun record = bench.runOtpJob(bench.writeImage("image.bin", DownloadTestBench::pattern(16)));
 
     QCOMPARE(record.ends, 1);
     QCOMPARE(record.ok, false);
@@ -735,7 +735,7 @@ void TestDownloadWorker::otpJobFailures()
         // the CRC, the CRC request: the status read is report 108.
         bench.bridge().injectFault(SimSpiBridge::Fault::NoAnswer, 108);
 
-    const JobRecord record = bench.runOtpJob(path);
+    const WorkerRun record = bench.runOtpJob(path);
 
     QCOMPARE(record.ends, 1);
     QCOMPARE(record.ok, false);
