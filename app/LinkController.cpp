@@ -112,7 +112,7 @@ void LinkController::disconnectLink()
         return;
     if (linkDevice->isOpen())
         linkDevice->close();
-    setState(disconnectedText(), QCoreApplication::translate("LinkController", "link closed (Disconnect)"));
+    setState(Shown::Disconnected, QCoreApplication::translate("LinkController", "link closed (Disconnect)"));
 }
 
 void LinkController::setUsbFixedPauses(bool on)
@@ -126,14 +126,14 @@ void LinkController::setUsbFixedPauses(bool on)
 // the same notice.
 void LinkController::showConnected()
 {
-    status = connectedText();
+    shown = Shown::Connected;
     connected = linkDevice->isOpen();
 }
 
 void LinkController::showDisconnected(const QString &reason)
 {
     linkDevice->close();
-    setState(disconnectedText(), reason);
+    setState(Shown::Disconnected, reason);
 }
 
 // Fills the line beside the status text with what really answered: the
@@ -155,15 +155,15 @@ void LinkController::showWhatAnswered(FirmwareCheck firmwareCheck)
                              ? QCoreApplication::translate("LinkController", "chip not read (device busy)")
                              : LinkDiagnostics::chipText(diagnostics.readChipId());
     // The chip first: when the line is cut short, the adapter's details go.
-    setState(status, QCoreApplication::translate("LinkController", "%1 via %2").arg(chip, adapter));
+    setState(shown, QCoreApplication::translate("LinkController", "%1 via %2").arg(chip, adapter));
 
     if (checkFirmware && bridgeFirmware == Firmware::Other)
         emit firmwareMismatch();
 }
 
-void LinkController::setState(const QString &statusText, const QString &infoText)
+void LinkController::setState(Shown shownState, const QString &infoText)
 {
-    status = statusText;
+    shown = shownState;
     info = infoText;
     connected = linkDevice->isOpen();
     emit linkStateChanged();
@@ -176,6 +176,16 @@ QString LinkController::uartStatusText(const QString &pattern) const
     return pattern.arg(line.portName, QString::number(line.baudRate), QString::number(int(line.dataBits)),
                        QString::number(int(line.stopBits)), QString::number(int(line.parity)),
                        QString::number(int(line.flowControl)));
+}
+
+QString LinkController::statusText() const
+{
+    switch (shown) {
+    case Shown::Connected: return linkDevice ? connectedText() : disconnectedText();
+    case Shown::Disconnected: return disconnectedText();
+    case Shown::Nothing: break;
+    }
+    return QString();
 }
 
 QString LinkController::connectedText() const

@@ -33,7 +33,8 @@ public:
     // A page or job holds the device for a sequence of its own.
     bool isBusy() const;
     // As the link was last seen: the status text and whether it is open.
-    QString statusText() const { return status; }
+    // Made anew at each call, so it follows a change of language.
+    QString statusText() const;
     bool isConnected() const { return connected; }
     // What really answered, or why nothing did.
     QString linkInfo() const { return info; }
@@ -72,7 +73,8 @@ private:
     void showConnected();
     void showDisconnected(const QString &reason);
     void showWhatAnswered(FirmwareCheck firmwareCheck);
-    void setState(const QString &statusText, const QString &infoText);
+    enum class Shown { Nothing, Connected, Disconnected };
+    void setState(Shown shownState, const QString &infoText);
     QString uartStatusText(const QString &pattern) const;
     QString connectedText() const;
     QString disconnectedText() const;
@@ -83,7 +85,7 @@ private:
     QHID_Basic_Class *linkDevice = nullptr;
     HidHotplugMonitor *hotplug = nullptr;
     QTimer *deferredRefresh = nullptr;
-    QString status;
+    Shown shown = Shown::Nothing;
     QString info;
     bool connected = false;
     // Result of the bridge's last firmware check; reset with each new device.
