@@ -2,11 +2,15 @@
 #ifndef LINKCONTROLLER_H
 #define LINKCONTROLLER_H
 
+#include "link/LinkDiagnostics.h"
 #include "link/LinkMode.h"
 #include "link/LinkSettings.h"
 
 #include <QObject>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 class HidHotplugMonitor;
 class QHID_Basic_Class;
@@ -37,7 +41,8 @@ public:
     QString statusText() const;
     bool isConnected() const { return connected; }
     // What really answered, or why nothing did.
-    QString linkInfo() const { return info; }
+    // Made anew at each call as well; a failure's reason stays as it was found.
+    QString linkInfo() const { return info ? info() : QString(); }
     // A refresh asked for while the device was busy is still waiting.
     bool isRefreshPending() const;
 
@@ -74,7 +79,10 @@ private:
     void showDisconnected(const QString &reason);
     void showWhatAnswered(FirmwareCheck firmwareCheck);
     enum class Shown { Nothing, Connected, Disconnected };
-    void setState(Shown shownState, const QString &infoText);
+    enum class Firmware { Unknown, Expected, Other };
+    void setState(Shown shownState, std::function<QString()> infoText);
+    // The line of what answered; no chip when it was not read (device busy).
+    QString answeredText(const std::optional<ChipAnswer> &chip, Firmware firmware) const;
     QString uartStatusText(const QString &pattern) const;
     QString connectedText() const;
     QString disconnectedText() const;
@@ -86,10 +94,10 @@ private:
     HidHotplugMonitor *hotplug = nullptr;
     QTimer *deferredRefresh = nullptr;
     Shown shown = Shown::Nothing;
-    QString info;
+    std::function<QString()> info;
     bool connected = false;
     // Result of the bridge's last firmware check; reset with each new device.
-    enum class Firmware { Unknown, Expected, Other } bridgeFirmware = Firmware::Unknown;
+    Firmware bridgeFirmware = Firmware::Unknown;
 };
 
 #endif // LINKCONTROLLER_H

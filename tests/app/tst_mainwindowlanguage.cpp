@@ -85,6 +85,9 @@ const CodeSetText CodeSetTexts[] = {
     // The link's state, made from the state and not from a stored text.
     {Part::Window, "statusLabel", Aspect::Text, "Device Connected", "设备已连接"},
     {Part::Window, "modeLabel", Aspect::Text, "SPI MODE", "SPI 模式"},
+    // What answered is kept as the answer, not as words.
+    {Part::Window, "linkInfoLabel", Aspect::Text, "chip 0x2480 via SPI bridge 10c4:0033, firmware V2.5.8",
+     "芯片 0x2480，经由 SPI 桥 10c4:0033, 固件 V2.5.8"},
     {Part::Window, "toolButton_rf", Aspect::ToolTip, "RF_TEST needs the USB link (Port > USB).",
      "RF_TEST 需要 USB 连接（端口 > USB）。"},
     {Part::RegisterPage, "regSearchLineEdit", Aspect::Placeholder, "Search name, address, field",
