@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -92,6 +93,11 @@ const CodeSetText CodeSetTexts[] = {
      "RF_TEST 需要 USB 连接（端口 > USB）。"},
     {Part::RegisterPage, "regSearchLineEdit", Aspect::Placeholder, "Search name, address, field",
      "搜索名称、地址、位域"},
+    // The register page's form blanks these; the page says them again.
+    {Part::RegisterPage, "regNameValLabel", Aspect::Text, "TX_CFG", "TX_CFG"},
+    {Part::RegisterPage, "regStateLabel", Aspect::Text,
+     "Unknown: never read from the chip; the values shown are the file's defaults.",
+     "未知：从未从芯片读取；显示的值是文件中的默认值。"},
     {Part::RfPage, "groupBox_statistics", Aspect::Text, "Statistics", "统计"},
     {Part::DownloadPage, "checkBox_crcPass", Aspect::ToolTip, "Result of the last check (not a setting)",
      "上次检查的结果（不是设置项）"},
@@ -312,6 +318,7 @@ void TestMainWindowLanguage::switchesLanguageAtOnce()
     if (!saved.isEmpty())
         QSettings(settingsPath, QSettings::IniFormat).setValue("MAIN_SETTING/language", saved);
     makeWindow();
+    window->registerWorkPage()->findChild<QListWidget *>("regListWidget")->setCurrentRow(0);
     QTRY_COMPARE(window->findChild<QLabel *>("statusLabel")->text(),
                  QString::fromUtf8(chineseChosen ? "Device Connected" : "设备已连接"));
     checkTexts(!chineseChosen);
