@@ -101,6 +101,7 @@ void QBinLineEdit::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        core->showBits();
     }
     QWidget::changeEvent(event);
 }

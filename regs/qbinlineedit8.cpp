@@ -73,6 +73,7 @@ void qbinlineedit8::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        core->showBits();
     }
     QWidget::changeEvent(event);
 }

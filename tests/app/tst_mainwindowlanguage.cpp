@@ -95,6 +95,8 @@ const CodeSetText CodeSetTexts[] = {
      "搜索名称、地址、位域"},
     // The register page's form blanks these; the page says them again.
     {Part::RegisterPage, "regNameValLabel", Aspect::Text, "TX_CFG", "TX_CFG"},
+    // Bit 0 of TX_CFG's default 0xa000003f; the form would show its 0 again.
+    {Part::RegisterPage, "bit0LineEdit", Aspect::Text, "1", "1"},
     {Part::RegisterPage, "regStateLabel", Aspect::Text,
      "Unknown: never read from the chip; the values shown are the file's defaults.",
      "未知：从未从芯片读取；显示的值是文件中的默认值。"},
@@ -237,6 +239,8 @@ void TestMainWindowLanguage::checkCodeSetTexts(bool chinese)
             shown = group->title();
         else if (auto *label = qobject_cast<QLabel *>(widget))
             shown = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            shown = button->text();
         if (shown != expected)
             QFAIL(qPrintable(QString("%1 shows \"%2\", not \"%3\"").arg(entry.objectName, shown, expected)));
     }
