@@ -5,7 +5,6 @@
 
 #include <QActionGroup>
 #include <QMenuBar>
-#include <QMessageBox>
 
 namespace {
 // Each language is offered under its own name, whatever the window speaks.
@@ -22,7 +21,7 @@ const LanguageEntry Entries[] = {
 } // namespace
 
 LanguageMenu::LanguageMenu(const QString &savedChoice, QWidget *window)
-    : QObject(window), window(window), translation(new AppTranslation({QStringLiteral("tarnlink")}, this))
+    : QObject(window), translation(new AppTranslation({QStringLiteral("tarnlink")}, this))
 {
     translation->apply(AppTranslation::choose(savedChoice));
 }
@@ -31,7 +30,7 @@ LanguageMenu::~LanguageMenu() = default;
 
 void LanguageMenu::addTo(QMenuBar *menuBar)
 {
-    QMenu *menu = menuBar->addMenu(tr("&Language"));
+    menu = menuBar->addMenu(tr("&Language"));
     menu->setObjectName(QStringLiteral("menuLanguage"));
     auto *group = new QActionGroup(menu);
     group->setExclusive(true);
@@ -46,10 +45,17 @@ void LanguageMenu::addTo(QMenuBar *menuBar)
     }
 }
 
+void LanguageMenu::retranslate()
+{
+    if (menu)
+        menu->setTitle(tr("&Language"));
+}
+
 void LanguageMenu::choose(const QString &code)
 {
     emit languageChosen(code);
-    if (AppTranslation::choose(code) != translation->language())
-        QMessageBox::information(window, tr("Language"),
-                                 tr("The new language applies when Tarnlink starts next time."));
+    const AppTranslation::Language language = AppTranslation::choose(code);
+    // Every window hears LanguageChange from the translators and says its texts again.
+    if (language != translation->language())
+        translation->apply(language);
 }

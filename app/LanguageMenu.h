@@ -6,12 +6,13 @@
 #include <QString>
 
 class AppTranslation;
+class QMenu;
 class QMenuBar;
 class QWidget;
 
 // The window's Language menu: English or 中文. The language is installed when
 // the window is made (the saved choice, else the system locale); a new choice
-// is saved and takes effect at the next start.
+// is saved and takes effect at once.
 class LanguageMenu : public QObject
 {
     Q_OBJECT
@@ -23,6 +24,8 @@ public:
     ~LanguageMenu() override;
 
     void addTo(QMenuBar *menuBar);
+    // The menu's title in the language now installed.
+    void retranslate();
 
 signals:
     void languageChosen(const QString &code);
@@ -30,7 +33,7 @@ signals:
 private:
     void choose(const QString &code);
 
-    QWidget *window;
+    QMenu *menu = nullptr;
     AppTranslation *translation;
 };
 

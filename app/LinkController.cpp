@@ -112,7 +112,8 @@ void LinkController::disconnectLink()
         return;
     if (linkDevice->isOpen())
         linkDevice->close();
-    setState(disconnectedText(), QCoreApplication::translate("LinkController", "link closed (Disconnect)"));
+    setState(Shown::Disconnected,
+             [] { return QCoreApplication::translate("LinkController", "link closed (Disconnect)"); });
 }
 
 void LinkController::setUsbFixedPauses(bool on)
@@ -126,45 +127,54 @@ void LinkController::setUsbFixedPauses(bool on)
 // the same notice.
 void LinkController::showConnected()
 {
-    status = connectedText();
+    shown = Shown::Connected;
     connected = linkDevice->isOpen();
 }
 
 void LinkController::showDisconnected(const QString &reason)
 {
     linkDevice->close();
-    setState(disconnectedText(), reason);
+    setState(Shown::Disconnected, [reason] { return reason; });
 }
 
 // Fills the line beside the status text with what really answered: the
 // adapter, the bridge's firmware and the chip's identifier.
 void LinkController::showWhatAnswered(FirmwareCheck firmwareCheck)
 {
-    LinkDiagnostics diagnostics(*linkDevice);
-    QString adapter = diagnostics.adapterText();
-
     auto *bridge = linkDevice->linkMode() == LinkMode::SpiBridge ? static_cast<QHID_SPI_Class *>(linkDevice) : nullptr;
     const bool checkFirmware = bridge && firmwareCheck == FirmwareCheck::CheckAndWarn;
     if (checkFirmware)
         bridgeFirmware = bridge->checkFirmwareVersion() ? Firmware::Expected : Firmware::Other;
-    if (bridge && bridgeFirmware != Firmware::Unknown)
-        adapter += ", " + LinkDiagnostics::firmwareText(bridgeFirmware == Firmware::Expected);
+    const Firmware firmware = bridge ? bridgeFirmware : Firmware::Unknown;
 
     // A page's sequence owns the link while it is busy.
-    const QString chip = linkDevice->isBusy()
-                             ? QCoreApplication::translate("LinkController", "chip not read (device busy)")
-                             : LinkDiagnostics::chipText(diagnostics.readChipId());
-    // The chip first: when the line is cut short, the adapter's details go.
-    setState(status, QCoreApplication::translate("LinkController", "%1 via %2").arg(chip, adapter));
+    std::optional<ChipAnswer> chip;
+    if (!linkDevice->isBusy())
+        chip = LinkDiagnostics(*linkDevice).readChipId();
+    // The answer is kept, not its words: they follow a change of language.
+    setState(shown, [this, chip, firmware] { return answeredText(chip, firmware); });
 
     if (checkFirmware && bridgeFirmware == Firmware::Other)
         emit firmwareMismatch();
 }
 
-void LinkController::setState(const QString &statusText, const QString &infoText)
+QString LinkController::answeredText(const std::optional<ChipAnswer> &chip, Firmware firmware) const
 {
-    status = statusText;
-    info = infoText;
+    if (!linkDevice)
+        return QString();
+    QString adapter = LinkDiagnostics(*linkDevice).adapterText();
+    if (firmware != Firmware::Unknown)
+        adapter += ", " + LinkDiagnostics::firmwareText(firmware == Firmware::Expected);
+    const QString chipLine = chip ? LinkDiagnostics::chipText(*chip)
+                                  : QCoreApplication::translate("LinkController", "chip not read (device busy)");
+    // The chip first: when the line is cut short, the adapter's details go.
+    return QCoreApplication::translate("LinkController", "%1 via %2").arg(chipLine, adapter);
+}
+
+void LinkController::setState(Shown shownState, std::function<QString()> infoText)
+{
+    shown = shownState;
+    info = std::move(infoText);
     connected = linkDevice->isOpen();
     emit linkStateChanged();
 }
@@ -176,6 +186,16 @@ QString LinkController::uartStatusText(const QString &pattern) const
     return pattern.arg(line.portName, QString::number(line.baudRate), QString::number(int(line.dataBits)),
                        QString::number(int(line.stopBits)), QString::number(int(line.parity)),
                        QString::number(int(line.flowControl)));
+}
+
+QString LinkController::statusText() const
+{
+    switch (shown) {
+    case Shown::Connected: return linkDevice ? connectedText() : disconnectedText();
+    case Shown::Disconnected: return disconnectedText();
+    case Shown::Nothing: break;
+    }
+    return QString();
 }
 
 QString LinkController::connectedText() const

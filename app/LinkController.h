@@ -2,11 +2,15 @@
 #ifndef LINKCONTROLLER_H
 #define LINKCONTROLLER_H
 
+#include "link/LinkDiagnostics.h"
 #include "link/LinkMode.h"
 #include "link/LinkSettings.h"
 
 #include <QObject>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 class HidHotplugMonitor;
 class QHID_Basic_Class;
@@ -33,10 +37,12 @@ public:
     // A page or job holds the device for a sequence of its own.
     bool isBusy() const;
     // As the link was last seen: the status text and whether it is open.
-    QString statusText() const { return status; }
+    // Made anew at each call, so it follows a change of language.
+    QString statusText() const;
     bool isConnected() const { return connected; }
     // What really answered, or why nothing did.
-    QString linkInfo() const { return info; }
+    // Made anew at each call as well; a failure's reason stays as it was found.
+    QString linkInfo() const { return info ? info() : QString(); }
     // A refresh asked for while the device was busy is still waiting.
     bool isRefreshPending() const;
 
@@ -72,7 +78,11 @@ private:
     void showConnected();
     void showDisconnected(const QString &reason);
     void showWhatAnswered(FirmwareCheck firmwareCheck);
-    void setState(const QString &statusText, const QString &infoText);
+    enum class Shown { Nothing, Connected, Disconnected };
+    enum class Firmware { Unknown, Expected, Other };
+    void setState(Shown shownState, std::function<QString()> infoText);
+    // The line of what answered; no chip when it was not read (device busy).
+    QString answeredText(const std::optional<ChipAnswer> &chip, Firmware firmware) const;
     QString uartStatusText(const QString &pattern) const;
     QString connectedText() const;
     QString disconnectedText() const;
@@ -83,11 +93,11 @@ private:
     QHID_Basic_Class *linkDevice = nullptr;
     HidHotplugMonitor *hotplug = nullptr;
     QTimer *deferredRefresh = nullptr;
-    QString status;
-    QString info;
+    Shown shown = Shown::Nothing;
+    std::function<QString()> info;
     bool connected = false;
     // Result of the bridge's last firmware check; reset with each new device.
-    enum class Firmware { Unknown, Expected, Other } bridgeFirmware = Firmware::Unknown;
+    Firmware bridgeFirmware = Firmware::Unknown;
 };
 
 #endif // LINKCONTROLLER_H

@@ -24,8 +24,7 @@ LinkMenu::LinkMenu(Ui::MainWindow &ui, LinkController *links, QUartConfig *uartC
     connect(uartConfig, &QUartConfig::applied, this, &LinkMenu::applySerialSettings);
 }
 
-namespace {
-QString modeText(LinkMode mode)
+QString LinkMenu::modeText(LinkMode mode)
 {
     switch (mode) {
     case LinkMode::UsbAdapter: return QCoreApplication::translate("LinkMenu", "USB MODE");
@@ -34,7 +33,6 @@ QString modeText(LinkMode mode)
     default: return QCoreApplication::translate("LinkMenu", "SPI MODE");
     }
 }
-} // namespace
 
 void LinkMenu::choose(LinkMode mode)
 {

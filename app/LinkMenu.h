@@ -32,6 +32,8 @@ public:
     void choose(LinkMode mode);
     // True (after a warning) when a page or job holds the device.
     bool refuseWhileBusy();
+    // The status bar's name of a mode, in the language installed.
+    static QString modeText(LinkMode mode);
 
 signals:
     // The mode's text for the status bar, after a switch to it.

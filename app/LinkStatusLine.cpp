@@ -67,6 +67,8 @@ void LinkStatusLine::showLink(const QString &statusText, bool connected, const Q
     palette.setColor(QPalette::All, QPalette::WindowText, connected ? ConnectedColor : QColor(Qt::darkGray));
     statusLabel->setPalette(palette);
     statusLabel->setText(statusText);
+    // Said again with each state, so it follows a change of language.
+    statusLabel->setToolTip(LinkDiagnostics::lookedForText());
     linkIconLabel->setPixmap(QPixmap(connected ? ConnectedIcon : DisconnectedIcon));
     linkInfoLabel->setText(linkInfo);
     linkInfoLabel->setToolTip(QString("%1\n%2").arg(linkInfo, LinkDiagnostics::lookedForText()));

@@ -184,6 +184,11 @@ void MainWindow::applyFullFeature(bool full)
     pages->offerAll(full);
     ui->actionUSB_U->setEnabled(full);
     ui->actionUART_A->setEnabled(full);
+    showFullFeatureTips();
+}
+
+void MainWindow::showFullFeatureTips()
+{
     const QString fullFeatureTip = tr("Needs Full Feature (File > Full Feature).");
     setTipWhenDisabled(ui->actionUSB_U, fullFeatureTip);
     setTipWhenDisabled(ui->actionUART_A, fullFeatureTip);
@@ -241,6 +246,26 @@ void MainWindow::on_actionAbout_triggered()
 {
     const QString text = tr("%1\r\nVersion:%2\r\nBuild:%3\r\n").arg(AppName, AppVersion, AppBuild);
     QMessageBox::information(this, tr("Tool Info"), text, QMessageBox::Ok);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QMainWindow::changeEvent(event);
+}
+
+// The pages and the status bar's parts hear the change themselves.
+void MainWindow::retranslate()
+{
+    ui->retranslateUi(this);
+    setWindowTitle(QString("%1_%2").arg(AppName, AppVersion));
+    languageMenu->retranslate();
+    showFullFeatureTips();
+    if (statusLine) {
+        statusLine->setModeText(LinkMenu::modeText(links->linkMode()));
+        showLinkState();
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

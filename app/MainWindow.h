@@ -76,11 +76,14 @@ private slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void loadSettings(QSettings *store);
     void saveSettings(QSettings *store);
     void applyFullFeature(bool full);
+    void showFullFeatureTips();
+    void retranslate();
 
     Ui::MainWindow *ui;
     std::unique_ptr<LinkStatusLine> statusLine;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "PageSwitcher.h"
 
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolButton>
@@ -71,6 +72,14 @@ void setTipWhenDisabled(QWidget *widget, const QString &tip)
     widget->setToolTip(widget->isEnabled() ? QString() : tip);
 }
 } // namespace
+
+bool PageSwitcher::event(QEvent *event)
+{
+    // The window passes LanguageChange on to its children.
+    if (event->type() == QEvent::LanguageChange)
+        explainUnavailable();
+    return QObject::event(event);
+}
 
 void PageSwitcher::explainUnavailable()
 {

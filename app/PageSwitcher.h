@@ -34,6 +34,9 @@ public:
     void offerAll(bool all);
     void followLinkMode(LinkMode mode);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void showSubWindow(QMdiSubWindow *sw, bool show);
     void explainUnavailable();

@@ -4,6 +4,7 @@
 
 #include "AccessPassword.h"
 
+#include <QEvent>
 #include <QMessageBox>
 
 PasswordDialog::PasswordDialog(const QString &passwordDigest, QWidget *parent)
@@ -27,4 +28,12 @@ void PasswordDialog::on_toolButton_ok_clicked()
     QMessageBox::warning(this, tr("warning"), tr("wrong password!"));
     ui->lineEdit_password->clear();
     ui->lineEdit_password->setFocus();
+}
+
+void PasswordDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+    }
+    QDialog::changeEvent(event);
 }

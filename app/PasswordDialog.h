@@ -19,6 +19,9 @@ public:
     explicit PasswordDialog(const QString &passwordDigest, QWidget *parent = nullptr);
     ~PasswordDialog() override;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private slots:
     void on_toolButton_ok_clicked();
 

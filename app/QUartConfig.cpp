@@ -3,6 +3,7 @@
 
 #include "ui_QUartConfig.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -332,4 +333,12 @@ void QUartConfig::refreshFields()
     saved.stopBits = QSerialPort::StopBits(ui->comboBox_StopBits->currentData().toInt());
     saved.parity = QSerialPort::Parity(ui->comboBox_Parity->currentData().toInt());
     saved.flowControl = QSerialPort::FlowControl(ui->comboBox_FlowCtrl->currentData().toInt());
+}
+
+void QUartConfig::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+    }
+    QWidget::changeEvent(event);
 }

@@ -48,6 +48,7 @@ signals:
     void applied();
 
 protected:
+    void changeEvent(QEvent *event) override;
     // Return applies and closes, Escape closes and restores the selection
     // the window was opened with.
     void keyPressEvent(QKeyEvent *event) override;

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -19,11 +20,10 @@ TraceControl::TraceControl(QWidget *window, QMenu *menu, QStatusBar *statusBar)
     : QObject(window), window(window), traceRecorder(new TraceRecorder(this))
 {
     menu->addSeparator();
-    action = menu->addAction(QCoreApplication::translate("TraceControl", "Trace"));
+    action = menu->addAction(QString());
     action->setObjectName("actionTrace");
     action->setCheckable(true);
-    action->setStatusTip(QCoreApplication::translate(
-        "TraceControl", "Record what crosses the link into a capture file (pcap) for Wireshark"));
+    applyTexts();
     connect(action, &QAction::triggered, this, &TraceControl::toggle);
 
     label = new QLabel(window);
@@ -95,6 +95,23 @@ QString TraceControl::chooseFile()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
+}
+
+bool TraceControl::event(QEvent *event)
+{
+    // The window passes LanguageChange on to its children.
+    if (event->type() == QEvent::LanguageChange) {
+        applyTexts();
+        showState(isRecording());
+    }
+    return QObject::event(event);
+}
+
+void TraceControl::applyTexts()
+{
+    action->setText(QCoreApplication::translate("TraceControl", "Trace"));
+    action->setStatusTip(QCoreApplication::translate(
+        "TraceControl", "Record what crosses the link into a capture file (pcap) for Wireshark"));
 }
 
 void TraceControl::showState(bool recording)

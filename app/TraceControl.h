@@ -31,12 +31,16 @@ public:
     bool isRecording() const;
     TraceRecorder *recorder() const { return traceRecorder; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private slots:
     void toggle();
     void showState(bool recording);
     void reportFailure(const QString &message);
 
 private:
+    void applyTexts();
     QString chooseFile();
     void start();
 

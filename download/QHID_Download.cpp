@@ -14,6 +14,7 @@
 #include "records/JobRecordFacts.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -74,16 +75,6 @@ void QHID_Download::initWidgets()
 {
     setValidatedText(ui->lineEdit_debug_regAddr, "^0x[0-9A-Fa-f]{2}", "0xFF");
     setValidatedText(ui->lineEdit_debug_regVal, "^0x[0-9A-Fa-f]{2}", "0xFF");
-    // The REG row reaches the bridge adapter's own registers; the same
-    // address on a register page is another register, in the chip.
-    const QString bridgeSpace =
-        tr("REG: a register of the SPI bridge adapter itself (work mode, CRC, MBIST and OTP status),\n"
-           "not the target chip's register of the same address (REG_ASST pages show those).");
-    for (QWidget *widget :
-         {static_cast<QWidget *>(ui->label_debug_reg), static_cast<QWidget *>(ui->lineEdit_debug_regAddr),
-          static_cast<QWidget *>(ui->lineEdit_debug_regVal), static_cast<QWidget *>(ui->pushButton_debug_regWrite),
-          static_cast<QWidget *>(ui->pushButton_debug_regRead)})
-        widget->setToolTip(bridgeSpace);
     setValidatedText(ui->lineEdit_debug_otpAddr, "^0x[0-9A-Fa-f]{4}", "0xFFFF");
     setValidatedText(ui->lineEdit_debug_otpVal, "^0x[0-9A-Fa-f]{8}", "0xFFFFFFFF");
     ui->checkBox_otpDownload->setChecked(true);
@@ -97,6 +88,7 @@ void QHID_Download::initWidgets()
     ui->progressBar->setValue(0);
     ui->progressBar->hide();
     makeResultBoxesReadOnly();
+    showTips();
 }
 
 // The check results are set by the checks alone: a click or a key must
@@ -107,7 +99,6 @@ void QHID_Download::makeResultBoxesReadOnly()
                            ui->checkBox_mbistPass, ui->checkBox_mbistFail}) {
         box->setAttribute(Qt::WA_TransparentForMouseEvents);
         box->setFocusPolicy(Qt::NoFocus);
-        box->setToolTip(tr("Result of the last check (not a setting)"));
     }
 }
 
@@ -523,4 +514,31 @@ void QHID_Download::on_pushButton_debug_otpRead_clicked()
         ui->lineEdit_debug_otpVal->setText(hexByte(value));
     debugLog(failure.isEmpty() ? tr("Read OK.") : failure);
     device->setBusy(false);
+}
+
+void QHID_Download::showTips()
+{
+    // The REG row reaches the bridge adapter's own registers; the same
+    // address on a register page is another register, in the chip.
+    const QString bridgeSpace =
+        tr("REG: a register of the SPI bridge adapter itself (work mode, CRC, MBIST and OTP status),\n"
+           "not the target chip's register of the same address (REG_ASST pages show those).");
+    for (QWidget *widget :
+         {static_cast<QWidget *>(ui->label_debug_reg), static_cast<QWidget *>(ui->lineEdit_debug_regAddr),
+          static_cast<QWidget *>(ui->lineEdit_debug_regVal), static_cast<QWidget *>(ui->pushButton_debug_regWrite),
+          static_cast<QWidget *>(ui->pushButton_debug_regRead)})
+        widget->setToolTip(bridgeSpace);
+    for (QCheckBox *box : {ui->checkBox_crcDone, ui->checkBox_crcPass, ui->checkBox_crcFail, ui->checkBox_mbistDone,
+                           ui->checkBox_mbistPass, ui->checkBox_mbistFail})
+        box->setToolTip(tr("Result of the last check (not a setting)"));
+}
+
+void QHID_Download::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        showTips();
+        showLinkNotice();
+    }
+    QWidget::changeEvent(event);
 }

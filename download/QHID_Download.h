@@ -43,6 +43,9 @@ signals:
     void start_Download_Work();
     void start_OTP_Download();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private slots:
     void on_QPushButton_downFileSelect_clicked();
     void on_QPushButton_dumpFileSelect_clicked();
@@ -91,6 +94,7 @@ private:
     // as the job then fails before it writes.
     bool confirmOtpImage(const QString &path);
     void makeResultBoxesReadOnly();
+    void showTips();
     // Says above the form which link the page needs while another is in use.
     void showLinkNotice();
     static QString hexByte(uint8_t value);

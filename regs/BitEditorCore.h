@@ -32,12 +32,13 @@ public:
     std::optional<quint32> takeEditedHexBoxValue();
     // A value the chip did not give is shown in italics.
     void setUnknownLook(bool unknown);
+    // Shows the value on the toggles again, after their form said its texts anew.
+    void showBits();
 
     static const char *const hexBoxPattern;
 
 private:
     void applyStyles();
-    void showBits();
     void showHexText();
 
     QVector<QPushButton *> toggles;

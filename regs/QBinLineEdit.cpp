@@ -4,6 +4,8 @@
 #include "regs/BitEditorCore.h"
 #include "ui_QBinLineEdit.h"
 
+#include <QEvent>
+
 QBinLineEdit::QBinLineEdit(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::QBinLineEdit>())
 {
     ui->setupUi(this);
@@ -94,3 +96,12 @@ BIT_SLOT(29)
 BIT_SLOT(30)
 BIT_SLOT(31)
 #undef BIT_SLOT
+
+void QBinLineEdit::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        core->showBits();
+    }
+    QWidget::changeEvent(event);
+}

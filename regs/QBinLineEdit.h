@@ -70,6 +70,9 @@ public slots:
     void on_bit30LineEdit_clicked(bool checked);
     void on_bit31LineEdit_clicked(bool checked);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void emitEdited(quint32 value);
 

@@ -5,6 +5,7 @@
 #include "ui_QRegWidget.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 
 QRegWidget::QRegWidget(const QString &iniFile, QWidget *parent)
@@ -140,4 +141,13 @@ void QRegWidget::on_regListWidget_currentRowChanged(int currentRow)
 void QRegWidget::on_regListWidget_itemDoubleClicked(QListWidgetItem *)
 {
     core->readCurrent();
+}
+
+void QRegWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        core->retranslate();
+    }
+    QWidget::changeEvent(event);
 }

@@ -63,6 +63,9 @@ public slots:
     void on_regListWidget_currentRowChanged(int currentRow);
     void on_regListWidget_itemDoubleClicked(QListWidgetItem *item);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     std::unique_ptr<Ui::QRegWidget> ui;
     RegPageCore *core;

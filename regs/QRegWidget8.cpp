@@ -5,6 +5,7 @@
 #include "ui_QRegWidget8.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 
 QRegWidget8::QRegWidget8(const QString &iniFile, QWidget *parent)
@@ -140,4 +141,13 @@ void QRegWidget8::on_regListWidget_currentRowChanged(int currentRow)
 void QRegWidget8::on_regListWidget_itemDoubleClicked(QListWidgetItem *)
 {
     core->readCurrent();
+}
+
+void QRegWidget8::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        core->retranslate();
+    }
+    QWidget::changeEvent(event);
 }

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -38,7 +39,7 @@ QTabBarPlus::QTabBarPlus(QWidget *parent) : QTabBar(parent), addTabButton(new QP
     addTabButton->setFlat(true);
     addTabButton->setIcon(QIcon(QStringLiteral(":/image/add.png")));
     addTabButton->setFocusPolicy(Qt::NoFocus);
-    addTabButton->setToolTip(tr("Add Tab"));
+    applyTexts();
     placeAddButton();
 
     connect(addTabButton, &QPushButton::clicked, this, qOverload<>(&QTabBarPlus::addPushButtonClicked));
@@ -225,4 +226,16 @@ QWidget *QTabBarPlus::makePage(const QString &inifile, QWidget *parent)
     if (RegDefinitionFile::registerWidthOf(inifile) == RegWidth::Bits8)
         return new QRegWidget8(inifile, parent);
     return new QRegWidget(inifile, parent);
+}
+
+void QTabBarPlus::applyTexts()
+{
+    addTabButton->setToolTip(tr("Add Tab"));
+}
+
+void QTabBarPlus::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        applyTexts();
+    QTabBar::changeEvent(event);
 }

@@ -59,8 +59,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void applyTexts();
     void placeAddButton();
     static QWidget *makePage(const QString &inifile, QWidget *parent);
 

@@ -5,6 +5,7 @@
 #include "regs/RegPage.h"
 #include "ui_QTabWidgetPlus.h"
 
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
@@ -141,4 +142,12 @@ void QTabWidgetPlus::subWindowActived(QMdiSubWindow *window)
 QMdiSubWindow *QTabWidgetPlus::subWindowOf(QWidget *page)
 {
     return page ? qobject_cast<QMdiSubWindow *>(page->parentWidget()) : nullptr;
+}
+
+void QTabWidgetPlus::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+    }
+    QWidget::changeEvent(event);
 }

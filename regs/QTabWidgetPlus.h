@@ -45,6 +45,9 @@ public slots:
     void currentTabChanged(QWidget *page);
     void subWindowActived(QMdiSubWindow *window);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     static QMdiSubWindow *subWindowOf(QWidget *page);
 

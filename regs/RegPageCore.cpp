@@ -43,6 +43,14 @@ const QString watchFlashRule = QStringLiteral("background-color: #ffe27a;\n");
 const char *const watchFlashProperty = "changedByWatch";
 constexpr qint64 WatchFlashMs = 1000;
 constexpr int dumpColumn = 4;
+// The context menu's commands, in the order menuAction() counts them.
+constexpr int CommandCount = 4;
+const char *const CommandTexts[CommandCount] = {
+    QT_TRANSLATE_NOOP("RegPageCore", "Read  selected register(s)"),
+    QT_TRANSLATE_NOOP("RegPageCore", "Write selected register(s)"),
+    QT_TRANSLATE_NOOP("RegPageCore", "Read  all registers"),
+    QT_TRANSLATE_NOOP("RegPageCore", "Write all registers"),
+};
 constexpr int dumpColumnPlace = 3; // shown beside the value column
 const QColor dumpDiffers(0x1F, 0x4E, 0xC8);
 
@@ -148,10 +156,7 @@ void RegPageCore::showRegister(int row)
     const bool fresh = !registerBank.record(row).has_value();
     const RegDetails details = registerBank.details(row);
     const RegValueRecord record = registerBank.makeCurrent(row, details);
-    widgets.regNameValLabel->setText(details.name);
-    widgets.regTypeValLabel->setText(details.type);
-    widgets.regAddrValLabel->setText(RegHex::lowerCase(details.addr));
-    widgets.regAttrValLabel->setText(details.dir);
+    showNames(details);
 
     QTableWidget *table = widgets.regTableWidget;
     table->setUpdatesEnabled(false);
@@ -175,6 +180,34 @@ void RegPageCore::showRegister(int row)
     table->setUpdatesEnabled(true);
     widgets.showInBitEditor(record.current);
     showKnowledge(row);
+    showDumpColumn();
+}
+
+void RegPageCore::showNames(const RegDetails &details)
+{
+    widgets.regNameValLabel->setText(details.name);
+    widgets.regTypeValLabel->setText(details.type);
+    widgets.regAddrValLabel->setText(RegHex::lowerCase(details.addr));
+    widgets.regAttrValLabel->setText(details.dir);
+}
+
+// After the page's form said its own texts again (which blanks the names
+// and the state line), the texts made here follow; edits in progress stay.
+void RegPageCore::retranslate()
+{
+    widgets.regStateLabel->setToolTip(spaceText());
+    applyMenuTexts();
+    toolsMenu->retranslate();
+    for (int row = 0; row < registerBank.count(); ++row)
+        refreshEntryLook(row);
+    if (shownRow >= 0) {
+        showNames(registerBank.details(shownRow));
+        showKnowledge(shownRow);
+    } else {
+        widgets.markBitEditor(false, bitEditorUse());
+    }
+    if (QTableWidgetItem *header = widgets.regTableWidget->horizontalHeaderItem(dumpColumn))
+        showDumpHeaderTexts(header);
     showDumpColumn();
 }
 
@@ -405,16 +438,22 @@ void RegPageCore::fillRegisterList()
     searchBar->setIndex(index);
 }
 
+void RegPageCore::applyMenuTexts()
+{
+    for (int i = 0; i < CommandCount; ++i)
+        menuAction(i)->setText(QCoreApplication::translate("RegPageCore", CommandTexts[i]));
+    stopComparing->setText(tr("Stop comparing"));
+}
+
 void RegPageCore::buildMenu()
 {
     menu = new QMenu(widgets.regListWidget);
-    menu->addAction(QCoreApplication::translate("RegPageCore", "Read  selected register(s)"));
-    menu->addAction(QCoreApplication::translate("RegPageCore", "Write selected register(s)"));
-    menu->addAction(QCoreApplication::translate("RegPageCore", "Read  all registers"));
-    menu->addAction(QCoreApplication::translate("RegPageCore", "Write all registers"));
+    for (int i = 0; i < CommandCount; ++i)
+        menu->addAction(QString());
     toolsMenu = std::make_unique<RegToolsMenu>(page, registerBank, [this] { return selectedRows(); });
     toolsMenu->addTo(menu);
-    stopComparing = menu->addAction(tr("Stop comparing"));
+    stopComparing = menu->addAction(QString());
+    applyMenuTexts();
     stopComparing->setEnabled(false);
     connect(stopComparing, &QAction::triggered, toolsMenu.get(), &RegToolsMenu::stopComparing);
     connect(toolsMenu.get(), &RegToolsMenu::compared, this, &RegPageCore::showComparison);
@@ -732,6 +771,12 @@ QString RegPageCore::diffText(int row) const
              known ? RegHex::padded(known->current, digits) : tr("default"));
 }
 
+void RegPageCore::showDumpHeaderTexts(QTableWidgetItem *header) const
+{
+    header->setText(tr("DUMP(HEX)"));
+    header->setToolTip(tr("The value of the field in the compared dump file"));
+}
+
 // While a dump is compared, the field table shows its values beside the
 // current ones; fields that differ stand out.
 void RegPageCore::showDumpColumn()
@@ -744,8 +789,8 @@ void RegPageCore::showDumpColumn()
     }
     if (table->columnCount() <= dumpColumn) {
         table->setColumnCount(dumpColumn + 1);
-        auto *header = new QTableWidgetItem(tr("DUMP(HEX)"));
-        header->setToolTip(tr("The value of the field in the compared dump file"));
+        auto *header = new QTableWidgetItem;
+        showDumpHeaderTexts(header);
         table->setHorizontalHeaderItem(dumpColumn, header);
     }
     QHeaderView *header = table->horizontalHeader();

@@ -26,6 +26,7 @@ class QPlainTextEdit;
 class RegSearchBar;
 class RegToolsMenu;
 class QTableWidget;
+class QTableWidgetItem;
 class QWidget;
 
 // The widgets of a register page form; both page widths have the same names.
@@ -111,6 +112,8 @@ public:
 
     void popUpMenu(const QPoint &pos);
     void showRegister(int row);
+    // The texts made here, again in the language now installed.
+    void retranslate();
     void updateFieldsFromValue(quint32 value);
     void composeValueFromFields();
     void readCurrent();
@@ -154,6 +157,9 @@ private:
     QString registerLabel(quint32 address) const;
     void fillRegisterList();
     void buildMenu();
+    void applyMenuTexts();
+    void showNames(const RegDetails &details);
+    void showDumpHeaderTexts(QTableWidgetItem *header) const;
     FieldRow fieldRow(int row);
     void showFieldBoxes(const RegValueRecord &record);
     void finishCommand(int row);

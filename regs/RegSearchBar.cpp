@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "regs/RegSearchBar.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -23,9 +24,7 @@ RegSearchBar::RegSearchBar(QListWidget *list)
 
     box->setObjectName(QStringLiteral("regSearchLineEdit"));
     box->setClearButtonEnabled(true);
-    box->setPlaceholderText(tr("Search name, address, field"));
-    box->setToolTip(tr("Shows the registers whose name, field names or descriptions contain every word typed, "
-                       "or whose address a word gives (22, 0x22 or 22h). Escape clears the search."));
+    applyTexts();
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), box, nullptr, nullptr, Qt::WidgetShortcut);
     connect(escape, &QShortcut::activated, box, &QLineEdit::clear);
     connect(box, &QLineEdit::textChanged, this, &RegSearchBar::applyFilter);
@@ -45,8 +44,26 @@ void RegSearchBar::setIndex(const RegSearchIndex &index)
     applyFilter();
 }
 
+void RegSearchBar::applyTexts()
+{
+    box->setPlaceholderText(tr("Search name, address, field"));
+    box->setToolTip(tr("Shows the registers whose name, field names or descriptions contain every word typed, "
+                       "or whose address a word gives (22, 0x22 or 22h). Escape clears the search."));
+}
+
+void RegSearchBar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        applyTexts();
+        showProblems(shownProblems, problemsFile);
+    }
+    QWidget::changeEvent(event);
+}
+
 void RegSearchBar::showProblems(const QVector<RegFileProblem> &problems, const QString &fileName)
 {
+    shownProblems = problems;
+    problemsFile = fileName;
     if (problems.isEmpty()) {
         problemsMarker->hide();
         return;

@@ -35,13 +35,20 @@ public:
 
     static constexpr int ProblemsListed = 40;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void takePlaceOf(QListWidget *list);
+    void applyTexts();
 
     QListWidget *regList;
     QLineEdit *box;
     QLabel *problemsMarker;
     RegSearchIndex searchIndex;
+    // Kept to say the count again after a change of language.
+    QVector<RegFileProblem> shownProblems;
+    QString problemsFile;
 };
 
 #endif // REGSEARCHBAR_H

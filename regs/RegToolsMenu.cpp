@@ -34,19 +34,30 @@ RegToolsMenu::~RegToolsMenu() = default;
 
 void RegToolsMenu::makeActions()
 {
-    compare = new QAction(tr("Compare with dump..."), this);
-    loadDump = new QAction(tr("Load dump values as pending"), this);
-    exportValues = new QAction(tr("Export values..."), this);
-    watchToggle = new QAction(tr("watch"), this);
+    compare = new QAction(this);
+    loadDump = new QAction(this);
+    exportValues = new QAction(this);
+    watchToggle = new QAction(this);
     watchToggle->setCheckable(true);
-    undoLast = new QAction(tr("Undo"), this);
-    showHistory = new QAction(tr("Write history..."), this);
+    undoLast = new QAction(this);
+    showHistory = new QAction(this);
     connect(compare, &QAction::triggered, this, &RegToolsMenu::chooseDumpToCompare);
     connect(loadDump, &QAction::triggered, this, &RegToolsMenu::loadComparedDump);
     connect(exportValues, &QAction::triggered, this, &RegToolsMenu::chooseExportFile);
     connect(watchToggle, &QAction::toggled, this, &RegToolsMenu::setWatching);
     connect(undoLast, &QAction::triggered, this, &RegToolsMenu::undo);
     connect(showHistory, &QAction::triggered, this, &RegToolsMenu::openHistory);
+    retranslate();
+}
+
+void RegToolsMenu::retranslate()
+{
+    compare->setText(tr("Compare with dump..."));
+    loadDump->setText(tr("Load dump values as pending"));
+    exportValues->setText(tr("Export values..."));
+    watchToggle->setText(tr("watch"));
+    undoLast->setText(tr("Undo"));
+    showHistory->setText(tr("Write history..."));
     refreshActions();
 }
 

@@ -36,6 +36,8 @@ public:
 
     // Appends the actions to the menu, after a separator.
     void addTo(QMenu *menu);
+    // The actions' texts again, in the language now installed.
+    void retranslate();
 
     // What the actions do once the dialogs have chosen a file.
     bool compareWith(const QString &dumpPath);

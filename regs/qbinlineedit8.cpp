@@ -4,6 +4,8 @@
 #include "regs/BitEditorCore.h"
 #include "ui_qbinlineedit8.h"
 
+#include <QEvent>
+
 qbinlineedit8::qbinlineedit8(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::qbinlineedit8>())
 {
     // Lets queued connections and signal spies carry the signal's value type.
@@ -66,3 +68,12 @@ BIT_SLOT(5)
 BIT_SLOT(6)
 BIT_SLOT(7)
 #undef BIT_SLOT
+
+void qbinlineedit8::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        core->showBits();
+    }
+    QWidget::changeEvent(event);
+}

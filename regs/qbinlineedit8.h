@@ -46,6 +46,9 @@ public slots:
     void on_bit6LineEdit_clicked(bool checked);
     void on_bit7LineEdit_clicked(bool checked);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void emitEdited(quint32 value);
 

@@ -3,6 +3,7 @@
 
 #include "files/SafeFileWriter.h"
 
+#include <QEvent>
 #include <QBuffer>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
@@ -28,14 +29,13 @@ QValueAxis *makeAxis(const QString &title, const char *format)
 } // namespace
 
 PacketRateChart::PacketRateChart(QWidget *parent)
-    : QChartView(parent), rateSeries(new QLineSeries), perSeries(new QLineSeries), timeAxis(makeAxis(tr("s"), "%.0f")),
-      rateAxis(makeAxis(QString(), "%.0f")), perAxis(makeAxis(QString(), "%.1f"))
+    : QChartView(parent), rateSeries(new QLineSeries), perSeries(new QLineSeries),
+      timeAxis(makeAxis(QString(), "%.0f")), rateAxis(makeAxis(QString(), "%.0f")), perAxis(makeAxis(QString(), "%.1f"))
 {
     auto *chart = new QChart;
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->legend()->setAlignment(Qt::AlignTop);
-    rateSeries->setName(tr("packets/s"));
-    perSeries->setName(tr("PER %"));
+    applyTexts();
     chart->addSeries(rateSeries);
     chart->addSeries(perSeries);
     chart->addAxis(timeAxis, Qt::AlignBottom);
@@ -48,6 +48,20 @@ PacketRateChart::PacketRateChart(QWidget *parent)
     setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     clear();
+}
+
+void PacketRateChart::applyTexts()
+{
+    timeAxis->setTitleText(tr("s"));
+    rateSeries->setName(tr("packets/s"));
+    perSeries->setName(tr("PER %"));
+}
+
+void PacketRateChart::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        applyTexts();
+    QChartView::changeEvent(event);
 }
 
 void PacketRateChart::clear()

@@ -26,7 +26,12 @@ public:
     // The chart as it is shown, as a PNG file.
     bool savePng(const QString &fileName, QString *failure = nullptr);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void applyTexts();
+
     QtCharts::QLineSeries *rateSeries;
     QtCharts::QLineSeries *perSeries;
     QtCharts::QValueAxis *timeAxis;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "PacketStatisticsPanel.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 
 PacketStatisticsPanel::PacketStatisticsPanel(QWidget *parent) : QGroupBox(parent)
 {
-    setTitle(tr("Statistics"));
     // As wide as its figures; the plot beside it takes the rest.
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     auto *layout = new QGridLayout(this);
@@ -30,14 +30,31 @@ PacketStatisticsPanel::PacketStatisticsPanel(QWidget *parent) : QGroupBox(parent
         values << value;
     }
     layout->setRowStretch(rows, 1);
-    showFigures(PacketFigures());
+    applyTexts();
 }
 
 void PacketStatisticsPanel::showFigures(const PacketFigures &figures)
 {
+    shownFigures = figures;
     const auto named = figures.namedValues();
     for (int i = 0; i < named.size() && i < values.size(); ++i)
         values[i]->setText(named[i].second);
+}
+
+void PacketStatisticsPanel::applyTexts()
+{
+    setTitle(tr("Statistics"));
+    const auto named = shownFigures.namedValues();
+    for (int i = 0; i < named.size() && i < names.size(); ++i)
+        names[i]->setText(named[i].first);
+    showFigures(shownFigures);
+}
+
+void PacketStatisticsPanel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        applyTexts();
+    QGroupBox::changeEvent(event);
 }
 
 QString PacketStatisticsPanel::valueText(const QString &name) const

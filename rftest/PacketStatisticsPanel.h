@@ -21,7 +21,14 @@ public:
     // Value text of the row with that name ("Missing"), for tests and tools.
     QString valueText(const QString &name) const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // The title, the names and the values, in the language installed.
+    void applyTexts();
+
+    PacketFigures shownFigures;
     QVector<QLabel *> names;
     QVector<QLabel *> values;
 };

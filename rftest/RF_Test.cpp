@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -618,4 +619,13 @@ bool RF_Test::saveLogFile(const QString &fileName, QString *failure)
 void RF_Test::on_pushButton_clearlog_clicked()
 {
     ui->plainTextEdit_log->clear();
+}
+
+void RF_Test::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        showLinkNotice();
+    }
+    QWidget::changeEvent(event);
 }

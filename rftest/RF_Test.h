@@ -68,6 +68,9 @@ signals:
 public slots:
     void printUiLog(QString msg);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private slots:
     void on_pushButton_berTest_clicked();
     void on_pushButton_updatePara_clicked();

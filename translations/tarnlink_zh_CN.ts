@@ -162,14 +162,6 @@
         <source>&amp;Language</source>
         <translation>语言(&amp;L)</translation>
     </message>
-    <message>
-        <source>Language</source>
-        <translation>语言</translation>
-    </message>
-    <message>
-        <source>The new language applies when Tarnlink starts next time.</source>
-        <translation>新的语言在下次启动 Tarnlink 时生效。</translation>
-    </message>
 </context>
 <context>
     <name>LinkController</name>

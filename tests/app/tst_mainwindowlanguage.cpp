@@ -16,6 +16,8 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -67,6 +69,42 @@ const ShownText ShownTexts[] = {
     {Part::SerialSettings, "label_FlowCtrl", "Flow Control", "流控"},
 };
 
+// A text made in code rather than by a form; after a switch at run time it
+// must be made again.
+enum class Aspect { Text, ToolTip, Placeholder };
+
+struct CodeSetText
+{
+    Part part;
+    const char *objectName;
+    Aspect aspect;
+    const char *english;
+    const char *chinese;
+};
+
+const CodeSetText CodeSetTexts[] = {
+    // The link's state, made from the state and not from a stored text.
+    {Part::Window, "statusLabel", Aspect::Text, "Device Connected", "设备已连接"},
+    {Part::Window, "modeLabel", Aspect::Text, "SPI MODE", "SPI 模式"},
+    // What answered is kept as the answer, not as words.
+    {Part::Window, "linkInfoLabel", Aspect::Text, "chip 0x2480 via SPI bridge 10c4:0033, firmware V2.5.8",
+     "芯片 0x2480，经由 SPI 桥 10c4:0033, 固件 V2.5.8"},
+    {Part::Window, "toolButton_rf", Aspect::ToolTip, "RF_TEST needs the USB link (Port > USB).",
+     "RF_TEST 需要 USB 连接（端口 > USB）。"},
+    {Part::RegisterPage, "regSearchLineEdit", Aspect::Placeholder, "Search name, address, field",
+     "搜索名称、地址、位域"},
+    // The register page's form blanks these; the page says them again.
+    {Part::RegisterPage, "regNameValLabel", Aspect::Text, "TX_CFG", "TX_CFG"},
+    // Bit 0 of TX_CFG's default 0xa000003f; the form would show its 0 again.
+    {Part::RegisterPage, "bit0LineEdit", Aspect::Text, "1", "1"},
+    {Part::RegisterPage, "regStateLabel", Aspect::Text,
+     "Unknown: never read from the chip; the values shown are the file's defaults.",
+     "未知：从未从芯片读取；显示的值是文件中的默认值。"},
+    {Part::RfPage, "groupBox_statistics", Aspect::Text, "Statistics", "统计"},
+    {Part::DownloadPage, "checkBox_crcPass", Aspect::ToolTip, "Result of the last check (not a setting)",
+     "上次检查的结果（不是设置项）"},
+};
+
 // A message box the window brings up, in both languages.
 struct ShownBox
 {
@@ -98,7 +136,8 @@ private slots:
     void chineseShowsTranslatedTexts();
     void chineseMessageBoxes_data();
     void chineseMessageBoxes();
-    void choosingEnglishRestoresEnglishAtNextStart();
+    void switchesLanguageAtOnce_data();
+    void switchesLanguageAtOnce();
     void cjkFontCoversEveryTranslation();
 
 private:
@@ -108,6 +147,7 @@ private:
     // Brings up the box of the given name and records it.
     void raise(const QString &name, ModalDialogAnswerer &boxes);
     void checkTexts(bool chinese);
+    void checkCodeSetTexts(bool chinese);
 
     std::unique_ptr<SimBench> bench;
     std::unique_ptr<QTemporaryDir> dir;
@@ -184,6 +224,28 @@ void TestMainWindowLanguage::checkTexts(bool chinese)
     QVERIFY(window->findChild<QAction *>("actionLanguageEnglish")->isChecked() == !chinese);
 }
 
+void TestMainWindowLanguage::checkCodeSetTexts(bool chinese)
+{
+    for (const CodeSetText &entry : CodeSetTexts) {
+        const QString expected = QString::fromUtf8(chinese ? entry.chinese : entry.english);
+        auto *widget = partOf(entry.part)->findChild<QWidget *>(entry.objectName);
+        QVERIFY2(widget, entry.objectName);
+        QString shown;
+        if (entry.aspect == Aspect::ToolTip)
+            shown = widget->toolTip();
+        else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            shown = edit->placeholderText();
+        else if (auto *group = qobject_cast<QGroupBox *>(widget))
+            shown = group->title();
+        else if (auto *label = qobject_cast<QLabel *>(widget))
+            shown = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            shown = button->text();
+        if (shown != expected)
+            QFAIL(qPrintable(QString("%1 shows \"%2\", not \"%3\"").arg(entry.objectName, shown, expected)));
+    }
+}
+
 void TestMainWindowLanguage::raise(const QString &name, ModalDialogAnswerer &boxes)
 {
     if (name == "exit question") {
@@ -244,28 +306,49 @@ void TestMainWindowLanguage::chineseMessageBoxes()
     }
 }
 
-void TestMainWindowLanguage::choosingEnglishRestoresEnglishAtNextStart()
+void TestMainWindowLanguage::switchesLanguageAtOnce_data()
 {
-    QSettings(settingsPath, QSettings::IniFormat).setValue("MAIN_SETTING/language", "zh_CN");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<bool>("chineseChosen");
+    QTest::newRow("English to Chinese") << "en" << true;
+    QTest::newRow("Chinese to English") << "zh_CN" << false;
+    QTest::newRow("locale (English) to Chinese") << QString() << true;
+}
+
+void TestMainWindowLanguage::switchesLanguageAtOnce()
+{
+    QFETCH(QString, saved);
+    QFETCH(bool, chineseChosen);
+    if (!saved.isEmpty())
+        QSettings(settingsPath, QSettings::IniFormat).setValue("MAIN_SETTING/language", saved);
     makeWindow();
-    {
-        ModalDialogAnswerer boxes;
-        window->findChild<QAction *>("actionLanguageEnglish")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!boxes.texts.isEmpty(), ModalDialogAnswerer::DialogAppearTimeoutMs);
-        // Said in the language still showing.
-        QCOMPARE(boxes.texts.first(), QString::fromUtf8("新的语言在下次启动 Tarnlink 时生效。"));
-    }
+    window->registerWorkPage()->findChild<QListWidget *>("regListWidget")->setCurrentRow(0);
+    QTRY_COMPARE(window->findChild<QLabel *>("statusLabel")->text(),
+                 QString::fromUtf8(chineseChosen ? "Device Connected" : "设备已连接"));
+    checkTexts(!chineseChosen);
+    checkCodeSetTexts(!chineseChosen);
+
+    ModalDialogAnswerer boxes;
+    window->findChild<QAction *>(chineseChosen ? "actionLanguageChinese" : "actionLanguageEnglish")->trigger();
+    // The windows hear the change from the event loop, without a restart.
+    QTRY_COMPARE(window->findChild<QMenu *>("menuFile_F")->title(),
+                 QString::fromUtf8(chineseChosen ? "文件(&F)" : "File(&F)"));
+    checkTexts(chineseChosen);
+    checkCodeSetTexts(chineseChosen);
+    QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(' ')));
+
+    // Choosing the language that shows changes nothing.
+    window->findChild<QAction *>(chineseChosen ? "actionLanguageChinese" : "actionLanguageEnglish")->trigger();
+    QCoreApplication::processEvents();
+    checkTexts(chineseChosen);
+
     QVERIFY(window->close());
     window.reset();
-    QCOMPARE(QSettings(settingsPath, QSettings::IniFormat).value("MAIN_SETTING/language").toString(), QString("en"));
-
+    QCOMPARE(QSettings(settingsPath, QSettings::IniFormat).value("MAIN_SETTING/language").toString(),
+             QString(chineseChosen ? "zh_CN" : "en"));
+    // The next start keeps the choice.
     makeWindow();
-    checkTexts(false);
-    // Choosing the language that shows says nothing.
-    ModalDialogAnswerer boxes;
-    window->findChild<QAction *>("actionLanguageEnglish")->trigger();
-    QCoreApplication::processEvents();
-    QVERIFY(boxes.texts.isEmpty());
+    checkTexts(chineseChosen);
 }
 
 void TestMainWindowLanguage::cjkFontCoversEveryTranslation()
