@@ -261,6 +261,8 @@ void MainWindow::retranslate()
     ui->retranslateUi(this);
     setWindowTitle(QString("%1_%2").arg(AppName, AppVersion));
     languageMenu->retranslate();
+    if (records)
+        records->retranslate();
     showFullFeatureTips();
     if (statusLine) {
         statusLine->setModeText(LinkMenu::modeText(links->linkMode()));

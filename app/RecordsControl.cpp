@@ -15,14 +15,12 @@
 RecordsControl::RecordsControl(QWidget *window, QMenu *menu, QAction *before, QStatusBar *statusBar)
     : QObject(window), window(window)
 {
-    QAction *recordsAction = new QAction(tr("Records..."), this);
+    recordsAction = new QAction(this);
     recordsAction->setObjectName("actionRecords");
-    recordsAction->setStatusTip(tr("The job records: which image went on which board, when, and with what result"));
     connect(recordsAction, &QAction::triggered, this, &RecordsControl::showRecords);
     menu->insertAction(before, recordsAction);
-    QAction *settingsAction = new QAction(tr("Record settings..."), this);
+    settingsAction = new QAction(this);
     settingsAction->setObjectName("actionRecordSettings");
-    settingsAction->setStatusTip(tr("Where the job records go: a local file, or a PostgreSQL server as well"));
     connect(settingsAction, &QAction::triggered, this, &RecordsControl::editSettings);
     menu->insertAction(before, settingsAction);
     menu->insertSeparator(before);
@@ -34,6 +32,17 @@ RecordsControl::RecordsControl(QWidget *window, QMenu *menu, QAction *before, QS
     failureLabel->setPalette(palette);
     statusBar->addPermanentWidget(failureLabel);
     failureLabel->hide();
+    retranslate();
+}
+
+void RecordsControl::retranslate()
+{
+    recordsAction->setText(tr("Records..."));
+    recordsAction->setStatusTip(tr("The job records: which image went on which board, when, and with what result"));
+    settingsAction->setText(tr("Record settings..."));
+    settingsAction->setStatusTip(tr("Where the job records go: a local file, or a PostgreSQL server as well"));
+    if (!lastFailure.isEmpty())
+        failureLabel->setText(tr("Job record not written: %1").arg(lastFailure));
 }
 
 RecordsControl::~RecordsControl()
@@ -114,6 +123,7 @@ void RecordsControl::submit(const JobRecord &record)
 
 void RecordsControl::showFailure(const QString &reason)
 {
+    lastFailure = reason;
     failureLabel->setText(tr("Job record not written: %1").arg(reason));
     failureLabel->setToolTip(reason);
     failureLabel->show();

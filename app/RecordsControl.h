@@ -52,6 +52,8 @@ public:
     RecordsDialog *recordsDialog() const;
     // Hands a page's records to submit() for as long as this control lives.
     JobRecordSink sink();
+    // The menu entries and the failure notice in the language now chosen.
+    void retranslate();
 
 public slots:
     void submit(const JobRecord &record);
@@ -63,7 +65,11 @@ private:
     void dropRecorder();
 
     QWidget *window;
+    QAction *recordsAction;
+    QAction *settingsAction;
     ElidedLabel *failureLabel;
+    // The reason the notice shows; it comes from the records engine as is.
+    QString lastFailure;
     RecordSettings settings;
     std::unique_ptr<JobRecorder> jobRecorder;
     QPointer<RecordsDialog> dialog;

@@ -1504,6 +1504,229 @@ not the target chip&apos;s register of the same address (REG_ASST pages show tho
     </message>
 </context>
 <context>
+    <name>RecordSettingsDialog</name>
+    <message>
+        <source>Record Settings</source>
+        <translation>记录设置</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>浏览...</translation>
+    </message>
+    <message>
+        <source>Send the records to a PostgreSQL server</source>
+        <translation>将记录发送到 PostgreSQL 服务器</translation>
+    </message>
+    <message>
+        <source>postgresql://user@host:5432/records</source>
+        <translation>postgresql://user@host:5432/records</translation>
+    </message>
+    <message>
+        <source>Every record is written to the records file first. With a server, the file keeps each record until the server has it, also across a restart of the program.
+No password is kept here: as PostgreSQL&apos;s own clients do, the connection takes it from the password file (~/.pgpass, or the file PGPASSFILE names) or from a service file entry (?service=NAME in the address; ~/.pg_service.conf or PGSERVICEFILE).</source>
+        <translation>每条记录都先写入记录文件。设置服务器后，该文件会保存每条记录，直到服务器收到为止，程序重新启动后也是如此。
+此处不保存密码：与 PostgreSQL 自带的客户端一样，连接从密码文件（~/.pgpass，或 PGPASSFILE 指定的文件）或服务文件条目（地址中的 ?service=NAME；~/.pg_service.conf 或 PGSERVICEFILE）中获取密码。</translation>
+    </message>
+    <message>
+        <source>Records file:</source>
+        <translation>记录文件：</translation>
+    </message>
+    <message>
+        <source>Server address:</source>
+        <translation>服务器地址：</translation>
+    </message>
+    <message>
+        <source>the server address is missing</source>
+        <translation>缺少服务器地址</translation>
+    </message>
+    <message>
+        <source>Not taken: %1</source>
+        <translation>未采用：%1</translation>
+    </message>
+    <message>
+        <source>Records File</source>
+        <translation>记录文件</translation>
+    </message>
+    <message>
+        <source>SQLite databases (*.sqlite *.db);;All files (*)</source>
+        <translation>SQLite 数据库 (*.sqlite *.db);;所有文件 (*)</translation>
+    </message>
+</context>
+<context>
+    <name>RecordsControl</name>
+    <message>
+        <source>Records...</source>
+        <translation>作业记录...</translation>
+    </message>
+    <message>
+        <source>The job records: which image went on which board, when, and with what result</source>
+        <translation>作业记录：哪个镜像、何时、以何种结果写入了哪块板</translation>
+    </message>
+    <message>
+        <source>Record settings...</source>
+        <translation>记录设置...</translation>
+    </message>
+    <message>
+        <source>Where the job records go: a local file, or a PostgreSQL server as well</source>
+        <translation>作业记录的去向：本地文件，或同时发送到 PostgreSQL 服务器</translation>
+    </message>
+    <message>
+        <source>Job record not written: %1</source>
+        <translation>作业记录未写入：%1</translation>
+    </message>
+</context>
+<context>
+    <name>RecordsDialog</name>
+    <message>
+        <source>Started (UTC)</source>
+        <translation>开始时间 (UTC)</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>结果</translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation>工位</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Adapter</source>
+        <translation>适配器</translation>
+    </message>
+    <message>
+        <source>Chip</source>
+        <translation>芯片</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>镜像</translation>
+    </message>
+    <message>
+        <source>SHA-256</source>
+        <translation>SHA-256</translation>
+    </message>
+    <message>
+        <source>CRC-32</source>
+        <translation>CRC-32</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>耗时</translation>
+    </message>
+    <message>
+        <source>Failed at</source>
+        <translation>失败步骤</translation>
+    </message>
+    <message>
+        <source>Failure</source>
+        <translation>失败原因</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>Records</source>
+        <translation>作业记录</translation>
+    </message>
+    <message>
+        <source>e.g. 7d, 12h, 30m or 2026-12-13</source>
+        <translation>例如 7d、12h、30m 或 2026-12-13</translation>
+    </message>
+    <message>
+        <source>Records started since this date or time (UTC unless a zone is given), or within this span back from now</source>
+        <translation>自此日期或时间（未给出时区时为 UTC）起开始的记录，或从现在往前这段时间内的记录</translation>
+    </message>
+    <message>
+        <source>any</source>
+        <translation>任意</translation>
+    </message>
+    <message>
+        <source>SHA-256 of the image, 64 hex digits</source>
+        <translation>镜像的 SHA-256，64 位 hex 数字</translation>
+    </message>
+    <message>
+        <source>Since:</source>
+        <translation>起始：</translation>
+    </message>
+    <message>
+        <source>Result:</source>
+        <translation>结果：</translation>
+    </message>
+    <message>
+        <source>Kind:</source>
+        <translation>类型：</translation>
+    </message>
+    <message>
+        <source>Image SHA-256:</source>
+        <translation>镜像 SHA-256：</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Export...</source>
+        <translation>导出...</translation>
+    </message>
+    <message>
+        <source>Write the records listed to a CSV file</source>
+        <translation>将列出的记录写入 CSV 文件</translation>
+    </message>
+    <message>
+        <source>Since: &quot;%1&quot; is neither a date, a date and time, nor a span such as 30m, 12h or 7d.</source>
+        <translation>起始：“%1”既不是日期、日期时间，也不是 30m、12h 或 7d 这样的时间段。</translation>
+    </message>
+    <message>
+        <source>Image SHA-256: 64 hex digits are needed.</source>
+        <translation>镜像 SHA-256：需要 64 位 hex 数字。</translation>
+    </message>
+    <message>
+        <source>Reading %1 ...</source>
+        <translation>正在读取 %1 ...</translation>
+    </message>
+    <message>
+        <source>Records not read: %1</source>
+        <translation>记录未读取：%1</translation>
+    </message>
+    <message>
+        <source>The newest %1 records that match.</source>
+        <translation>符合条件的最新 %1 条记录。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) match.</source>
+        <translation>
+            <numerusform>%n 条记录符合条件。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Export Records</source>
+        <translation>导出记录</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV 文件 (*.csv)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) written to %1.</source>
+        <translation>
+            <numerusform>%n 条记录已写入 %1。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Records not exported: %1</source>
+        <translation>记录未导出：%1</translation>
+    </message>
+</context>
+<context>
     <name>RegAccess</name>
     <message>
         <source>Device not connected.</source>

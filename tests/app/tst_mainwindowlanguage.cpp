@@ -52,6 +52,8 @@ const ShownText ShownTexts[] = {
     {Part::Window, "actionFull_Feature", "Full Feature", "完整功能"},
     {Part::Window, "actionUART_Config", "UART Config", "UART 配置"},
     {Part::Window, "actionTrace", "Trace", "跟踪"},
+    // Made in code by the records control, not by the form.
+    {Part::Window, "actionRecords", "Records...", "作业记录..."},
     // Each language keeps its own name.
     {Part::Window, "actionLanguageEnglish", "English", "English"},
     {Part::Window, "actionLanguageChinese", "中文", "中文"},
