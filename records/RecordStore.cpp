@@ -4,6 +4,7 @@
 #include "RecordRow.h"
 #include "RecordSchema.h"
 #include "RecordsLog.h"
+#include "SqlSetupLock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -48,6 +49,12 @@ bool RecordStore::fail(const QString &what)
     return false;
 }
 
+QSqlDatabase RecordStore::addConnection()
+{
+    const std::lock_guard<std::mutex> guard(sqlSetupLock());
+    return QSqlDatabase::addDatabase("QSQLITE", connectionName);
+}
+
 bool RecordStore::open()
 {
     if (opened)
@@ -57,7 +64,7 @@ bool RecordStore::open()
         return fail(QString("cannot make the folder %1").arg(folder));
     QString why;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
+        QSqlDatabase db = addConnection();
         opened = prepare(db, &why);
     }
     if (opened)
@@ -111,6 +118,7 @@ void RecordStore::close()
     opened = false;
     if (!QSqlDatabase::contains(connectionName))
         return;
+    const std::lock_guard<std::mutex> guard(sqlSetupLock());
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         db.close();

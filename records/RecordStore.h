@@ -50,6 +50,7 @@ public:
     int unsentCount();
 
 private:
+    QSqlDatabase addConnection();
     bool fail(const QString &what);
     bool prepare(QSqlDatabase &db, QString *why);
     static bool switchToWriteAheadLog(QSqlQuery &query);

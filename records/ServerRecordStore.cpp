@@ -4,6 +4,7 @@
 #include "RecordRow.h"
 #include "RecordSchema.h"
 #include "RecordServerAddress.h"
+#include "SqlSetupLock.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -35,13 +36,19 @@ bool ServerRecordStore::fail(const QString &what)
     return false;
 }
 
+QSqlDatabase ServerRecordStore::addConnection()
+{
+    const std::lock_guard<std::mutex> guard(sqlSetupLock());
+    return QSqlDatabase::addDatabase("QPSQL", connectionName);
+}
+
 bool ServerRecordStore::open()
 {
     if (opened)
         return true;
     QString why;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", connectionName);
+        QSqlDatabase db = addConnection();
         opened = prepare(db, &why);
     }
     if (opened)
@@ -74,6 +81,7 @@ void ServerRecordStore::close()
     opened = false;
     if (!QSqlDatabase::contains(connectionName))
         return;
+    const std::lock_guard<std::mutex> guard(sqlSetupLock());
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         db.close();

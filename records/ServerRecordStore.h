@@ -37,6 +37,7 @@ public:
     bool send(const QVector<JobRecord> &records, const QDateTime &when, int *added);
 
 private:
+    QSqlDatabase addConnection();
     bool fail(const QString &what);
     bool prepare(QSqlDatabase &db, QString *why);
 
