@@ -92,7 +92,6 @@ DemoScreenshots::DemoScreenshots(MainWindow &window, const QString &outputDir) :
         {"dialog-exit-question.png", [this] { triggerLater("actionExit"); }, true},
         {"dialog-about.png", [this] { triggerLater("actionAbout"); }, true},
         {"dialog-password.png", [this] { triggerLater("actionFull_Feature"); }, true},
-        {"dialog-language.png", [this] { triggerLater(otherLanguageAction()); }, true},
         // The records of the jobs above (the demo keeps its own).
         {"records-view.png", [this] { triggerAction("actionRecords"); }, false, 0, "recordsDialog"},
         // Modal: opened after the step, closed before the next.
@@ -189,12 +188,6 @@ void DemoScreenshots::triggerAction(const char *actionName)
 void DemoScreenshots::triggerLater(const char *actionName)
 {
     QTimer::singleShot(0, this, [this, actionName] { triggerAction(actionName); });
-}
-
-const char *DemoScreenshots::otherLanguageAction() const
-{
-    auto *chinese = window.findChild<QAction *>("actionLanguageChinese");
-    return chinese && chinese->isChecked() ? "actionLanguageEnglish" : "actionLanguageChinese";
 }
 
 void DemoScreenshots::readShownRegisters()

@@ -49,7 +49,6 @@ private:
     void triggerAction(const char *actionName);
     // Triggers the action from the event loop, so that its modal dialog can be shot.
     void triggerLater(const char *actionName);
-    const char *otherLanguageAction() const;
     // Reads every register of the register tab showing from the chip.
     void readShownRegisters();
 
