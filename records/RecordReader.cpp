@@ -41,12 +41,15 @@ void RecordReader::run()
         const Request request = pending;
         hasPending = false;
         guard.unlock();
-        QVector<JobRecord> records;
-        const QString error = readInto(request, &records);
-        // Queued to the caller's thread; dropped when the reader is gone by then.
-        QMetaObject::invokeMethod(
-            this, [this, number = request.number, records, error] { deliver(number, records, error); },
-            Qt::QueuedConnection);
+        Answer answered{request.number, {}, {}};
+        answered.error = readInto(request, &answered.records);
+        guard.lock();
+        answer = std::move(answered);
+        hasAnswer = true;
+        guard.unlock();
+        // Only a nudge crosses the threads; the answer itself waits under the
+        // lock. Dropped when the reader is gone by then.
+        QMetaObject::invokeMethod(this, "deliverAnswer", Qt::QueuedConnection);
         guard.lock();
     }
 }
@@ -62,10 +65,18 @@ QString RecordReader::readInto(const Request &request, QVector<JobRecord> *recor
     return QString();
 }
 
-void RecordReader::deliver(int number, const QVector<JobRecord> &records, const QString &error)
+void RecordReader::deliverAnswer()
 {
+    Answer taken;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!hasAnswer)
+            return;
+        taken = std::move(answer);
+        hasAnswer = false;
+    }
     // An answer to a request that a newer one replaced.
-    if (number != latest)
+    if (taken.number != latest)
         return;
-    emit finished(records, error);
+    emit finished(taken.records, taken.error);
 }

@@ -38,14 +38,23 @@ private:
         RecordFilter filter;
         int number = 0;
     };
+    struct Answer
+    {
+        int number = 0;
+        QVector<JobRecord> records;
+        QString error;
+    };
     void run();
     static QString readInto(const Request &request, QVector<JobRecord> *records);
-    void deliver(int number, const QVector<JobRecord> &records, const QString &error);
+    Q_INVOKABLE void deliverAnswer();
 
     std::mutex lock;
     std::condition_variable wake;
     Request pending;
     bool hasPending = false;
+    // The newest answer, until the caller's thread takes it.
+    Answer answer;
+    bool hasAnswer = false;
     bool stopping = false;
     int latest = 0; // the newest request's number, read on the caller's thread
     std::thread worker;

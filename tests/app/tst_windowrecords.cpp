@@ -54,6 +54,9 @@
 
 namespace {
 constexpr int WaitMs = 30000;
+// A report every 4 ms: a reader held up by a busy (or sanitized) machine
+// still loses none, so only a lossy stream shows missing packets.
+constexpr int StreamIntervalUs = 4000;
 const char *const Station = "line-3-window";
 
 // CRC-32/MPEG-2 over the whole file, written here again so that it checks the program.
@@ -169,6 +172,9 @@ void TestWindowRecords::init()
     bench->chip().setBerCounts(100000, 37);
     bridge = bench->plugBridge();
     usbAdapter = bench->plugUsbAdapter();
+    SimPackageStream stream = bench->usbAdapterModel().packageGenerator().stream();
+    stream.intervalUs = StreamIntervalUs;
+    bench->usbAdapterModel().packageGenerator().setStream(stream);
     settingsPath = dir->filePath("Tarnlink.ini");
     {
         QSettings store(settingsPath, QSettings::IniFormat);
