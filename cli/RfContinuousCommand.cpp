@@ -189,8 +189,9 @@ CliExit RfContinuousCommand::run(const CliContext &context)
 
     const DeviceBusyHold busy(device);
     if (!config.sendStart(device))
-        return CliRecording::report(
-            context, record, CliResult::failure(command, CliExit::DeviceFailure, tr("Start test fail.")), "start", true);
+        return CliRecording::report(context, record,
+                                    CliResult::failure(command, CliExit::DeviceFailure, tr("Start test fail.")),
+                                    "start", true);
     PacketTimeSeries series;
     receiveFor(context, config, durationSeconds, &series);
     const bool stopped = ContinuousTestConfig::sendStop(device);
