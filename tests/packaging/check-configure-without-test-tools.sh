@@ -34,8 +34,16 @@ fi
 for tool in "${required[@]}" Xvfb xvfb-run debootstrap xwininfo xdotool import; do
   mknod "$whiteouts/$tool" c 0 0
 done
-for dir in /usr/bin /usr/sbin; do
-  mount -t overlay overlay -o "lowerdir=$whiteouts:$dir" "$dir"
+# The system's program folders, any other folder on PATH that holds one of
+# the tools (a machine may link them into /usr/local/bin), and PostgreSQL's
+# own program folders, where the configure step also looks.
+folders=(/usr/bin /usr/sbin /usr/lib/postgresql/*/bin)
+for tool in "${required[@]}"; do
+  found=$(command -v "$tool" || true)
+  [ -n "$found" ] && folders+=("$(dirname "$found")")
+done
+for dir in $(printf '%s\n' "${folders[@]}" | sort -u); do
+  [ -d "$dir" ] && mount -t overlay overlay -o "lowerdir=$whiteouts:$dir" "$dir"
 done
 for tool in "${required[@]}"; do
   if command -v "$tool" >/dev/null; then
@@ -57,10 +65,11 @@ fi
 echo "configure-without-test-tools: tests off: configured"
 
 if configure tests-on ON; then
-  echo "configure-without-test-tools: FAILED: tests on configured without tshark" >&2
+  echo "configure-without-test-tools: FAILED: tests on configured without the test tools" >&2
   exit 1
 fi
-if ! grep -q "Install the Debian package tshark" "$work/tests-on.log"; then
+if ! grep -qE "not found; the tests need it .* Install the Debian package [a-z0-9.+-]+" \
+     <(tr -s ' \n' ' ' < "$work/tests-on.log"); then
   cat "$work/tests-on.log" >&2
   echo "configure-without-test-tools: FAILED: the error does not name the package to install" >&2
   exit 1
