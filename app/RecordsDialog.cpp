@@ -59,7 +59,13 @@ RecordsDialog::RecordsDialog(const QString &databasePath, QWidget *parent)
     refresh();
 }
 
-RecordsDialog::~RecordsDialog() = default;
+// QDialog's destructor hides the dialog, and a line edit losing the focus
+// then says its editing finished: by then this part of the dialog is gone.
+RecordsDialog::~RecordsDialog()
+{
+    sinceEdit->disconnect(this);
+    imageEdit->disconnect(this);
+}
 
 void RecordsDialog::buildForm()
 {
