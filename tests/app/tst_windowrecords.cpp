@@ -727,7 +727,7 @@ void TestWindowRecords::destinationComesFromTheSettings()
             store.setValue("RECORDS/server url", serverUrl);
     }
     makeWindow();
-    const RecordDestination &destination = window->jobRecords()->destination();
+    const RecordDestination destination = window->jobRecords()->destination();
     QCOMPARE(destination.localPath,
              expectedFile.isEmpty() ? dir->filePath("data/Tarnlink/records.sqlite") : dir->filePath(expectedFile));
     QCOMPARE(destination.serverUrl, expectedServer);
