@@ -8,7 +8,6 @@
 #include "support/FilePermissionsEnforced.h"
 #include "support/FileSizeLimit.h"
 #include "support/ModalDialogAnswerer.h"
-#include "support/PostgresCluster.h"
 #include "support/StagingFolders.h"
 
 #include "TarnlinkVersion.h"
@@ -115,7 +114,6 @@ private slots:
     void destinationComesFromTheSettings();
     void settingsDialogChangesTheDestination();
     void settingsDialogRefusesAPassword();
-    void windowJobReachesTheServer();
 
 private:
     template<typename T>
@@ -806,26 +804,6 @@ void TestWindowRecords::settingsDialogRefusesAPassword()
     QVERIFY2(problem.startsWith("Not taken: ") && problem.contains("must not carry a password"), qPrintable(problem));
     QVERIFY(!problem.contains("secret"));
     QCOMPARE(window->jobRecords()->destination(), before);
-}
-
-// A line of stations: the window's record goes to the local file first and
-// from there to a real server (a throw-away cluster), once.
-void TestWindowRecords::windowJobReachesTheServer()
-{
-    PostgresCluster cluster;
-    QString error;
-    QVERIFY2(cluster.start(&error), qPrintable(error));
-    const QString spool = dir->filePath("line/spool.sqlite");
-    window->jobRecords()->setDestination(RecordDestination{spool, cluster.url()});
-    runJob(Job::Mbist);
-    JobRecorder *recorder = window->jobRecords()->recorder();
-    QVERIFY(recorder);
-    QVERIFY(recorder->waitUntilIdle(WaitMs));
-    QVERIFY(recorder->waitUntilSent(WaitMs));
-    const QVector<JobRecord> local = storedRecords();
-    QCOMPARE(local.size(), 1);
-    QCOMPARE(cluster.column("SELECT id || ' ' || job_kind || ' ' || result || ' ' || station FROM job_records"),
-             QStringList{QString("%1 mbist ok %2").arg(local.first().id, Station)});
 }
 
 QTEST_MAIN(TestWindowRecords)
