@@ -3,13 +3,14 @@
 # Installs what Tarnlink needs on Debian 12:
 #   scripts/install-deps.sh run    building and running
 #   scripts/install-deps.sh test   that, and what the tests and tools need (default)
+#   scripts/install-deps.sh windows  the MinGW-w64 cross build, Wine and NSIS
 # Only packages that are missing are installed, so a second run is quick.
 set -euo pipefail
 
 purpose=${1:-test}
 case "$purpose" in
-  run|test) ;;
-  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+  run|test|windows) ;;
+  *) echo "usage: $0 [run|test|windows]" >&2; exit 2 ;;
 esac
 
 packages=(
@@ -32,6 +33,7 @@ for list in "$(dirname "$0")"/packages-*.txt; do
   [ -f "$list" ] || continue
   case "$(basename "$list")" in
     packages-test-*) [ "$purpose" = test ] || continue ;;
+    packages-windows.txt) [ "$purpose" = windows ] || continue ;;
   esac
   while read -r pkg _; do
     [ -n "$pkg" ] && [ "${pkg:0:1}" != "#" ] && packages+=("$pkg")
