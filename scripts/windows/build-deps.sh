@@ -89,12 +89,15 @@ build_hidapi() {
 
 # Only pcap_open_dead and the dump-file calls are used, so libpcap is built
 # without a capture back-end (no Npcap needed).
-build_libpcap() {
+build_libpcap() ( # a subshell: it changes folder
   local prefix; prefix=$(prefix_of libpcap)
   finished "$prefix" && { echo "$prefix"; return; }
   local tree; tree=$(windows_fetch_source libpcap "$windows_cache/src/libpcap")
   local work="$windows_cache/src/libpcap/build"
-  rm -rf "$work"
+  rm -rf "$work" && mkdir -p "$work"
+  # Its Windows rules have flex write a header to "NUL:", a plain file here:
+  # run where that file does no harm.
+  cd "$work"
   cmake -S "$tree" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_SYSTEM_NAME=Windows \
     -DCMAKE_C_COMPILER=$cc -DCMAKE_RC_COMPILER=$cross-windres -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DPCAP_TYPE=null -DDISABLE_DPDK=ON -DDISABLE_RDMA=ON -DDISABLE_DBUS=ON -DDISABLE_BLUETOOTH=ON \
@@ -104,7 +107,7 @@ build_libpcap() {
   cmake --install "$work" >&2
   mark_finished "$prefix" >&2
   echo "$prefix"
-}
+)
 
 what=${1:-all}
 case "$what" in
