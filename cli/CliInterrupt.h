@@ -12,13 +12,13 @@
 class QSocketNotifier;
 class QWinEventNotifier;
 
-// SIGINT and SIGTERM during a run (on Windows: Ctrl+C and Ctrl+Break as
-// SIGINT, closing the console as SIGTERM). The first asks the running job to
-// stop, so that it ends through its own end sequence; a second ends the
-// process at once. The handler only notes the signal and wakes the event
-// loop: through a pipe and a socket notifier on Linux, through an event
-// object on Windows, where the console's handler runs in a thread of its
-// own.
+// SIGINT and SIGTERM during a run (on Windows the console's events: Ctrl+C
+// as SIGINT, Ctrl+Break as SIGBREAK, closing the console as SIGTERM). The
+// first asks the running job to stop, so that it ends through its own end
+// sequence; a second ends the process at once. The handler only notes the
+// signal and wakes the event loop: through a pipe and a socket notifier on
+// Linux, through an event object on Windows, where the console's handler
+// runs in a thread of its own.
 class CliInterrupt : public QObject
 {
     Q_OBJECT
