@@ -34,8 +34,8 @@ enum class HidIoResult { Ok, TimedOut, Failed };
 
 // The operating system services the HID classes are built on: list the HID
 // interfaces, open one, and move single reports with a time-out. There is one
-// current layer per process; the program uses the hidraw one, tests and the
-// demo install a simulated one.
+// current layer per process; the program uses the system's (hidapi) one,
+// tests and the demo install a simulated one.
 class HidOsLayer
 {
 public:
@@ -48,7 +48,9 @@ public:
     // Source of arrival/removal notices for HID interfaces; owned by parent.
     virtual HidHotplugMonitor *createHotplugMonitor(QObject *parent) = 0;
     // True when the calling user may not open the interface for reading and
-    // writing (checked without opening it), so a failed open can be explained.
+    // writing, so a failed open can be explained. Linux checks the rights
+    // without opening it; Windows opens it for a moment to find another
+    // program holding it.
     virtual bool isAccessDenied(const std::string &path);
 
     static HidOsLayer &current();

@@ -3,6 +3,7 @@
 #define HIDREPORTDESCRIPTOR_H
 
 #include "HidOsLayer.h"
+#include "HidReportLayout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,7 @@ public:
     // their ID as first byte on the wire.
     bool numberedReports() const { return numbered; }
     HidReportLengths reportLengths() const;
+    HidReportLayout layout() const { return {reportLengths(), numbered}; }
 
 private:
     enum Kind { Input, Output, Feature, KindCount };

@@ -10,14 +10,15 @@
 #include <vector>
 
 namespace {
-// Largest report hidraw hands over in one read.
+// Largest report hidraw hands over in one read (Windows hands over at most
+// the input report length).
 constexpr size_t MaxRawReport = 16384;
 // A device that keeps sending must not hold a flush forever.
 constexpr int MaxFlushedReports = 4 * HidOsDevice::SystemInputQueueSize;
 } // namespace
 
-HidapiOsDevice::HidapiOsDevice(hid_device *device, const std::string &path, const HidReportDescriptor &descriptor)
-    : device(device), path(path), lengths(descriptor.reportLengths()), numbered(descriptor.numberedReports())
+HidapiOsDevice::HidapiOsDevice(hid_device *device, const std::string &path, const HidReportLayout &layout)
+    : device(device), path(path), lengths(layout.lengths), numbered(layout.numbered)
 {}
 
 HidapiOsDevice::~HidapiOsDevice()
@@ -45,8 +46,9 @@ bool HidapiOsDevice::getInputQueueSize(uint16_t *size)
 
 bool HidapiOsDevice::setInputQueueSize(uint16_t size)
 {
-    // hidraw's queue cannot be resized; the request is only remembered so
-    // that callers see the size they asked for.
+    // hidraw's queue cannot be resized, and hidapi keeps Windows' at the 64
+    // reports it set on open; the request is only remembered so that
+    // callers see the size they asked for.
     requestedQueueSize = size;
     return true;
 }
@@ -71,7 +73,8 @@ HidIoResult HidapiOsDevice::writeReport(const uint8_t *data, size_t length, int 
     // A hidraw write returns once the USB transfer is done or the kernel's
     // own USB time-out (seconds) ran out; hidraw always polls writable, so
     // the caller's time-out cannot be applied without leaving a write
-    // behind. It is therefore not used here.
+    // behind. It is therefore not used here. On Windows hidapi waits at
+    // most a second for it.
     Q_UNUSED(timeoutMs);
     if (hid_write(device, data, length) < 0) {
         logError("write");

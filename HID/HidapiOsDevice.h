@@ -3,19 +3,19 @@
 #define HIDAPIOSDEVICE_H
 
 #include "HidOsLayer.h"
-#include "HidReportDescriptor.h"
+#include "HidReportLayout.h"
 
 #include <string>
 
 struct hid_device_;
 
-// One hidraw node opened through hidapi. Reports are normalised so that
-// byte 0 is always the report ID, 0 for a device without numbered reports
-// (hidraw hands those over without an ID byte).
+// One HID interface opened through hidapi (a hidraw node on Linux). Reports
+// are normalised so that byte 0 is always the report ID, 0 for a device
+// without numbered reports (hidapi hands those over without an ID byte).
 class HidapiOsDevice : public HidOsDevice
 {
 public:
-    HidapiOsDevice(hid_device_ *device, const std::string &path, const HidReportDescriptor &descriptor);
+    HidapiOsDevice(hid_device_ *device, const std::string &path, const HidReportLayout &layout);
     ~HidapiOsDevice() override;
     HidapiOsDevice(const HidapiOsDevice &) = delete;
     HidapiOsDevice &operator=(const HidapiOsDevice &) = delete;

@@ -3,14 +3,19 @@
 #define HIDAPIOSLAYER_H
 
 #include "HidOsLayer.h"
+#include "HidReportLayout.h"
 
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-// The system's HID services through hidapi on Linux's raw HID nodes
-// (/dev/hidrawN).
+struct hid_device_;
+
+// The system's HID services through hidapi: Linux's raw HID nodes
+// (/dev/hidrawN) or Windows' HID class driver. The parts that differ live in
+// HidapiOsLayerLinux.cpp and HidapiOsLayerWin.cpp.
 class HidapiOsLayer : public HidOsLayer
 {
 public:
@@ -21,15 +26,18 @@ public:
     std::unique_ptr<HidOsDevice> open(const std::string &path) override;
     HidHotplugMonitor *createHotplugMonitor(QObject *parent) override;
 
-    // The raw report descriptor of a /dev/hidrawN node, read from sysfs
-    // below `sysfsRoot` (the class folder of hidraw), or from the node
-    // itself when sysfs does not have it. Empty when neither works.
-    static std::vector<uint8_t> readReportDescriptor(const std::string &path,
-                                                     const std::string &sysfsRoot = "/sys/class/hidraw");
-    // What to tell the user when a node cannot be opened for lack of rights.
+    // The report layout of the interface at `path`, asked of the system
+    // without reading or writing a report; nothing (and a warning saying
+    // why) when it cannot be had.
+    static std::optional<HidReportLayout> reportLayout(const std::string &path);
+    // What to tell the user when an interface cannot be opened because the
+    // user lacks the rights (Linux) or another program holds it (Windows).
     static std::string permissionHint(const std::string &path);
 
 private:
+    // hid_open_path, telling in *refused whether a failure was one the
+    // permission hint explains.
+    hid_device_ *openPath(const std::string &path, bool *refused);
     void warnNoPermission(const std::string &path);
 
     std::mutex warnedLock;

@@ -13,15 +13,24 @@ extern "C" {
 namespace {
 const wchar_t *const WindowClassName = L"TarnlinkHidHotplugMonitor";
 
+bool isInterfaceNotice(WPARAM event, LPARAM data)
+{
+    if (event != DBT_DEVICEARRIVAL && event != DBT_DEVICEREMOVECOMPLETE)
+        return false;
+    const auto *header = reinterpret_cast<const DEV_BROADCAST_HDR *>(data);
+    return header && header->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE;
+}
+
 LRESULT CALLBACK monitorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_DEVICECHANGE && (wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE)) {
-        auto *monitor = reinterpret_cast<QObject *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_DEVICECHANGE && isInterfaceNotice(wParam, lParam)) {
+        auto *monitor = reinterpret_cast<HidHotplugMonitor *>(GetWindowLongPtrW(window, GWLP_USERDATA));
         // The system sends the notice and waits for the answer: the probe
         // that follows runs after it, from the event loop. A notice still
         // queued when the monitor goes is dropped with it.
         if (monitor)
-            QMetaObject::invokeMethod(monitor, "devicesChanged", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                monitor, [monitor] { emit monitor->devicesChanged(); }, Qt::QueuedConnection);
         return TRUE;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -72,7 +81,7 @@ bool WinHotplugMonitor::start()
     if (!window)
         return false;
     messageWindow = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<QObject *>(this)));
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<HidHotplugMonitor *>(this)));
 
     // Arrivals and removals of every interface of the HID class.
     DEV_BROADCAST_DEVICEINTERFACE_W filter = {};

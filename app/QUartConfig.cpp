@@ -275,6 +275,11 @@ void QUartConfig::offerPort(const QString &path, const QString &toolTip)
     box->setToolTip(toolTip);
 }
 
+void QUartConfig::setPortToolTip(const QString &toolTip)
+{
+    ui->comboBox_Port->setToolTip(toolTip);
+}
+
 QList<QComboBox *> QUartConfig::boxes() const
 {
     return {ui->comboBox_Port,     ui->comboBox_BaudRate, ui->comboBox_DataBits,

@@ -29,6 +29,8 @@ public:
     // Lists a port the system does not (a pseudo-terminal), selects it and
     // explains it in the port box's tool tip.
     void offerPort(const QString &path, const QString &toolTip);
+    // Explains the Comport box's list, e.g. why a port is missing from it.
+    void setPortToolTip(const QString &toolTip);
 
     // The settings of the last save, as the serial link is made with them.
     UartSettings settings() const { return saved; }

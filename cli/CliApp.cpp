@@ -13,6 +13,7 @@
 #include "CliRequest.h"
 #include "CliRunner.h"
 #include "CliSimulation.h"
+#include "CliStream.h"
 
 #include "trace/TraceRecorder.h"
 
@@ -109,8 +110,7 @@ int CliApp::run(const QStringList &arguments)
             output.endProgress();
             const QString notice = tr("%1: stopping the job at its next step (a second signal ends at once)")
                                        .arg(CliInterrupt::signalName(signalNumber));
-            fprintf(err, "tarnlink-cli: %s\n", qPrintable(notice));
-            fflush(err);
+            CliStream::write(err, QString("tarnlink-cli: %1\n").arg(notice));
         });
         exit = runCommand(request, choice, output);
     }

@@ -15,12 +15,21 @@ QVector<CliCommandInfo> makeCommands()
          false,
          "list",
          QT_TRANSLATE_NOOP("CliCommandInfo", "List the adapters present."),
+#ifdef Q_OS_WIN
+         QT_TRANSLATE_NOOP("CliCommandInfo",
+                           "Prints every SPI bridge and USB adapter found: kind, HID node, vendor:product,\n"
+                           "serial string where the adapter has one and, for bridges, the firmware text.\n"
+                           "When adapter nodes exist but cannot be opened, the reason is given (for\n"
+                           "an adapter another program holds: to close that program). Exit 3 when no\n"
+                           "adapter can be used.")});
+#else
          QT_TRANSLATE_NOOP("CliCommandInfo",
                            "Prints every SPI bridge and USB adapter found: kind, HID node, vendor:product,\n"
                            "serial string where the adapter has one and, for bridges, the firmware text.\n"
                            "When adapter nodes exist but cannot be opened, the reason is given (for\n"
                            "missing permission: the udev rule to install). Exit 3 when no adapter can\n"
                            "be used.")});
+#endif
     commands.append({"reg read",
                      2,
                      2,

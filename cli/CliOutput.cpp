@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "CliOutput.h"
+#include "CliStream.h"
 
 #include <QJsonDocument>
 #include <QMutexLocker>
-
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -21,15 +20,13 @@ int CliOutput::standardOutputError()
 
 CliOutput::CliOutput(bool json, bool jsonProgress, FILE *out, FILE *err, Detail detail)
     : json(json), jsonProgress(json && jsonProgress), detail(detail),
-      bar(!json && detail == Detail::Normal && isatty(fileno(err))), out(out), err(err)
+      bar(!json && detail == Detail::Normal && CliStream::isTerminal(err)), out(out), err(err)
 {}
 
 void CliOutput::writeLine(FILE *stream, const QString &line)
 {
-    const QByteArray bytes = line.toLocal8Bit() + '\n';
     errno = 0;
-    const bool written = fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size());
-    if ((fflush(stream) != 0 || !written) && stream == stdout) {
+    if (!CliStream::write(stream, line + '\n') && stream == stdout) {
         int expected = 0;
         firstStandardOutputError.compare_exchange_strong(expected, errno ? errno : EIO);
     }
@@ -99,9 +96,7 @@ void CliOutput::progress(int percent, const QString &who)
     const int filled = qBound(0, percent, 100) * BarWidth / 100;
     const QString line =
         QString("\r[%1%2] %3% %4").arg(QString(filled, '#'), QString(BarWidth - filled, ' ')).arg(percent, 3).arg(who);
-    const QByteArray bytes = line.toLocal8Bit();
-    fwrite(bytes.constData(), 1, size_t(bytes.size()), err);
-    fflush(err);
+    CliStream::write(err, line);
     barDrawn = true;
 }
 
@@ -110,8 +105,7 @@ void CliOutput::endProgress()
     QMutexLocker guard(&lock);
     if (!barDrawn)
         return;
-    fputc('\n', err);
-    fflush(err);
+    CliStream::write(err, QString('\n'));
     barDrawn = false;
 }
 

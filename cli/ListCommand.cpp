@@ -36,7 +36,11 @@ QString entryLine(const AdapterEntry &entry)
     if (!entry.serialNumber.isEmpty())
         line += ListCommand::tr("  serial %1").arg(entry.serialNumber);
     if (entry.accessDenied)
+#ifdef Q_OS_WIN
+        line += ListCommand::tr("  held by another program");
+#else
         line += ListCommand::tr("  no permission");
+#endif
     else if (entry.kind == LinkMode::SpiBridge)
         line += entry.firmwareRead ? ListCommand::tr("  firmware \"%1\"").arg(entry.firmwareText)
                                    : ListCommand::tr("  firmware %1").arg(entry.firmwareText);

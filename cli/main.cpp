@@ -4,6 +4,7 @@
 #include "CliLanguage.h"
 #include "CliLog.h"
 #include "CliOutput.h"
+#include "CliStream.h"
 
 #include <QCoreApplication>
 
@@ -27,7 +28,7 @@ int checkedStandardOutput(int exitCode)
         reason = !flushed ? flushError : errno;
     const QString message = QCoreApplication::translate("CliApp", "standard output: %1")
                                 .arg(QString::fromLocal8Bit(std::strerror(reason ? reason : EIO)));
-    std::fprintf(stderr, "tarnlink-cli: %s\n", qPrintable(message));
+    CliStream::write(stderr, QString("tarnlink-cli: %1\n").arg(message));
     return exitCode == 0 ? 2 : exitCode;
 }
 } // namespace

@@ -156,16 +156,29 @@ QString LinkDiagnostics::hidFailureReason() const
             continue;
         const QString node = QString::fromStdString(info.path);
         if (layer.isAccessDenied(info.path))
-            return QCoreApplication::translate("LinkDiagnostics",
-                                               "no permission to open %1: install the udev rule %2 (README, "
-                                               "\"Access to the adapters\") and re-plug the adapter")
-                .arg(node, UdevRuleFile);
+            return accessDeniedReason(node);
         nodes << node;
     }
     if (nodes.isEmpty())
         return QCoreApplication::translate("LinkDiagnostics", "no %1 (%2) found")
             .arg(hidAdapterName(), usbId(Vendor, productId()));
     return QString("%1 found at %2 but it could not be opened").arg(hidAdapterName(), nodes.join(", "));
+}
+
+QString LinkDiagnostics::accessDeniedReason(const QString &node)
+{
+#ifdef Q_OS_WIN
+    // Windows grants every user the HID class's interfaces; another program
+    // holding one is what keeps it shut.
+    return QCoreApplication::translate("LinkDiagnostics",
+                                       "cannot open %1: another program holds it; close that program "
+                                       "and connect again")
+        .arg(node);
+#else
+    return QCoreApplication::translate("LinkDiagnostics", "no permission to open %1: install the udev rule %2 (README, "
+                                                          "\"Access to the adapters\") and re-plug the adapter")
+        .arg(node, UdevRuleFile);
+#endif
 }
 
 QString LinkDiagnostics::serialFailureReason() const

@@ -54,6 +54,8 @@ public:
     static constexpr const char *UdevRuleFile = "packaging/70-tarnlink.rules";
 
 private:
+    // An adapter's interface listed but refused to this user.
+    static QString accessDeniedReason(const QString &node);
     QString hidFailureReason() const;
     QString serialFailureReason() const;
     QString hidAdapterName() const;

@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
+// The parts of SimSerialTarget every system shares; serving the terminal is
+// in SimSerialTargetPosix.cpp, and SimSerialTargetWin.cpp says why Windows
+// has none.
 #include "SimSerialTarget.h"
 
-#include <cerrno>
 #include <chrono>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <termios.h>
 #include <thread>
-#include <unistd.h>
 
 SimSerialTarget::SimSerialTarget(std::shared_ptr<SimSerialModel> model) : serialModel(std::move(model))
 {}
@@ -27,44 +23,6 @@ SimSerialModel &SimSerialTarget::model()
     return *serialModel;
 }
 
-bool SimSerialTarget::start()
-{
-    if (isRunning())
-        return true;
-    termios raw{};
-    cfmakeraw(&raw);
-    cfsetspeed(&raw, B115200);
-    char name[128] = {};
-    if (::openpty(&masterFd, &slaveFd, name, &raw, nullptr) != 0)
-        return false;
-    // The terminal side stays open here too, so the master never sees a
-    // hang-up while the link closes and reopens the port.
-    if (::pipe(wakePipe) != 0) {
-        closeDescriptors();
-        return false;
-    }
-    slavePath = name;
-    serialModel->resetFraming();
-    stopping = false;
-    worker = std::thread(&SimSerialTarget::serve, this);
-    return true;
-}
-
-void SimSerialTarget::stop()
-{
-    if (!worker.joinable())
-        return;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        stopping = true;
-    }
-    const uint8_t wake = 1;
-    [[maybe_unused]] ssize_t ignored = ::write(wakePipe[1], &wake, 1);
-    changed.notify_all();
-    worker.join();
-    closeDescriptors();
-}
-
 bool SimSerialTarget::isRunning() const
 {
     return worker.joinable();
@@ -73,6 +31,11 @@ bool SimSerialTarget::isRunning() const
 std::string SimSerialTarget::portPath() const
 {
     return slavePath;
+}
+
+std::string SimSerialTarget::startError() const
+{
+    return startProblem;
 }
 
 std::vector<SimSerialTarget::Frame> SimSerialTarget::receivedFrames() const
@@ -105,14 +68,10 @@ bool SimSerialTarget::waitForBytesSent(std::size_t count, int timeoutMs) const
     return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return sentCount >= count; });
 }
 
-// Every descriptor of the terminal side sees the same input queue, so the
-// one kept open here counts what the link has not read yet.
-std::size_t SimSerialTarget::unreadBytesAtPort() const
+bool SimSerialTarget::pauseUnlessStopping(int ms)
 {
-    int unread = 0;
-    if (slaveFd < 0 || ::ioctl(slaveFd, FIONREAD, &unread) != 0)
-        return 0;
-    return static_cast<std::size_t>(unread);
+    std::unique_lock<std::mutex> lock(mutex);
+    return !changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return stopping.load(); });
 }
 
 // The kernel tells no one when its buffers hand the bytes on, so this polls.
@@ -125,80 +84,4 @@ bool SimSerialTarget::waitForUnreadBytesAtPort(std::size_t count, int timeoutMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
-}
-
-void SimSerialTarget::serve()
-{
-    uint8_t buffer[256];
-    while (!stopping) {
-        pollfd fds[2] = {{masterFd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        if (fds[1].revents != 0)
-            break;
-        if ((fds[0].revents & POLLIN) == 0) {
-            // Hang-up or error without data: avoid spinning while it lasts.
-            pauseUnlessStopping(10);
-            continue;
-        }
-        const ssize_t got = ::read(masterFd, buffer, sizeof buffer);
-        if (got > 0) {
-            for (const Frame &frame : serialModel->takeFrames(buffer, static_cast<std::size_t>(got)))
-                handleFrame(frame);
-        } else if (got < 0 && errno != EINTR && errno != EAGAIN) {
-            pauseUnlessStopping(10);
-        }
-    }
-}
-
-void SimSerialTarget::handleFrame(const Frame &frame)
-{
-    const SimSerialModel::Answer answer = serialModel->onFrame(frame);
-    // Recorded once applied, so a waiter sees the chip already changed, and
-    // before the answer goes out, so a host holding the answer sees the frame.
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        frames.push_back(frame);
-    }
-    changed.notify_all();
-    const bool due = answer.delayMs <= 0 || pauseUnlessStopping(answer.delayMs);
-    if (due && !answer.bytes.empty())
-        sendBytes(answer.bytes);
-}
-
-void SimSerialTarget::sendBytes(const std::vector<uint8_t> &bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(masterFd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        sentCount += done;
-    }
-    changed.notify_all();
-}
-
-bool SimSerialTarget::pauseUnlessStopping(int ms)
-{
-    std::unique_lock<std::mutex> lock(mutex);
-    return !changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return stopping.load(); });
-}
-
-void SimSerialTarget::closeDescriptors()
-{
-    for (int *fd : {&masterFd, &slaveFd, &wakePipe[0], &wakePipe[1]}) {
-        if (*fd >= 0)
-            ::close(*fd);
-        *fd = -1;
-    }
 }

@@ -35,8 +35,10 @@ public:
     SimSerialModel &model();
 
     // Opens the pseudo-terminal pair and starts serving; false when the
-    // system has no pseudo-terminal to give.
+    // system has no pseudo-terminal to give (Windows has none at all).
     bool start();
+    // Why the last start() failed; empty after one that succeeded.
+    std::string startError() const;
     void stop();
     bool isRunning() const;
     // Device path of the terminal side, e.g. /dev/pts/4.
@@ -62,6 +64,7 @@ private:
     bool pauseUnlessStopping(int ms);
     void closeDescriptors();
 
+    std::string startProblem;
     std::shared_ptr<SimSerialModel> serialModel;
     int masterFd = -1;
     int slaveFd = -1;

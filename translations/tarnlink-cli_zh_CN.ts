@@ -108,6 +108,17 @@ be used.</source>
 可用的适配器时退出码为 3。</translation>
     </message>
     <message>
+        <source>Prints every SPI bridge and USB adapter found: kind, HID node, vendor:product,
+serial string where the adapter has one and, for bridges, the firmware text.
+When adapter nodes exist but cannot be opened, the reason is given (for
+an adapter another program holds: to close that program). Exit 3 when no
+adapter can be used.</source>
+        <translation>列出找到的每个 SPI 桥和 USB 适配器：类型、HID 节点、vendor:product、
+适配器有序列号时的序列号，以及 SPI 桥的固件文本。适配器节点存在
+但无法打开时，给出原因（被另一个程序占用时：应关闭该程序）。没有
+可用的适配器时退出码为 3。</translation>
+    </message>
+    <message>
         <source>Read one chip register and print its value in hex.</source>
         <translation>读取一个芯片寄存器，以 hex 显示其值。</translation>
     </message>
@@ -908,6 +919,10 @@ Tarnlink/records.sqlite）</translation>
     <message>
         <source>  no permission</source>
         <translation>  无权限</translation>
+    </message>
+    <message>
+        <source>  held by another program</source>
+        <translation>  被另一个程序占用</translation>
     </message>
     <message>
         <source>  firmware &quot;%1&quot;</source>

@@ -54,6 +54,10 @@
         <source>Simulated serial target of the demo: %1</source>
         <translation>演示程序的模拟串口目标：%1</translation>
     </message>
+    <message>
+        <source>No simulated serial target in the demo: %1</source>
+        <translation>演示程序没有模拟串口目标：%1</translation>
+    </message>
 </context>
 <context>
     <name>DownloadChecks</name>
@@ -247,6 +251,10 @@
     <message>
         <source>no permission to open %1: install the udev rule %2 (README, &quot;Access to the adapters&quot;) and re-plug the adapter</source>
         <translation>无权限打开 %1：请安装 udev 规则 %2（见 README 的 &quot;Access to the adapters&quot;），然后重新插拔适配器</translation>
+    </message>
+    <message>
+        <source>cannot open %1: another program holds it; close that program and connect again</source>
+        <translation>无法打开 %1：另一个程序正占用它；请关闭该程序后重新连接</translation>
     </message>
     <message>
         <source>no %1 (%2) found</source>

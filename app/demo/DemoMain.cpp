@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
     if (serialReady)
         std::printf("Simulated serial target: %s\n", qPrintable(serialPath));
     else
-        std::printf("Simulated serial target unavailable: no pseudo-terminal\n");
+        std::printf("Simulated serial target unavailable: %s\n", serialTarget.startError().c_str());
     std::fflush(stdout);
 
     const QStringList args = app.arguments();
@@ -80,6 +80,11 @@ int main(int argc, char *argv[])
         window.serialSettingsWindow()->offerPort(
             serialPath,
             QCoreApplication::translate("DemoMain", "Simulated serial target of the demo: %1").arg(serialPath));
+    } else {
+        // The UART link then reaches real ports only; the Comport box says why.
+        window.serialSettingsWindow()->setPortToolTip(
+            QCoreApplication::translate("DemoMain", "No simulated serial target in the demo: %1")
+                .arg(QString::fromStdString(serialTarget.startError())));
     }
     window.show();
     qCDebug(lcApp, "main window shown");

@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "HID/HidapiOsLayer.h"
-#include "HID/UdevHotplugMonitor.h"
 #include "sim/SimHidOsLayer.h"
+// Q_OS_WIN comes with Qt's headers; the layer's own ones include none.
+#include <QtGlobal>
+#ifdef Q_OS_WIN
+#include "HID/WinHotplugMonitor.h"
+#else
+#include "HID/HidrawDescriptor.h"
+#include "HID/UdevHotplugMonitor.h"
+#endif
 
 #include <QtTest>
 
@@ -9,8 +16,8 @@
 #include <memory>
 
 // The system layer's parts that need no HID hardware: which layer is
-// current, where report descriptors are read from, the advice on missing
-// rights and the hot-plug source.
+// current, where report descriptors are read from (Linux), the advice on an
+// adapter that cannot be opened and the hot-plug source.
 class TestHidSystemLayer : public QObject
 {
     Q_OBJECT
@@ -20,7 +27,7 @@ private slots:
     void descriptorFromSysfs();
     void descriptorOfMissingNodeIsEmpty();
     void openingMissingNodeFails();
-    void permissionHintNamesNodeAndRules();
+    void permissionHintNamesNodeAndRemedy();
     void hotplugMonitorListens();
 };
 
@@ -42,6 +49,9 @@ void TestHidSystemLayer::installedLayerReplacesIt()
 
 void TestHidSystemLayer::descriptorFromSysfs()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows' HID class driver gives the report layout, no descriptor");
+#else
     QTemporaryDir root;
     QVERIFY(root.isValid());
     QVERIFY(QDir(root.path()).mkpath("hidraw7/device"));
@@ -50,28 +60,47 @@ void TestHidSystemLayer::descriptorFromSysfs()
         std::ofstream file((root.path() + "/hidraw7/device/report_descriptor").toStdString(), std::ios::binary);
         file.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     }
-    QCOMPARE(HidapiOsLayer::readReportDescriptor("/dev/hidraw7", root.path().toStdString()), bytes);
+    QCOMPARE(HidrawDescriptor::read("/dev/hidraw7", root.path().toStdString()), bytes);
+#endif
 }
 
 void TestHidSystemLayer::descriptorOfMissingNodeIsEmpty()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows' HID class driver gives the report layout, no descriptor");
+#else
     QTemporaryDir root;
-    QVERIFY(HidapiOsLayer::readReportDescriptor("/dev/hidraw-none", root.path().toStdString()).empty());
+    QVERIFY(HidrawDescriptor::read("/dev/hidraw-none", root.path().toStdString()).empty());
+#endif
 }
 
 void TestHidSystemLayer::openingMissingNodeFails()
 {
     HidapiOsLayer layer;
-    QVERIFY(!layer.open("/dev/hidraw-none"));
+#ifdef Q_OS_WIN
+    const std::string missing = "\\\\?\\hid#vid_10c4&pid_0033#none#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+#else
+    const std::string missing = "/dev/hidraw-none";
+#endif
+    QVERIFY(!layer.isAccessDenied(missing));
+    QVERIFY(!layer.open(missing));
+    QVERIFY(!HidapiOsLayer::reportLayout(missing));
 }
 
-void TestHidSystemLayer::permissionHintNamesNodeAndRules()
+void TestHidSystemLayer::permissionHintNamesNodeAndRemedy()
 {
+#ifdef Q_OS_WIN
+    const QString hint = QString::fromStdString(HidapiOsLayer::permissionHint("\\\\?\\hid#vid_10c4&pid_0033#7"));
+    QVERIFY(hint.contains("\\\\?\\hid#vid_10c4&pid_0033#7"));
+    QVERIFY(hint.contains("another program"));
+    QVERIFY(!hint.contains("udev"));
+#else
     const QString hint = QString::fromStdString(HidapiOsLayer::permissionHint("/dev/hidraw3"));
     QVERIFY(hint.contains("/dev/hidraw3"));
     QVERIFY(hint.contains("packaging/70-tarnlink.rules"));
     QVERIFY(hint.contains("/etc/udev/rules.d"));
     QVERIFY(hint.contains("re-plug"));
+#endif
 }
 
 void TestHidSystemLayer::hotplugMonitorListens()
@@ -79,12 +108,18 @@ void TestHidSystemLayer::hotplugMonitorListens()
     HidapiOsLayer layer;
     QObject owner;
     HidHotplugMonitor *monitor = layer.createHotplugMonitor(&owner);
+    QCOMPARE(monitor->parent(), &owner);
+#ifdef Q_OS_WIN
+    auto *winMonitor = qobject_cast<WinHotplugMonitor *>(monitor);
+    QVERIFY(winMonitor);
+    QVERIFY(winMonitor->isActive());
+#else
     auto *udevMonitor = qobject_cast<UdevHotplugMonitor *>(monitor);
     QVERIFY(udevMonitor);
-    QCOMPARE(monitor->parent(), &owner);
     const QString expected = QFileInfo::exists("/run/udev/control") ? "udev" : "kernel";
     QCOMPARE(udevMonitor->source(), expected);
     QVERIFY(udevMonitor->isActive());
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestHidSystemLayer)
