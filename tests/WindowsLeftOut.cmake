@@ -14,3 +14,8 @@ tarnlink_windows_left_out(tst_clirecordserver "starts a PostgreSQL server of the
 # The captures are read back with tshark, a program of the build machine.
 tarnlink_windows_left_out(tst_tracerecorder "reads its captures back with the build machine's tshark")
 tarnlink_windows_left_out(tst_linktrace "reads its captures back with the build machine's tshark")
+# The tool's terminal behaviour is checked through a Linux pseudo-terminal,
+# and its interruption through POSIX signals sent to it.
+tarnlink_windows_left_out(tst_cliconventions "runs the tool on a pseudo-terminal (pty.h)")
+tarnlink_windows_left_out(tst_clijobs "runs the tool on a pseudo-terminal (pty.h)")
+tarnlink_windows_left_out(tst_clisignals "interrupts the tool with POSIX signals")
