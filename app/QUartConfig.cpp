@@ -3,12 +3,12 @@
 
 #include "ui_QUartConfig.h"
 
+#include "link/QSerialPortPlus.h"
+
 #include <QEvent>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
-#include <QSerialPort>
-#include <QSerialPortInfo>
 #include <QSettings>
 #include <QSignalBlocker>
 
@@ -99,12 +99,12 @@ void QUartConfig::showSettings(const UartSettings &value)
 QStringList QUartConfig::systemPortNames()
 {
     QStringList names;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+    for (const QString &name : QSerialPortPlus::systemPortNames()) {
 #ifdef Q_OS_WIN
-        if (info.portName().left(3) != QLatin1String("COM"))
+        if (name.left(3) != QLatin1String("COM"))
             continue;
 #endif
-        names << info.portName();
+        names << name;
     }
     return names;
 }
@@ -137,43 +137,43 @@ void QUartConfig::fillDataBits()
 {
     QComboBox *box = ui->comboBox_DataBits;
     const QSignalBlocker blocker(box);
-    box->addItem(QStringLiteral("5"), int(QSerialPort::Data5));
-    box->addItem(QStringLiteral("6"), int(QSerialPort::Data6));
-    box->addItem(QStringLiteral("7"), int(QSerialPort::Data7));
-    box->addItem(QStringLiteral("8"), int(QSerialPort::Data8));
-    selectData(box, int(QSerialPort::Data8));
+    box->addItem(QStringLiteral("5"), int(QSerialPortPlus::Data5));
+    box->addItem(QStringLiteral("6"), int(QSerialPortPlus::Data6));
+    box->addItem(QStringLiteral("7"), int(QSerialPortPlus::Data7));
+    box->addItem(QStringLiteral("8"), int(QSerialPortPlus::Data8));
+    selectData(box, int(QSerialPortPlus::Data8));
 }
 
 void QUartConfig::fillStopBits()
 {
     QComboBox *box = ui->comboBox_StopBits;
     const QSignalBlocker blocker(box);
-    box->addItem(QStringLiteral("1"), int(QSerialPort::OneStop));
-    box->addItem(QStringLiteral("1.5"), int(QSerialPort::OneAndHalfStop));
-    box->addItem(QStringLiteral("2"), int(QSerialPort::TwoStop));
-    selectData(box, int(QSerialPort::OneStop));
+    box->addItem(QStringLiteral("1"), int(QSerialPortPlus::OneStop));
+    box->addItem(QStringLiteral("1.5"), int(QSerialPortPlus::OneAndHalfStop));
+    box->addItem(QStringLiteral("2"), int(QSerialPortPlus::TwoStop));
+    selectData(box, int(QSerialPortPlus::OneStop));
 }
 
 void QUartConfig::fillParity()
 {
     QComboBox *box = ui->comboBox_Parity;
     const QSignalBlocker blocker(box);
-    box->addItem(QStringLiteral("NONE"), int(QSerialPort::NoParity));
-    box->addItem(QStringLiteral("ODD"), int(QSerialPort::OddParity));
-    box->addItem(QStringLiteral("EVEN"), int(QSerialPort::EvenParity));
-    box->addItem(QStringLiteral("MARK"), int(QSerialPort::MarkParity));
-    box->addItem(QStringLiteral("SPACE"), int(QSerialPort::SpaceParity));
-    selectData(box, int(QSerialPort::NoParity));
+    box->addItem(QStringLiteral("NONE"), int(QSerialPortPlus::NoParity));
+    box->addItem(QStringLiteral("ODD"), int(QSerialPortPlus::OddParity));
+    box->addItem(QStringLiteral("EVEN"), int(QSerialPortPlus::EvenParity));
+    box->addItem(QStringLiteral("MARK"), int(QSerialPortPlus::MarkParity));
+    box->addItem(QStringLiteral("SPACE"), int(QSerialPortPlus::SpaceParity));
+    selectData(box, int(QSerialPortPlus::NoParity));
 }
 
 void QUartConfig::fillFlowCtrl()
 {
     QComboBox *box = ui->comboBox_FlowCtrl;
     const QSignalBlocker blocker(box);
-    box->addItem(QStringLiteral("OFF"), int(QSerialPort::NoFlowControl));
-    box->addItem(QStringLiteral("HARDWARE"), int(QSerialPort::HardwareControl));
-    box->addItem(QStringLiteral("SOFTWARE"), int(QSerialPort::SoftwareControl));
-    selectData(box, int(QSerialPort::NoFlowControl));
+    box->addItem(QStringLiteral("OFF"), int(QSerialPortPlus::NoFlowControl));
+    box->addItem(QStringLiteral("HARDWARE"), int(QSerialPortPlus::HardwareControl));
+    box->addItem(QStringLiteral("SOFTWARE"), int(QSerialPortPlus::SoftwareControl));
+    selectData(box, int(QSerialPortPlus::NoFlowControl));
 }
 
 void QUartConfig::selectData(QComboBox *box, const QVariant &data)
@@ -334,10 +334,10 @@ void QUartConfig::refreshFields()
 {
     saved.portName = ui->comboBox_Port->currentText();
     saved.baudRate = ui->comboBox_BaudRate->currentText().toInt();
-    saved.dataBits = QSerialPort::DataBits(ui->comboBox_DataBits->currentData().toInt());
-    saved.stopBits = QSerialPort::StopBits(ui->comboBox_StopBits->currentData().toInt());
-    saved.parity = QSerialPort::Parity(ui->comboBox_Parity->currentData().toInt());
-    saved.flowControl = QSerialPort::FlowControl(ui->comboBox_FlowCtrl->currentData().toInt());
+    saved.dataBits = QSerialPortPlus::DataBits(ui->comboBox_DataBits->currentData().toInt());
+    saved.stopBits = QSerialPortPlus::StopBits(ui->comboBox_StopBits->currentData().toInt());
+    saved.parity = QSerialPortPlus::Parity(ui->comboBox_Parity->currentData().toInt());
+    saved.flowControl = QSerialPortPlus::FlowControl(ui->comboBox_FlowCtrl->currentData().toInt());
 }
 
 void QUartConfig::changeEvent(QEvent *event)

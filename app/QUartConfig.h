@@ -37,7 +37,7 @@ public:
     // Selects the boxes that show `value`; a save makes it the settings.
     void showSettings(const UartSettings &value);
 
-    // The same values one by one; codes are the QSerialPort enumeration values.
+    // The same values one by one; codes are the serial port enumeration values.
     QString portName() const { return saved.portName; }
     qint32 baudRate() const { return saved.baudRate; }
     qint32 dataBits() const { return saved.dataBits; }

@@ -28,18 +28,20 @@ bool CliLinkChoice::fromRequest(const CliRequest &request, CliLinkChoice *choice
 {
     static const QHash<QString, LinkMode> links{
         {"spi", LinkMode::SpiBridge}, {"usb", LinkMode::UsbAdapter}, {"uart", LinkMode::SerialPort}};
-    static const QHash<QString, QSerialPort::DataBits> dataBits{
-        {"5", QSerialPort::Data5}, {"6", QSerialPort::Data6}, {"7", QSerialPort::Data7}, {"8", QSerialPort::Data8}};
-    static const QHash<QString, QSerialPort::Parity> parities{{"none", QSerialPort::NoParity},
-                                                              {"even", QSerialPort::EvenParity},
-                                                              {"odd", QSerialPort::OddParity},
-                                                              {"space", QSerialPort::SpaceParity},
-                                                              {"mark", QSerialPort::MarkParity}};
-    static const QHash<QString, QSerialPort::StopBits> stopBits{{"1", QSerialPort::OneStop},
-                                                                {"2", QSerialPort::TwoStop}};
-    static const QHash<QString, QSerialPort::FlowControl> flows{{"none", QSerialPort::NoFlowControl},
-                                                                {"hardware", QSerialPort::HardwareControl},
-                                                                {"software", QSerialPort::SoftwareControl}};
+    static const QHash<QString, QSerialPortPlus::DataBits> dataBits{{"5", QSerialPortPlus::Data5},
+                                                                    {"6", QSerialPortPlus::Data6},
+                                                                    {"7", QSerialPortPlus::Data7},
+                                                                    {"8", QSerialPortPlus::Data8}};
+    static const QHash<QString, QSerialPortPlus::Parity> parities{{"none", QSerialPortPlus::NoParity},
+                                                                  {"even", QSerialPortPlus::EvenParity},
+                                                                  {"odd", QSerialPortPlus::OddParity},
+                                                                  {"space", QSerialPortPlus::SpaceParity},
+                                                                  {"mark", QSerialPortPlus::MarkParity}};
+    static const QHash<QString, QSerialPortPlus::StopBits> stopBits{{"1", QSerialPortPlus::OneStop},
+                                                                    {"2", QSerialPortPlus::TwoStop}};
+    static const QHash<QString, QSerialPortPlus::FlowControl> flows{{"none", QSerialPortPlus::NoFlowControl},
+                                                                    {"hardware", QSerialPortPlus::HardwareControl},
+                                                                    {"software", QSerialPortPlus::SoftwareControl}};
     CliLinkChoice result;
     if (!pick(request, "link", links, &result.link, error)
         || !pick(request, "data-bits", dataBits, &result.uart.dataBits, error)

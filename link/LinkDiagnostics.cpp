@@ -4,6 +4,7 @@
 #include "LinkLog.h"
 #include "QHID_SPI_Class.h"
 #include "QHID_USB_Class.h"
+#include "QSerialPortPlus.h"
 #include "QUART_Class.h"
 
 #include "HID/HidOsLayer.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSerialPortInfo>
 #include <QStringList>
 
 namespace {
@@ -25,14 +25,6 @@ constexpr uint16_t IdleBusHigh = 0xFFFF;
 QString usbId(uint16_t vendor, uint16_t product)
 {
     return QString("%1:%2").arg(vendor, 4, 16, QChar('0')).arg(product, 4, 16, QChar('0'));
-}
-
-// Device path of a serial port given by name ("ttyS0") or by path.
-QString serialPortPath(const QString &name)
-{
-    if (name.startsWith('/'))
-        return name;
-    return QSerialPortInfo(name).systemLocation();
 }
 
 // Restores the serial link's waits when the identifier read is over.
@@ -188,13 +180,13 @@ QString LinkDiagnostics::serialFailureReason() const
     if (name.isEmpty())
         return QCoreApplication::translate("LinkDiagnostics", "no serial port chosen in UART Config");
     switch (serial.openError()) {
-    case QSerialPort::NoError:
+    case QSerialPortPlus::NoError:
         return QCoreApplication::translate("LinkDiagnostics", "serial port %1 is not open").arg(name);
-    case QSerialPort::DeviceNotFoundError:
+    case QSerialPortPlus::DeviceNotFoundError:
         return QCoreApplication::translate("LinkDiagnostics", "serial port %1 not found").arg(name);
-    case QSerialPort::PermissionError: {
+    case QSerialPortPlus::PermissionError: {
         // The port reports both "no rights" and "in use" this way.
-        const QFileInfo node(serialPortPath(name));
+        const QFileInfo node(QSerialPortPlus::systemLocation(name));
         if (node.exists() && !(node.isReadable() && node.isWritable()))
             return QCoreApplication::translate("LinkDiagnostics",
                                                "no permission to open serial port %1 (the user needs the port's "

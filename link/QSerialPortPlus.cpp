@@ -3,10 +3,39 @@
 
 #include "trace/TraceTap.h"
 
+#ifndef Q_OS_WIN
 #include <QSerialPortInfo>
+#endif
 
-QSerialPortPlus::QSerialPortPlus(QObject *parent) : QSerialPort(parent)
+QSerialPortPlus::QSerialPortPlus(QObject *parent) : SerialPortBase(parent)
 {}
+
+QSerialPortPlus::QSerialPortPlus(const QString &name, QObject *parent) : SerialPortBase(name, parent)
+{}
+
+QStringList QSerialPortPlus::systemPortNames()
+{
+#ifdef Q_OS_WIN
+    return WinSerialPort::availablePortNames();
+#else
+    QStringList names;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        names << info.portName();
+    return names;
+#endif
+}
+
+QString QSerialPortPlus::systemLocation(const QString &name)
+{
+#ifdef Q_OS_WIN
+    const QLatin1String devicePrefix("\\\\.\\");
+    return name.startsWith(devicePrefix) ? name : devicePrefix + name;
+#else
+    if (name.startsWith('/'))
+        return name;
+    return QSerialPortInfo(name).systemLocation();
+#endif
+}
 
 QSerialPortPlus::~QSerialPortPlus() = default;
 
@@ -57,10 +86,13 @@ const TraceAdapter &QSerialPortPlus::traceAdapter()
     // Looked up once per port name: the system's port list is slow to read.
     const std::string name = portName().toStdString();
     if (tracedPort.path != name) {
-        const QSerialPortInfo info(portName());
         tracedPort.path = name;
+#ifndef Q_OS_WIN
+        // Windows' port list gives no USB identifiers without SetupAPI; the trace names the port only.
+        const QSerialPortInfo info(portName());
         tracedPort.vendorId = info.hasVendorIdentifier() ? info.vendorIdentifier() : 0;
         tracedPort.productId = info.hasProductIdentifier() ? info.productIdentifier() : 0;
+#endif
     }
     return tracedPort;
 }

@@ -20,14 +20,14 @@ constexpr unsigned long WritePauseMs = 10;
 constexpr unsigned long Read32PauseMs = 1;
 } // namespace
 
-QUART_Class::QUART_Class(const QString &portName, qint32 baudRate, QSerialPort::DataBits dataBits,
-                         QSerialPort::Parity parity, QSerialPort::StopBits stopBits,
-                         QSerialPort::FlowControl flowControl)
+QUART_Class::QUART_Class(const QString &portName, qint32 baudRate, QSerialPortPlus::DataBits dataBits,
+                         QSerialPortPlus::Parity parity, QSerialPortPlus::StopBits stopBits,
+                         QSerialPortPlus::FlowControl flowControl)
     : QHID_Basic_Class(LinkMode::SerialPort), namedPort(portName)
 {
     serialPort = new QSerialPortPlus;
     serialPort->setPortName(portName);
-    serialPort->setBaudRate(baudRate, QSerialPort::AllDirections);
+    serialPort->setBaudRate(baudRate, QSerialPortPlus::AllDirections);
     serialPort->setDataBits(dataBits);
     serialPort->setParity(parity);
     serialPort->setStopBits(stopBits);
@@ -58,7 +58,7 @@ bool QUART_Class::open()
         return true;
     const bool opened = serialPort->open(QIODevice::ReadWrite);
     // Later reads and writes overwrite the port's error; keep the open's.
-    lastOpenError = opened ? QSerialPort::NoError : serialPort->error();
+    lastOpenError = opened ? QSerialPortPlus::NoError : serialPort->error();
     lastOpenErrorText = opened ? QString() : serialPort->errorString();
     return opened;
 }
@@ -248,7 +248,7 @@ void QUART_Class::waitForAnswer(int32_t rspLen)
     serialPort->clearError();
     const QDeadlineTimer deadline(answerTimeoutMs);
     while (serialPort->bytesAvailable() < rspLen && !deadline.hasExpired()) {
-        if (!serialPort->waitForReadyRead(1) && serialPort->error() == QSerialPort::ResourceError)
+        if (!serialPort->waitForReadyRead(1) && serialPort->error() == QSerialPortPlus::ResourceError)
             break;
     }
 }

@@ -5,7 +5,7 @@
 #include "QHID_Basic_Class.h"
 #include "UartFrameProtocol.h"
 
-#include <QSerialPort>
+#include "QSerialPortPlus.h"
 #include <QString>
 
 // Device access over a serial port: every command is one 8-byte frame that
@@ -20,8 +20,9 @@ public:
     static constexpr int DefaultAnswerTimeoutMs = 3000;
 
     // The port is named and configured here but opened only by open().
-    QUART_Class(const QString &portName, qint32 baudRate, QSerialPort::DataBits dataBits, QSerialPort::Parity parity,
-                QSerialPort::StopBits stopBits, QSerialPort::FlowControl flowControl);
+    QUART_Class(const QString &portName, qint32 baudRate, QSerialPortPlus::DataBits dataBits,
+                QSerialPortPlus::Parity parity, QSerialPortPlus::StopBits stopBits,
+                QSerialPortPlus::FlowControl flowControl);
     ~QUART_Class() override;
 
     // Tests shorten the waits so time-outs can be exercised quickly.
@@ -32,7 +33,7 @@ public:
     // The name the link was made with (a path stays a path).
     QString portName() const { return namedPort; }
     // Why the last open() failed (NoError after a successful one).
-    QSerialPort::SerialPortError openError() const { return lastOpenError; }
+    QSerialPortPlus::SerialPortError openError() const { return lastOpenError; }
     QString openErrorText() const { return lastOpenErrorText; }
 
     bool isOpen() override;
@@ -67,7 +68,7 @@ private:
     int writeTimeoutMs = DefaultWriteTimeoutMs;
     int answerTimeoutMs = DefaultAnswerTimeoutMs;
     QString namedPort;
-    QSerialPort::SerialPortError lastOpenError = QSerialPort::NoError;
+    QSerialPortPlus::SerialPortError lastOpenError = QSerialPortPlus::NoError;
     QString lastOpenErrorText;
 };
 

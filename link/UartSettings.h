@@ -2,7 +2,7 @@
 #ifndef UARTSETTINGS_H
 #define UARTSETTINGS_H
 
-#include <QSerialPort>
+#include "QSerialPortPlus.h"
 #include <QString>
 
 // Serial port and line settings a serial link opens with.
@@ -10,10 +10,10 @@ struct UartSettings
 {
     QString portName;
     qint32 baudRate = 115200;
-    QSerialPort::DataBits dataBits = QSerialPort::Data8;
-    QSerialPort::Parity parity = QSerialPort::NoParity;
-    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
-    QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
+    QSerialPortPlus::DataBits dataBits = QSerialPortPlus::Data8;
+    QSerialPortPlus::Parity parity = QSerialPortPlus::NoParity;
+    QSerialPortPlus::StopBits stopBits = QSerialPortPlus::OneStop;
+    QSerialPortPlus::FlowControl flowControl = QSerialPortPlus::NoFlowControl;
 
     bool operator==(const UartSettings &other) const;
     bool operator!=(const UartSettings &other) const { return !(*this == other); }

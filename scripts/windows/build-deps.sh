@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
 # Cross-builds, once per machine, what the Windows programs link against:
-# Qt 5.15 (base, serial port, charts), SQLite for Qt SQL, hidapi and libpcap,
+# Qt 5.15 (base and charts), SQLite for Qt SQL, hidapi and libpcap,
 # all from Debian's own source packages, with the MinGW-w64 compiler.
 # Each lands in $TARNLINK_WINDOWS_CACHE (default ~/.cache/tarnlink-windows)
 # under a folder named after its source version; a finished one is reused.
@@ -39,6 +39,8 @@ build_sqlite() {
   echo "$prefix"
 }
 
+# Debian's mirror serves no source of the Qt serial port module; the UART
+# link brings its own Windows serial port (link/WinSerialPort).
 build_qtbase() {
   local sqlite=$1 prefix; prefix=$(prefix_of qtbase-opensource-src)
   finished "$prefix" && { echo "$prefix"; return; }
@@ -114,14 +116,12 @@ case "$what" in
   sqlite) build_sqlite ;;
   qt)
     qt=$(build_qtbase "$(build_sqlite)")
-    build_qt_module qtserialport-opensource-src "$qt"
     build_qt_module qtcharts-opensource-src "$qt"
     echo "$qt" ;;
   hidapi) build_hidapi ;;
   libpcap) build_libpcap ;;
   all)
     qt=$(build_qtbase "$(build_sqlite)")
-    build_qt_module qtserialport-opensource-src "$qt"
     build_qt_module qtcharts-opensource-src "$qt"
     build_hidapi >/dev/null
     build_libpcap >/dev/null ;;

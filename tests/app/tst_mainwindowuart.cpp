@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QSerialPort>
+#include "link/QSerialPortPlus.h"
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -187,7 +187,7 @@ void TestMainWindowUart::unavailablePortShowsDisconnected_data()
 void TestMainWindowUart::unavailablePortShowsDisconnected()
 {
     QFETCH(bool, busy);
-    QSerialPort holder(portPath());
+    QSerialPortPlus holder(portPath());
     if (busy)
         QVERIFY(holder.open(QIODevice::ReadWrite));
     auto window = makeWindow();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "app/QUartConfig.h"
+#include "link/QSerialPortPlus.h"
 #include "sim/SimChip.h"
 #include "sim/SimSerialTarget.h"
 
@@ -7,7 +8,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QPointer>
-#include <QSerialPortInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -35,10 +35,7 @@ QVariantList itemData(const QComboBox *box)
 
 QStringList systemPorts()
 {
-    QStringList names;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        names << info.portName();
-    return names;
+    return QSerialPortPlus::systemPortNames();
 }
 } // namespace
 

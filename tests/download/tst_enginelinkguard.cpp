@@ -90,8 +90,9 @@ QHID_Basic_Class *TestEngineLinkGuard::openLink(const QString &kind)
     else if (kind == "SPI")
         link = std::make_unique<QHID_SPI_Class>();
     else
-        link = std::make_unique<QUART_Class>(links->serialPortPath(), 115200, QSerialPort::Data8, QSerialPort::NoParity,
-                                             QSerialPort::OneStop, QSerialPort::NoFlowControl);
+        link = std::make_unique<QUART_Class>(links->serialPortPath(), 115200, QSerialPortPlus::Data8,
+                                             QSerialPortPlus::NoParity, QSerialPortPlus::OneStop,
+                                             QSerialPortPlus::NoFlowControl);
     link->setNotifyWindow(NativeWindowHandle(1));
     if (!link->open())
         return nullptr;

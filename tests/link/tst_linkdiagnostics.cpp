@@ -8,7 +8,7 @@
 #include "sim/SimBench.h"
 #include "sim/SimSerialTarget.h"
 
-#include <QSerialPort>
+#include "link/QSerialPortPlus.h"
 #include <QtTest>
 
 #include <memory>
@@ -30,8 +30,8 @@ std::unique_ptr<QHID_Basic_Class> makeHidLink(Link link)
 
 std::unique_ptr<QUART_Class> makeSerialLink(const QString &port)
 {
-    return std::make_unique<QUART_Class>(port, 115200, QSerialPort::Data8, QSerialPort::NoParity, QSerialPort::OneStop,
-                                         QSerialPort::NoFlowControl);
+    return std::make_unique<QUART_Class>(port, 115200, QSerialPortPlus::Data8, QSerialPortPlus::NoParity,
+                                         QSerialPortPlus::OneStop, QSerialPortPlus::NoFlowControl);
 }
 
 const char *const UdevHint = "install the udev rule packaging/70-tarnlink.rules (README, "
@@ -101,7 +101,7 @@ private slots:
         SimSerialTarget target(bench->chip());
         QVERIFY(target.start());
         const QString pty = QString::fromStdString(target.portPath());
-        QSerialPort holder(pty);
+        QSerialPortPlus holder(pty);
 
         QString port;
         QString reason;

@@ -5,7 +5,6 @@
 #include "link/QSerialPortPlus.h"
 
 #include <QElapsedTimer>
-#include <QSerialPortInfo>
 #include <QtTest>
 
 #include <memory>
@@ -65,11 +64,11 @@ void TestSerialPortPair::init()
     far = std::make_unique<QSerialPortPlus>();
     for (const auto &[port, name] : {std::pair{near.get(), names[0]}, std::pair{far.get(), names[1]}}) {
         port->setPortName(name);
-        port->setBaudRate(QSerialPort::Baud115200);
-        port->setDataBits(QSerialPort::Data8);
-        port->setParity(QSerialPort::NoParity);
-        port->setStopBits(QSerialPort::OneStop);
-        port->setFlowControl(QSerialPort::NoFlowControl);
+        port->setBaudRate(QSerialPortPlus::Baud115200);
+        port->setDataBits(QSerialPortPlus::Data8);
+        port->setParity(QSerialPortPlus::NoParity);
+        port->setStopBits(QSerialPortPlus::OneStop);
+        port->setFlowControl(QSerialPortPlus::NoFlowControl);
         QVERIFY2(port->open(QIODevice::ReadWrite), qPrintable(name + ": " + port->errorString()));
     }
 }
@@ -83,8 +82,8 @@ void TestSerialPortPair::cleanup()
 void TestSerialPortPair::listsBothEnds()
 {
     QStringList listed;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        listed << info.portName();
+    for (const QString &portName : QSerialPortPlus::systemPortNames())
+        listed << portName;
     for (const QString &name : names)
         QVERIFY2(listed.contains(name), qPrintable(name + " missing from " + listed.join(", ")));
 }
@@ -92,12 +91,12 @@ void TestSerialPortPair::listsBothEnds()
 void TestSerialPortPair::opensWithTheLinkSettings()
 {
     QVERIFY(near->setBaudRate(921600));
-    QVERIFY(near->setParity(QSerialPort::EvenParity));
+    QVERIFY(near->setParity(QSerialPortPlus::EvenParity));
     QCOMPARE(near->baudRate(), 921600);
-    QCOMPARE(near->parity(), QSerialPort::EvenParity);
-    QCOMPARE(near->dataBits(), QSerialPort::Data8);
-    QCOMPARE(near->stopBits(), QSerialPort::OneStop);
-    QCOMPARE(near->error(), QSerialPort::NoError);
+    QCOMPARE(near->parity(), QSerialPortPlus::EvenParity);
+    QCOMPARE(near->dataBits(), QSerialPortPlus::Data8);
+    QCOMPARE(near->stopBits(), QSerialPortPlus::OneStop);
+    QCOMPARE(near->error(), QSerialPortPlus::NoError);
 }
 
 void TestSerialPortPair::carriesBytesBothWays_data()

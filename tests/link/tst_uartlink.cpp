@@ -5,7 +5,7 @@
 #include "support/TestBytes.h"
 
 #include <QElapsedTimer>
-#include <QSerialPort>
+#include "link/QSerialPortPlus.h"
 #include <QtTest>
 
 #include <memory>
@@ -55,8 +55,8 @@ private:
 
 std::unique_ptr<QUART_Class> TestUartLink::makeLink(const QString &portName) const
 {
-    return std::make_unique<QUART_Class>(portName, 115200, QSerialPort::Data8, QSerialPort::NoParity,
-                                         QSerialPort::OneStop, QSerialPort::NoFlowControl);
+    return std::make_unique<QUART_Class>(portName, 115200, QSerialPortPlus::Data8, QSerialPortPlus::NoParity,
+                                         QSerialPortPlus::OneStop, QSerialPortPlus::NoFlowControl);
 }
 
 void TestUartLink::init()

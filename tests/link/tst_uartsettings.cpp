@@ -13,8 +13,8 @@
 Q_DECLARE_METATYPE(UartSettings)
 
 namespace {
-UartSettings line(qint32 baudRate, QSerialPort::DataBits dataBits, QSerialPort::Parity parity,
-                  QSerialPort::StopBits stopBits, QSerialPort::FlowControl flowControl)
+UartSettings line(qint32 baudRate, QSerialPortPlus::DataBits dataBits, QSerialPortPlus::Parity parity,
+                  QSerialPortPlus::StopBits stopBits, QSerialPortPlus::FlowControl flowControl)
 {
     UartSettings settings;
     settings.baudRate = baudRate;
@@ -35,12 +35,12 @@ private slots:
     {
         QTest::addColumn<UartSettings>("value");
         QTest::newRow("defaults") << UartSettings();
-        QTest::newRow("every box changed") << line(921600, QSerialPort::Data7, QSerialPort::MarkParity,
-                                                   QSerialPort::OneAndHalfStop, QSerialPort::SoftwareControl);
-        QTest::newRow("short words, even parity") << line(57600, QSerialPort::Data5, QSerialPort::EvenParity,
-                                                          QSerialPort::TwoStop, QSerialPort::HardwareControl);
-        QTest::newRow("rate not in the list") << line(250000, QSerialPort::Data6, QSerialPort::OddParity,
-                                                      QSerialPort::OneStop, QSerialPort::NoFlowControl);
+        QTest::newRow("every box changed") << line(921600, QSerialPortPlus::Data7, QSerialPortPlus::MarkParity,
+                                                   QSerialPortPlus::OneAndHalfStop, QSerialPortPlus::SoftwareControl);
+        QTest::newRow("short words, even parity") << line(57600, QSerialPortPlus::Data5, QSerialPortPlus::EvenParity,
+                                                          QSerialPortPlus::TwoStop, QSerialPortPlus::HardwareControl);
+        QTest::newRow("rate not in the list") << line(250000, QSerialPortPlus::Data6, QSerialPortPlus::OddParity,
+                                                      QSerialPortPlus::OneStop, QSerialPortPlus::NoFlowControl);
     }
 
     void roundTripsThroughTheDialog()

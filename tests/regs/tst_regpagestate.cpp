@@ -466,8 +466,8 @@ private slots:
         // And the serial target reaches the same register.
         SimSerialTarget target(bench->chip());
         QVERIFY(target.start());
-        QUART_Class uart(QString::fromStdString(target.portPath()), 115200, QSerialPort::Data8, QSerialPort::NoParity,
-                         QSerialPort::OneStop, QSerialPort::NoFlowControl);
+        QUART_Class uart(QString::fromStdString(target.portPath()), 115200, QSerialPortPlus::Data8,
+                         QSerialPortPlus::NoParity, QSerialPortPlus::OneStop, QSerialPortPlus::NoFlowControl);
         QVERIFY(uart.open());
         QVERIFY(uart.readReg8(regType, 0x22, &value));
         QCOMPARE(value, uint8_t(0x77));

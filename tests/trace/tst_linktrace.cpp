@@ -260,8 +260,8 @@ void TestLinkTrace::uartExchange()
     bench->chip().setReg32(0x20, 0xA1B2C3D4);
     const QString path = tracePath("uart.pcap");
     QVERIFY(recorder->start(path, TraceMedium::Serial));
-    QUART_Class link(QString::fromStdString(target.portPath()), 115200, QSerialPort::Data8, QSerialPort::NoParity,
-                     QSerialPort::OneStop, QSerialPort::NoFlowControl);
+    QUART_Class link(QString::fromStdString(target.portPath()), 115200, QSerialPortPlus::Data8,
+                     QSerialPortPlus::NoParity, QSerialPortPlus::OneStop, QSerialPortPlus::NoFlowControl);
     QVERIFY(link.open());
     const uint8_t value = 0x77;
     QVERIFY(link.writeReg8(2, 0x11, &value));
