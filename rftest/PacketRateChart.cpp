@@ -28,11 +28,13 @@ QValueAxis *makeAxis(const QString &title, const char *format)
 }
 } // namespace
 
+// The chart goes to the view's constructor: a view made without one makes
+// a chart of its own, which setChart() would release but never delete.
 PacketRateChart::PacketRateChart(QWidget *parent)
-    : QChartView(parent), rateSeries(new QLineSeries), perSeries(new QLineSeries),
+    : QChartView(new QChart, parent), rateSeries(new QLineSeries), perSeries(new QLineSeries),
       timeAxis(makeAxis(QString(), "%.0f")), rateAxis(makeAxis(QString(), "%.0f")), perAxis(makeAxis(QString(), "%.1f"))
 {
-    auto *chart = new QChart;
+    QChart *chart = this->chart();
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->legend()->setAlignment(Qt::AlignTop);
     applyTexts();
@@ -45,7 +47,6 @@ PacketRateChart::PacketRateChart(QWidget *parent)
     rateSeries->attachAxis(rateAxis);
     perSeries->attachAxis(timeAxis);
     perSeries->attachAxis(perAxis);
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     clear();
 }
