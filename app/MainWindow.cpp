@@ -139,7 +139,14 @@ QList<QToolButton *> MainWindow::navigationButtons() const
 
 QString MainWindow::settingsFilePath(const QString &baseName)
 {
+#ifdef Q_OS_WIN
+    // The roaming profile, so that the settings follow the user between stations.
+    QString base = qEnvironmentVariable("APPDATA");
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+#else
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+#endif
     const QString dir = QString("%1%2%3").arg(base, QDir::separator(), AppName);
     QDir().mkpath(dir);
     return QString("%1%2%3.ini").arg(dir, QDir::separator(), baseName);

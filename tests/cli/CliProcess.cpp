@@ -4,8 +4,10 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+#ifndef Q_OS_WIN
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace {
 // The tests read English, also when run by hand in a Chinese session: the
@@ -20,6 +22,7 @@ namespace {
 // Generous: a loaded machine may run several test suites at once.
 constexpr int FinishLimitMs = 120000;
 
+#ifndef Q_OS_WIN
 class LimitedProcess : public QProcess
 {
 public:
@@ -38,6 +41,7 @@ protected:
 private:
     qint64 bytes;
 };
+#endif
 
 CliRun runProcess(QProcess &process, const QStringList &arguments, const QByteArray &input)
 {
@@ -89,6 +93,12 @@ CliRun CliProcess::run(const QStringList &arguments, const QByteArray &input, co
 
 CliRun CliProcess::runWithFileSizeLimit(const QStringList &arguments, qint64 bytes)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(arguments)
+    Q_UNUSED(bytes)
+    qFatal("runWithFileSizeLimit: not available on Windows; skip with SKIP_WITHOUT_FILE_SIZE_LIMIT() first");
+#else
     LimitedProcess process(bytes);
     return runProcess(process, arguments, QByteArray());
+#endif
 }

@@ -4,6 +4,7 @@
 // written leaves the job's result alone, and the records command's filters
 // and forms.
 #include "CliProcess.h"
+#include "support/FileSizeLimit.h"
 
 #include "TarnlinkVersion.h"
 
@@ -369,6 +370,7 @@ void TestCliRecords::recordingFailureLeavesTheJobAlone()
     CliRun run;
     if (fullDisk) {
         // The database is larger than this already; its log cannot grow.
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
         run = CliProcess::runWithFileSizeLimit(arguments, 4096);
     } else {
         QVERIFY(QFile::setPermissions(database, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));

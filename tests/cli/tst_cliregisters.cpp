@@ -2,6 +2,7 @@
 // Register dump and load through the real tarnlink-cli executable on the
 // simulated bench.
 #include "CliProcess.h"
+#include "support/FileSizeLimit.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -199,6 +200,7 @@ void TestCliRegisters::dumpOnAFullDiskKeepsTheOldFile()
     QFile file(out);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
     file.close();
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     const CliRun run = CliProcess::runWithFileSizeLimit({"--sim", "reg", "dump", fixture("cli_dig.ini"), out}, 10);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.errText().contains(out + ": File too large; nothing was replaced"), qPrintable(run.errText()));

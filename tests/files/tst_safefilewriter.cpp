@@ -106,6 +106,7 @@ void TestSafeFileWriter::fullDiskKeepsTheOldFile()
     QVERIFY(SafeFileWriter::writeFile(path, old, nullptr));
     SafeFileWriter writer(path);
     {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
         const FileSizeLimit limit(4096);
         QVERIFY(writer.open());
         QVERIFY(!writer.write(QByteArray(6000, 'n')));

@@ -103,6 +103,7 @@ void TestJobRecorder::fullDiskIsReportedAndPasses()
     const JobRecord lost = finished("flash");
     {
         // Nothing past 4 KiB can be written: the log cannot grow.
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
         const FileSizeLimit full(4096);
         recorder.submit(lost);
         QVERIFY(recorder.waitUntilIdle(WaitMs));

@@ -237,6 +237,7 @@ private slots:
         writeText(old, "TX_CFG,00000001\n");
         dialogs->acceptOverwrite = true;
         {
+            SKIP_WITHOUT_FILE_SIZE_LIMIT();
             const FileSizeLimit limit(20);
             dialogs->fileAnswers << old;
             click("dumpRegsPushBtn");

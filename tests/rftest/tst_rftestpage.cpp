@@ -393,6 +393,7 @@ void TestRfTestPage::saveLogOnAFullDiskKeepsTheOldFile()
     page->printUiLog(QString(200, 'x'));
     QString failure;
     {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
         const FileSizeLimit limit(64);
         QVERIFY(!page->saveLogFile(path, &failure));
     }

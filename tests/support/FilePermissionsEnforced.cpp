@@ -1,6 +1,18 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "FilePermissionsEnforced.h"
 
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+
+// Windows honours a read-only file for every account, administrators too.
+FilePermissionsEnforced::FilePermissionsEnforced() : active(true)
+{}
+
+FilePermissionsEnforced::~FilePermissionsEnforced() = default;
+
+#else
+
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -41,3 +53,5 @@ FilePermissionsEnforced::~FilePermissionsEnforced()
     data[1].effective = savedEffective[1];
     writeCapabilities(data);
 }
+
+#endif

@@ -1,13 +1,24 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "FileSizeLimit.h"
 
+#ifdef Q_OS_WIN
+
+FileSizeLimit::FileSizeLimit(qint64)
+{
+    qFatal("FileSizeLimit: not available on Windows; skip with SKIP_WITHOUT_FILE_SIZE_LIMIT() first");
+}
+
+FileSizeLimit::~FileSizeLimit() = default;
+
+#else
+
 #include <csignal>
 
-FileSizeLimit::FileSizeLimit(rlim_t bytes)
+FileSizeLimit::FileSizeLimit(qint64 bytes)
 {
     getrlimit(RLIMIT_FSIZE, &saved);
     rlimit limited = saved;
-    limited.rlim_cur = bytes;
+    limited.rlim_cur = rlim_t(bytes);
     setrlimit(RLIMIT_FSIZE, &limited);
     previousHandler = std::signal(SIGXFSZ, SIG_IGN);
 }
@@ -17,3 +28,5 @@ FileSizeLimit::~FileSizeLimit()
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 }
+
+#endif

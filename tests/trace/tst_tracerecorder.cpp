@@ -195,6 +195,7 @@ void TestTraceRecorder::fullDiskMidCaptureStopsCleanly()
     const QByteArray report = QByteArray(1, '\0') + QByteArray(64, char(0x5A));
     int transfers = 0;
     {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
         const FileSizeLimit limit(4096);
         QVERIFY(recorder.start(path, TraceMedium::Hid));
         for (; transfers < 200 && recorder.isRecording(); ++transfers)
@@ -243,6 +244,7 @@ void TestTraceRecorder::existingCaptureIsReplacedOnlyWhole()
 
     QSignalSpy failed(&recorder, &TraceRecorder::failed);
     {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
         const FileSizeLimit limit(complete.size() + 200);
         QVERIFY(recorder.start(path, TraceMedium::Hid));
         for (int i = 0; i < 200 && recorder.isRecording(); ++i)
