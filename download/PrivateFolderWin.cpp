@@ -3,7 +3,7 @@
 // junction), belong to this user and let nobody else add, remove or rename
 // anything in it; administrators and the system count as this user, as root
 // does on Linux. The fresh folder is made with an access list of its own
-// that lets in this user only and is handed down to the files made in it.
+// that lets in this user only, and so is each file made in it.
 #include "PrivateFolder.h"
 
 #include "files/WindowsErrorText.h"
@@ -12,6 +12,10 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
 #include <string>
 #include <vector>
 
@@ -32,18 +36,26 @@ std::wstring nativePath(const QString &path)
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
-// One part of this process's access token; empty when it cannot be read.
-std::vector<BYTE> tokenPart(TOKEN_INFORMATION_CLASS part)
+// A copy of the SID that the token part (TokenUser or TokenOwner) names;
+// empty when the token cannot be read.
+std::vector<BYTE> tokenSid(TOKEN_INFORMATION_CLASS part)
 {
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
         return {};
     DWORD size = 0;
     GetTokenInformation(token, part, nullptr, 0, &size);
-    std::vector<BYTE> buffer(size);
-    const bool read = size > 0 && GetTokenInformation(token, part, buffer.data(), size, &size);
+    std::vector<BYTE> info(size);
+    const bool read = size > 0 && GetTokenInformation(token, part, info.data(), size, &size);
     CloseHandle(token);
-    return read ? buffer : std::vector<BYTE>();
+    if (!read)
+        return {};
+    const PSID sid = part == TokenUser ? reinterpret_cast<const TOKEN_USER *>(info.data())->User.Sid
+                                       : reinterpret_cast<const TOKEN_OWNER *>(info.data())->Owner;
+    std::vector<BYTE> copy(GetLengthSid(sid));
+    if (!CopySid(DWORD(copy.size()), copy.data(), sid))
+        return {};
+    return copy;
 }
 
 // Who may change the base: this user, the owner its new objects get (the
@@ -52,25 +64,21 @@ std::vector<BYTE> tokenPart(TOKEN_INFORMATION_CLASS part)
 class TrustedSids
 {
 public:
-    TrustedSids() : userPart(tokenPart(TokenUser)), ownerPart(tokenPart(TokenOwner)) {}
+    TrustedSids() : userSid(tokenSid(TokenUser)), defaultOwnerSid(tokenSid(TokenOwner)) {}
 
-    PSID user() const
-    {
-        return userPart.empty() ? nullptr : reinterpret_cast<const TOKEN_USER *>(userPart.data())->User.Sid;
-    }
+    PSID user() const { return userSid.empty() ? nullptr : PSID(userSid.data()); }
 
     bool contains(PSID sid) const
     {
-        const PSID defaultOwner =
-            ownerPart.empty() ? nullptr : reinterpret_cast<const TOKEN_OWNER *>(ownerPart.data())->Owner;
+        const PSID defaultOwner = defaultOwnerSid.empty() ? nullptr : PSID(defaultOwnerSid.data());
         return (user() && EqualSid(sid, user())) || (defaultOwner && EqualSid(sid, defaultOwner))
                || IsWellKnownSid(sid, WinLocalSystemSid) || IsWellKnownSid(sid, WinBuiltinAdministratorsSid)
                || IsWellKnownSid(sid, WinCreatorOwnerSid);
     }
 
 private:
-    std::vector<BYTE> userPart;
-    std::vector<BYTE> ownerPart;
+    std::vector<BYTE> userSid;
+    std::vector<BYTE> defaultOwnerSid;
 };
 
 // True when an entry of the list lets someone outside `trusted` change the
@@ -149,9 +157,11 @@ bool checkOpenFolder(HANDLE folder, QString *reason)
     return !problem;
 }
 
-// Full control for this user alone, cut off from what the base hands down
-// and handed down to all that is made inside: the counterpart of mode 0700.
-PSECURITY_DESCRIPTOR userOnlyDescriptor(QString *reason)
+// Full control for this user alone, cut off from what the folder above
+// hands down: the counterpart of modes 0700 and 0600. `inheritance` is the
+// SDDL of what a folder hands down to what is made in it ("OICI"), empty for
+// a file.
+PSECURITY_DESCRIPTOR userOnlyDescriptor(const wchar_t *inheritance, QString *reason)
 {
     const TrustedSids trusted;
     wchar_t *user = nullptr;
@@ -159,7 +169,7 @@ PSECURITY_DESCRIPTOR userOnlyDescriptor(QString *reason)
         *reason = windowsErrorText(trusted.user() ? GetLastError() : DWORD(ERROR_NO_SUCH_USER));
         return nullptr;
     }
-    const std::wstring text = L"D:P(A;OICI;FA;;;" + std::wstring(user) + L")";
+    const std::wstring text = L"D:P(A;" + std::wstring(inheritance) + L";FA;;;" + std::wstring(user) + L")";
     LocalFree(user);
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text.c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
@@ -199,7 +209,7 @@ bool PrivateFolder::checkOwnFolder(const QString &path, QString *reason)
 // gives the folder its access list as it is made.
 QString PrivateFolder::makeFreshFolder(const QString &pattern, QString *reason)
 {
-    PSECURITY_DESCRIPTOR descriptor = userOnlyDescriptor(reason);
+    PSECURITY_DESCRIPTOR descriptor = userOnlyDescriptor(L"OICI", reason);
     if (!descriptor)
         return QString();
     SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor, FALSE};
@@ -222,13 +232,32 @@ QString PrivateFolder::makeFreshFolder(const QString &pattern, QString *reason)
     return made;
 }
 
-// CREATE_NEW (QIODevice::NewOnly) fails on any name that is there, a link
-// included; the file takes the folder's access list.
+// CREATE_NEW fails on any name that is there, a link included; the file
+// gets its own user-only access list as it is made, like the folder.
 bool PrivateFolder::openNewFile(const QString &path, QFile *file, QString *reason)
 {
-    file->setFileName(path);
-    if (file->open(QIODevice::ReadWrite | QIODevice::NewOnly))
+    PSECURITY_DESCRIPTOR descriptor = userOnlyDescriptor(L"", reason);
+    if (!descriptor)
+        return false;
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor, FALSE};
+    const HANDLE created =
+        CreateFileW(nativePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, &attributes, CREATE_NEW,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const DWORD failure = GetLastError();
+    LocalFree(descriptor);
+    if (created == INVALID_HANDLE_VALUE) {
+        *reason = windowsErrorText(failure);
+        return false;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(created), _O_RDWR | _O_BINARY);
+    if (fd < 0) {
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        CloseHandle(created);
+        return false;
+    }
+    if (file->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle))
         return true;
     *reason = file->errorString();
+    _close(fd);
     return false;
 }

@@ -80,16 +80,17 @@ bool keepsAccessLists(HANDLE file)
            && (flags & FILE_PERSISTENT_ACLS);
 }
 
-// The old file's access list goes to its replacement, as the mode bits do on
-// Linux; ERROR_SUCCESS or the reason it could not.
-DWORD copyAccessList(const QString &from, HANDLE to)
+DWORD tryCopyAccessList(const QString &from, HANDLE to)
 {
-    if (!keepsAccessLists(to))
-        return ERROR_SUCCESS;
+    const HANDLE old = CreateFileW(nativePath(from).c_str(), READ_CONTROL, ShareAll, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (old == INVALID_HANDLE_VALUE)
+        return GetLastError();
     PACL list = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    DWORD result = GetNamedSecurityInfoW(nativePath(from).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                                         nullptr, &list, nullptr, &descriptor);
+    DWORD result =
+        GetSecurityInfo(old, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list, nullptr, &descriptor);
+    CloseHandle(old);
     if (result != ERROR_SUCCESS)
         return result;
     bool isProtected = false;
@@ -101,6 +102,15 @@ DWORD copyAccessList(const QString &from, HANDLE to)
     }
     LocalFree(descriptor);
     return result;
+}
+
+// The old file's access list goes to its replacement, as the mode bits do on
+// Linux; ERROR_SUCCESS or the reason it could not. A volume that keeps no
+// access lists (FAT, some network drives) has nothing to lose.
+DWORD copyAccessList(const QString &from, HANDLE to)
+{
+    const DWORD result = tryCopyAccessList(from, to);
+    return result == ERROR_SUCCESS || !keepsAccessLists(to) ? DWORD(ERROR_SUCCESS) : result;
 }
 
 bool identityOf(const QString &path, BY_HANDLE_FILE_INFORMATION *info)
@@ -162,7 +172,17 @@ bool SafeFileWriter::openExisting(void *systemHandle)
         GetFileInformationByHandle(existing, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
     const QString finalPath = finalPathOf(existing, QDir::toNativeSeparators(targetPath));
     CloseHandle(existing);
-    return isFolder ? fail(EISDIR) : openReplacement(finalPath, true);
+    if (isFolder)
+        return fail(EISDIR);
+    // The rename at commit() deletes the old file. A program that holds it
+    // without delete sharing (a viewer, a spreadsheet) would fail the write
+    // only at its end, after a capture was recorded: say so now.
+    const HANDLE deletable = CreateFileW(nativePath(finalPath).c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (deletable == INVALID_HANDLE_VALUE)
+        return failSystem(GetLastError());
+    CloseHandle(deletable);
+    return openReplacement(finalPath, true);
 }
 
 // A new file beside the final one, created exclusively under a name nobody

@@ -49,6 +49,19 @@ QString accessListOf(const QString &path)
     return list;
 }
 
+bool keepsAccessLists(const QString &path)
+{
+    const HANDLE file = CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    DWORD flags = 0;
+    const bool known = file != INVALID_HANDLE_VALUE
+                       && GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    return known && (flags & FILE_PERSISTENT_ACLS);
+}
+
 // Gives the file an access list of its own: full control for this user
 // only, nothing from its folder.
 bool makePrivate(const QString &path)
@@ -192,6 +205,8 @@ void TestSafeFileWriter::keepsPermissionsOfTheOldFile()
     QVERIFY(SafeFileWriter::writeFile(path, "old", nullptr));
 #ifdef Q_OS_WIN
     // The access list is what the mode bits are on Linux.
+    if (!keepsAccessLists(path))
+        QSKIP("this volume keeps no access lists (FAT, or Wine's emulation of them)");
     QVERIFY(SafeFileWriter::writeFile(dir->filePath("plain.txt"), "plain", nullptr));
     QVERIFY(makePrivate(path));
     const QString privateList = accessListOf(path);
@@ -349,20 +364,21 @@ void TestSafeFileWriter::sameFileByIdentity()
 }
 
 #ifdef Q_OS_WIN
-// A file another program holds without sharing (as a spreadsheet holds an
-// open CSV) cannot be replaced: the system's reason, the old content kept.
+// A file another program holds open (as a viewer holds a capture or a
+// spreadsheet a CSV) cannot be deleted, so not replaced: open() says so
+// with the system's reason before anything is written; the old content stays.
 void TestSafeFileWriter::fileInUseKeepsItsContent()
 {
     const QString path = dir->filePath("records.csv");
     QVERIFY(SafeFileWriter::writeFile(path, "old\n", nullptr));
-    const HANDLE holder = CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), GENERIC_READ, 0, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    QVERIFY(holder != INVALID_HANDLE_VALUE);
-    QString error;
-    const bool written = SafeFileWriter::writeFile(path, "new\n", &error);
-    CloseHandle(holder);
-    QVERIFY(!written);
-    QCOMPARE(error, path + ": " + windowsErrorText(ERROR_SHARING_VIOLATION));
+    QFile viewer(path);
+    QVERIFY(viewer.open(QIODevice::ReadOnly));
+    for (const SafeFileWriter::Mode mode : {SafeFileWriter::Mode::Whole, SafeFileWriter::Mode::Stream}) {
+        SafeFileWriter writer(path, mode);
+        QVERIFY(!writer.open());
+        QCOMPARE(writer.errorString(), path + ": " + windowsErrorText(ERROR_SHARING_VIOLATION));
+    }
+    viewer.close();
     QCOMPARE(contentOf(path), QByteArray("old\n"));
     QCOMPARE(leftovers(), QStringList{"records.csv"});
 }
