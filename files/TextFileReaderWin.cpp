@@ -58,14 +58,15 @@ bool TextFileReader::inspect(int descriptor, Inspection *inspection, QString *re
     }
     if (GetFileType(file) != FILE_TYPE_DISK)
         return true;
-    BY_HANDLE_FILE_INFORMATION info = {};
-    if (!GetFileInformationByHandle(file, &info)) {
+    // The standard information, which Wine also gives for a redirected input.
+    FILE_STANDARD_INFO info = {};
+    if (!GetFileInformationByHandleEx(file, FileStandardInfo, &info, sizeof info)) {
         *reason = windowsErrorText(GetLastError());
         return false;
     }
-    inspection->isFolder = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+    inspection->isFolder = info.Directory;
     if (!inspection->isFolder)
-        inspection->regularFileSize = qint64(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+        inspection->regularFileSize = info.EndOfFile.QuadPart;
     return true;
 }
 

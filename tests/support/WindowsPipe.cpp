@@ -23,9 +23,12 @@ bool WindowsPipe::isValid() const
     return server != INVALID_HANDLE_VALUE && server != nullptr;
 }
 
+// Also true when the other end has come and gone already: what it wrote is
+// still there to read.
 bool WindowsPipe::waitForClient()
 {
-    return ConnectNamedPipe(server, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED;
+    return ConnectNamedPipe(server, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED
+           || GetLastError() == ERROR_NO_DATA;
 }
 
 QByteArray WindowsPipe::readAll()
