@@ -58,12 +58,11 @@ QString randomSuffix()
 
 // A list cut off from the folder's, or entries of the file's own: what a new
 // file in the same folder would not get by itself.
-bool hasOwnAccessList(PSECURITY_DESCRIPTOR descriptor, PACL list, bool *isProtected)
+bool hasOwnAccessList(PSECURITY_DESCRIPTOR descriptor, PACL list)
 {
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
-    *isProtected = GetSecurityDescriptorControl(descriptor, &control, &revision) && (control & SE_DACL_PROTECTED);
-    if (*isProtected || !list)
+    if (!GetSecurityDescriptorControl(descriptor, &control, &revision) || (control & SE_DACL_PROTECTED) || !list)
         return true;
     for (DWORD index = 0; index < list->AceCount; ++index) {
         ACE_HEADER *entry = nullptr;
@@ -93,13 +92,10 @@ DWORD tryCopyAccessList(const QString &from, HANDLE to)
     CloseHandle(old);
     if (result != ERROR_SUCCESS)
         return result;
-    bool isProtected = false;
-    if (hasOwnAccessList(descriptor, list, &isProtected)) {
-        const SECURITY_INFORMATION parts =
-            DACL_SECURITY_INFORMATION
-            | (isProtected ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
-        result = SetSecurityInfo(to, SE_FILE_OBJECT, parts, nullptr, nullptr, list, nullptr);
-    }
+    // The list as it stands, its protection included: the folder is the
+    // same, so are the entries it hands down.
+    if (hasOwnAccessList(descriptor, list) && !SetKernelObjectSecurity(to, DACL_SECURITY_INFORMATION, descriptor))
+        result = GetLastError();
     LocalFree(descriptor);
     return result;
 }
