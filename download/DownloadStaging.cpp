@@ -14,7 +14,8 @@ const char *const FolderPrefix = "tarnlink-stage-";
 QString runtimeFolder()
 {
 #ifdef Q_OS_WIN
-    // The cache folder in the user's profile serves there.
+    // No session folder there: the cache folder in the user's local profile,
+    // which the profile's access list keeps to this user, serves.
     return QString();
 #else
     // Qt's own answer without XDG_RUNTIME_DIR is a fixed name in /tmp that

@@ -37,6 +37,12 @@ public:
     static bool isOwnFolder(const QString &path, QString *reason);
 
 private:
+    // The system side, one file per platform (PrivateFolderPosix.cpp,
+    // PrivateFolderWin.cpp). `pattern` ends in X's that become random.
+    static bool checkOwnFolder(const QString &path, QString *reason);
+    static QString makeFreshFolder(const QString &pattern, QString *reason);
+    static bool openNewFile(const QString &path, QFile *file, QString *reason);
+
     QString folder;
     QStringList files;
 };

@@ -9,7 +9,9 @@
 // file is written to a fresh file beside it, which takes its place only when
 // every write, the flush to disk and the rename succeeded. Anything else (a
 // device, a FIFO, a terminal, /dev/stdout and other descriptors of this
-// process) is written in place and never replaced.
+// process; on Windows NUL, CON, COM ports and pipes) is written in place and
+// never replaced. The system parts live in SafeFileWriterPosix.cpp and
+// SafeFileWriterWin.cpp.
 class SafeFileWriter
 {
 public:
@@ -35,7 +37,8 @@ public:
     void abandon();
 
     bool isOpen() const { return fd >= 0; }
-    // The descriptor being written, for libraries that write through one.
+    // The descriptor being written, for libraries that write through one (a
+    // C runtime descriptor on Windows).
     int handle() const { return fd; }
     bool writesInPlace() const { return inPlace; }
     QString path() const { return targetPath; }
@@ -46,22 +49,34 @@ public:
 
     // The whole file in one go: open, write, commit.
     static bool writeFile(const QString &path, const QByteArray &bytes, QString *error);
-    // True when both paths name one existing file (same device and inode),
-    // whatever the names.
+    // True when both paths name one existing file (same device and inode;
+    // volume and file index on Windows), whatever the names.
     static bool isSameFile(const QString &a, const QString &b);
 
 private:
     bool fail(int errorNumber);
-    bool openReplacement(const QByteArray &finalPath, const struct stat *existing);
     void closeDescriptor();
+#ifdef Q_OS_WIN
+    bool failSystem(unsigned long systemError); // a GetLastError() code
+    bool adopt(void *systemHandle);
+    bool openExisting(void *systemHandle);
+    bool openReplacement(const QString &finalPath, bool replacesFile);
+#else
+    bool openReplacement(const QByteArray &finalPath, const struct stat *existing);
+#endif
 
     QString targetPath;
     Mode mode;
     int fd = -1;
     bool inPlace = false;
     bool createdHere = false; // a streamed new file at its final path
-    QByteArray finalName;     // the file a replacement is renamed to
-    QByteArray tempName;      // the replacement being written, empty when none
+#ifdef Q_OS_WIN
+    QString finalName; // the file a replacement is renamed to
+    QString tempName;  // the replacement being written, empty when none
+#else
+    QByteArray finalName; // the file a replacement is renamed to
+    QByteArray tempName;  // the replacement being written, empty when none
+#endif
     QString error;
 };
 

@@ -2,21 +2,12 @@
 #include "TextFileReader.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 constexpr qint64 ChunkSize = 64 * 1024;
-
-QString systemReason(int errorNumber)
-{
-    return QString::fromLocal8Bit(std::strerror(errorNumber));
-}
 
 QString sizeText(qint64 bytes)
 {
@@ -33,32 +24,29 @@ TextFileReader::TextFileReader(qint64 sizeLimit, qint64 lineLimit) : sizeLimit(s
 TextFileReader::~TextFileReader()
 {
     if (ownsDescriptor && fd >= 0)
-        ::close(fd);
+        closeDescriptor(fd);
 }
 
 bool TextFileReader::open(const QString &path)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    QString reason;
+    const int descriptor = openForReading(path, &reason);
     if (descriptor < 0)
-        return fail(systemReason(errno));
+        return fail(reason);
     return adopt(descriptor, true);
-}
-
-bool TextFileReader::openStandardInput()
-{
-    return adopt(STDIN_FILENO, false);
 }
 
 bool TextFileReader::adopt(int descriptor, bool owned)
 {
     fd = descriptor;
     ownsDescriptor = owned;
-    struct stat info;
-    if (fstat(fd, &info) != 0)
-        return fail(systemReason(errno));
-    if (S_ISDIR(info.st_mode))
+    Inspection inspection;
+    QString reason;
+    if (!inspect(fd, &inspection, &reason))
+        return fail(reason);
+    if (inspection.isFolder)
         return fail(systemReason(EISDIR));
-    if (S_ISREG(info.st_mode) && info.st_size > sizeLimit)
+    if (inspection.regularFileSize > sizeLimit)
         return fail(QCoreApplication::translate("TextFileReader", "larger than %1").arg(sizeText(sizeLimit)));
     return true;
 }
@@ -109,12 +97,10 @@ bool TextFileReader::fill()
     if (failed())
         return false;
     char chunk[ChunkSize];
-    ssize_t got;
-    do {
-        got = ::read(fd, chunk, sizeof chunk);
-    } while (got < 0 && errno == EINTR);
+    QString reason;
+    const qint64 got = readSome(fd, chunk, sizeof chunk, &reason);
     if (got < 0)
-        return fail(systemReason(errno));
+        return fail(reason);
     if (got == 0) {
         atEnd = true;
         return true;
@@ -130,6 +116,11 @@ bool TextFileReader::fill()
         return fail(QCoreApplication::translate("TextFileReader", "larger than %1").arg(sizeText(sizeLimit)));
     buffer.append(chunk, int(got));
     return true;
+}
+
+QString TextFileReader::systemReason(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
 bool TextFileReader::fail(const QString &reason)

@@ -41,6 +41,20 @@ private:
     bool fill();
     bool fail(const QString &reason);
     bool adopt(int descriptor, bool owned);
+    static QString systemReason(int errorNumber);
+
+    // The system side, one file per platform (TextFileReaderPosix.cpp,
+    // TextFileReaderWin.cpp); on Windows the descriptor is the C runtime's.
+    struct Inspection
+    {
+        bool isFolder = false;
+        qint64 regularFileSize = -1; // -1: not a regular file
+    };
+    static int openForReading(const QString &path, QString *reason);
+    static bool inspect(int descriptor, Inspection *inspection, QString *reason);
+    // Bytes read, 0 at the end of the input, -1 on a failure.
+    static qint64 readSome(int descriptor, char *data, qint64 size, QString *reason);
+    static void closeDescriptor(int descriptor);
 
     const qint64 sizeLimit;
     const qint64 lineLimit;

@@ -8,7 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#ifdef Q_OS_WIN
+#include <io.h> // dup, close: the C runtime's descriptor over the writer's handle
+#else
 #include <unistd.h>
+#endif
 
 TracePcapFile::TracePcapFile() = default;
 
@@ -66,8 +70,9 @@ bool TracePcapFile::write(int64_t usSinceEpoch, const QByteArray &packet, QStrin
         return false;
     }
     pcap_pkthdr header = {};
-    header.ts.tv_sec = time_t(usSinceEpoch / 1000000);
-    header.ts.tv_usec = suseconds_t(usSinceEpoch % 1000000);
+    // time_t and suseconds_t on Linux, long in the timeval of Windows.
+    header.ts.tv_sec = decltype(header.ts.tv_sec)(usSinceEpoch / 1000000);
+    header.ts.tv_usec = decltype(header.ts.tv_usec)(usSinceEpoch % 1000000);
     header.len = bpf_u_int32(packet.size());
     header.caplen = bpf_u_int32(std::min(packet.size(), SnapLength));
     pcap_dump(reinterpret_cast<u_char *>(dumper), &header, reinterpret_cast<const u_char *>(packet.constData()));

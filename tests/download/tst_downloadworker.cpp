@@ -18,8 +18,17 @@
 #include <QtTest>
 
 #include <cstdio>
+#ifdef Q_OS_WIN
+#include "download/PrivateFolder.h"
+#include "files/WindowsErrorText.h"
+
+#include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 const QStringList flashLog = {"Check download image file.",
@@ -85,6 +94,78 @@ QStringList entriesOf(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+// Puts `from` in the place of `to`, replacing it.
+bool replaceFile(const QString &from, const QString &to)
+{
+#ifdef Q_OS_WIN
+    return MoveFileExW(QDir::toNativeSeparators(from).toStdWString().c_str(),
+                       QDir::toNativeSeparators(to).toStdWString().c_str(), MOVEFILE_REPLACE_EXISTING);
+#else
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+}
+
+#ifdef Q_OS_WIN
+QString currentUserSid()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return QString();
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    QByteArray user(int(size), '\0');
+    const bool known = size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size);
+    CloseHandle(token);
+    wchar_t *sid = nullptr;
+    if (!known || !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid, &sid))
+        return QString();
+    const QString text = QString::fromWCharArray(sid);
+    LocalFree(sid);
+    return text;
+}
+
+// Whom the access list of `path` lets in, as SID texts, leaving out the
+// system itself.
+QStringList allowedBesidesSystem(const QString &path)
+{
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(QDir::toNativeSeparators(path).toStdWString().c_str(), SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION, nullptr, nullptr, &list, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return {"<unreadable>"};
+    QStringList allowed;
+    for (DWORD index = 0; list && index < list->AceCount; ++index) {
+        ACE_HEADER *entry = nullptr;
+        if (!GetAce(list, index, reinterpret_cast<void **>(&entry)) || (entry->AceFlags & INHERIT_ONLY_ACE))
+            continue;
+        const PSID sid = &reinterpret_cast<ACCESS_ALLOWED_ACE *>(entry)->SidStart;
+        wchar_t *text = nullptr;
+        if (entry->AceType != ACCESS_ALLOWED_ACE_TYPE || !ConvertSidToStringSidW(sid, &text)) {
+            allowed << "<other entry>";
+            continue;
+        }
+        if (!IsWellKnownSid(sid, WinLocalSystemSid))
+            allowed << QString::fromWCharArray(text);
+        LocalFree(text);
+    }
+    LocalFree(descriptor);
+    return allowed;
+}
+
+bool setAccessList(const QString &path, const QString &sddl)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.toStdWString().c_str(), SDDL_REVISION_1, &descriptor,
+                                                              nullptr))
+        return false;
+    const bool set =
+        SetFileSecurityW(QDir::toNativeSeparators(path).toStdWString().c_str(), DACL_SECURITY_INFORMATION, descriptor);
+    LocalFree(descriptor);
+    return set;
+}
+#endif
+
 QByteArray otpOf(SimChip &chip, int length)
 {
     return toBytes(chip.otp(0, uint32_t(length)));
@@ -116,6 +197,10 @@ private slots:
     void stagingFolderIsPrivate();
     void stagingFolderChoice_data();
     void stagingFolderChoice();
+#ifdef Q_OS_WIN
+    void stagingBaseOnWindows_data();
+    void stagingBaseOnWindows();
+#endif
     void formerStagingPathsAreNeverFollowed_data();
     void formerStagingPathsAreNeverFollowed();
     void swappedStagedFileDoesNotReachChip_data();
@@ -241,6 +326,14 @@ void TestDownloadWorker::stagingFolderIsPrivate()
     QCOMPARE(staging.stagePadded(image, 512), DownloadStaging::Staged);
     const QString folder = QFileInfo(staging.path()).path();
 
+#ifdef Q_OS_WIN
+    // This user alone (the system aside, as root on Linux), whatever the
+    // base hands down: what 0700 and 0600 are on Linux.
+    const QStringList user{currentUserSid()};
+    QCOMPARE(allowedBesidesSystem(folder), user);
+    QCOMPARE(allowedBesidesSystem(staging.path()), user);
+    QVERIFY(QFileInfo(folder).isDir() && QFileInfo(staging.path()).isFile());
+#else
     struct stat info = {};
     QCOMPARE(lstat(QFile::encodeName(folder).constData(), &info), 0);
     QVERIFY(S_ISDIR(info.st_mode));
@@ -250,6 +343,7 @@ void TestDownloadWorker::stagingFolderIsPrivate()
     QVERIFY(S_ISREG(info.st_mode));
     QCOMPARE(info.st_mode & 07777, mode_t(0600));
     QCOMPARE(info.st_uid, geteuid());
+#endif
 
     // Jobs side by side (gang programming) never share a folder.
     DownloadStaging second;
@@ -275,6 +369,9 @@ void TestDownloadWorker::stagingFolderChoice_data()
 // private folder; with none the jobs fail with their staging texts.
 void TestDownloadWorker::stagingFolderChoice()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows stages in the user's cache folder only (stagingBaseOnWindows checks the base)");
+#else
     QFETCH(QString, runtime);
     QFETCH(bool, cacheUsable);
     QFETCH(QString, expected);
@@ -322,7 +419,57 @@ void TestDownloadWorker::stagingFolderChoice()
     }
     if (runtime == "link")
         QCOMPARE(entriesOf(linkTarget), QStringList());
+#endif
 }
+
+#ifdef Q_OS_WIN
+void TestDownloadWorker::stagingBaseOnWindows_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("reason"); // empty: taken
+    QTest::newRow("own folder") << "own" << QString();
+    QTest::newRow("missing") << "missing" << windowsErrorText(ERROR_FILE_NOT_FOUND);
+    QTest::newRow("a file") << "file"
+                            << "not a folder";
+    QTest::newRow("writable by everyone") << "shared"
+                                          << "writable by other users";
+    QTest::newRow("a link") << "link"
+                            << "a link, not a folder";
+}
+
+// The base of the private folder is taken only when it is a folder of this
+// user that nobody else may change, and never through a link.
+void TestDownloadWorker::stagingBaseOnWindows()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, reason);
+    DownloadTestBench bench;
+    const QString path = bench.scratchPath(base);
+    const QString target = bench.scratchPath("target");
+    if (base == "own" || base == "shared")
+        QVERIFY(QDir().mkdir(path));
+    if (base == "shared")
+        QVERIFY(setAccessList(path, QString("D:P(A;OICI;FA;;;WD)(A;OICI;FA;;;%1)").arg(currentUserSid())));
+    if (base == "file")
+        bench.writeImage(base, "x");
+    if (base == "link") {
+        QVERIFY(QDir().mkdir(target));
+        // Wine answers success and makes nothing.
+        if (!CreateSymbolicLinkW(QDir::toNativeSeparators(path).toStdWString().c_str(),
+                                 QDir::toNativeSeparators(target).toStdWString().c_str(),
+                                 SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)
+            || GetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str()) == INVALID_FILE_ATTRIBUTES)
+            QSKIP("no symbolic link can be made here");
+    }
+    QString why;
+    QCOMPARE(PrivateFolder::isOwnFolder(path, &why), reason.isEmpty());
+    QCOMPARE(why, reason);
+    PrivateFolder folder;
+    QCOMPARE(folder.create(path, "tarnlink-stage-", &why), reason.isEmpty());
+    if (base == "link")
+        QCOMPARE(entriesOf(target), QStringList());
+}
+#endif
 
 void TestDownloadWorker::formerStagingPathsAreNeverFollowed_data()
 {
@@ -407,15 +554,21 @@ void TestDownloadWorker::swappedStagedFileDoesNotReachChip()
         if (!file.open(QIODevice::ReadWrite) || file.write(foreign) != foreign.size())
             return;
         file.close();
-        swapped =
-            swap != "staged copy replaced"
-            || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) == 0;
+        swapped = swap != "staged copy replaced" || replaceFile(file.fileName(), target);
+        if (!swapped)
+            QFile::remove(file.fileName());
     };
 
     const WorkerRun record = otp ? bench.runOtpJob(imagePath) : bench.runFlashJob(imagePath);
 
     QCOMPARE(staged.size(), 1);
+#ifdef Q_OS_WIN
+    // Windows does not even let the copy be changed or replaced while the
+    // job holds it.
+    QCOMPARE(swapped, swap == "image rewritten");
+#else
     QVERIFY(swapped);
+#endif
     QVERIFY2(record.ok, qPrintable(record.error));
     QCOMPARE(otp ? otpOf(bench.chip(), 1000) : toBytes(bench.chip().memory(0, 1000)), image);
     QCOMPARE(bench.stagingFolders().leftovers(), QStringList());

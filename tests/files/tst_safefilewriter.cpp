@@ -11,7 +11,16 @@
 
 #include <future>
 #include <sys/stat.h>
+#ifdef Q_OS_WIN
+#include "files/WindowsErrorText.h"
+#include "support/WindowsPipe.h"
+
+#include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -21,11 +30,70 @@ QByteArray contentOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+#ifdef Q_OS_WIN
+// The file's access list as SDDL text, "<error n>" when it cannot be read.
+QString accessListOf(const QString &path)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD result =
+        GetNamedSecurityInfoW(QDir::toNativeSeparators(path).toStdWString().c_str(), SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr, &descriptor);
+    if (result != ERROR_SUCCESS)
+        return QString("<error %1>").arg(result);
+    wchar_t *text = nullptr;
+    const bool converted = ConvertSecurityDescriptorToStringSecurityDescriptorW(
+        descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr);
+    const QString list = converted ? QString::fromWCharArray(text) : QString("<error %1>").arg(GetLastError());
+    LocalFree(text);
+    LocalFree(descriptor);
+    return list;
+}
+
+bool keepsAccessLists(const QString &path)
+{
+    const HANDLE file = CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    DWORD flags = 0;
+    const bool known = file != INVALID_HANDLE_VALUE
+                       && GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    return known && (flags & FILE_PERSISTENT_ACLS);
+}
+
+// Gives the file an access list of its own: full control for this user
+// only, nothing from its folder.
+bool makePrivate(const QString &path)
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    QByteArray user(int(size), '\0');
+    const bool known = size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size);
+    CloseHandle(token);
+    wchar_t *sid = nullptr;
+    if (!known || !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid, &sid))
+        return false;
+    const std::wstring text = L"D:P(A;;FA;;;" + std::wstring(sid) + L")";
+    LocalFree(sid);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
+        return false;
+    const bool set =
+        SetFileSecurityW(QDir::toNativeSeparators(path).toStdWString().c_str(), DACL_SECURITY_INFORMATION, descriptor);
+    LocalFree(descriptor);
+    return set;
+}
+#else
 bool isCharacterDevice(const char *path)
 {
     struct stat info;
     return stat(path, &info) == 0 && S_ISCHR(info.st_mode);
 }
+#endif
 
 } // namespace
 
@@ -42,11 +110,16 @@ private slots:
     void deviceIsWrittenInPlace();
     void fullDeviceFails();
     void fifoIsWrittenInPlace();
+#ifndef Q_OS_WIN
     void ownStandardOutputIsShared();
+#endif
     void refusedTargets_data();
     void refusedTargets();
     void streamedNewFileStaysWhereItIs();
     void sameFileByIdentity();
+#ifdef Q_OS_WIN
+    void fileInUseKeepsItsContent();
+#endif
 
 private:
     QStringList leftovers() const;
@@ -123,33 +196,64 @@ void TestSafeFileWriter::keepsPermissionsOfTheOldFile()
 {
     const QString path = dir->filePath("private.txt");
     QVERIFY(SafeFileWriter::writeFile(path, "old", nullptr));
+#ifdef Q_OS_WIN
+    // The access list is what the mode bits are on Linux.
+    QVERIFY(SafeFileWriter::writeFile(dir->filePath("plain.txt"), "plain", nullptr));
+    QVERIFY(makePrivate(path));
+    const QString privateList = accessListOf(path);
+    if (!keepsAccessLists(path) || privateList == accessListOf(dir->filePath("plain.txt")))
+        QSKIP("this volume keeps no access lists (FAT, or Wine's emulation of them)");
+    QVERIFY(SafeFileWriter::writeFile(path, "new", nullptr));
+    QCOMPARE(accessListOf(path), privateList);
+#else
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     QVERIFY(SafeFileWriter::writeFile(path, "new", nullptr));
     struct stat info;
     QVERIFY(stat(QFile::encodeName(path).constData(), &info) == 0);
     QCOMPARE(info.st_mode & 07777, mode_t(0600));
+#endif
     QCOMPARE(contentOf(path), QByteArray("new"));
 }
 
 void TestSafeFileWriter::deviceIsWrittenInPlace()
 {
+#ifdef Q_OS_WIN
+    SafeFileWriter writer("NUL");
+    QVERIFY2(writer.open(), qPrintable(writer.errorString()));
+    QVERIFY(writer.writesInPlace());
+    QVERIFY(writer.write("discarded\n"));
+    QVERIFY2(writer.commit(), qPrintable(writer.errorString()));
+#else
     QString error;
     QVERIFY2(SafeFileWriter::writeFile("/dev/null", "discarded\n", &error), qPrintable(error));
     QVERIFY(isCharacterDevice("/dev/null"));
+#endif
 }
 
 void TestSafeFileWriter::fullDeviceFails()
 {
+#ifdef Q_OS_WIN
+    QSKIP("no full device on Windows");
+#else
     if (!QFile::exists("/dev/full"))
         QSKIP("no /dev/full on this system");
     QString error;
     QVERIFY(!SafeFileWriter::writeFile("/dev/full", "lost\n", &error));
     QCOMPARE(error, QString("/dev/full: No space left on device"));
     QVERIFY(isCharacterDevice("/dev/full"));
+#endif
 }
 
 void TestSafeFileWriter::fifoIsWrittenInPlace()
 {
+#ifdef Q_OS_WIN
+    WindowsPipe pipe;
+    QVERIFY(pipe.isValid());
+    std::future<QByteArray> reader = std::async(std::launch::async, [&pipe] { return pipe.readAll(); });
+    QString error;
+    QVERIFY2(SafeFileWriter::writeFile(pipe.path(), "through the pipe\n", &error), qPrintable(error));
+    QCOMPARE(reader.get(), QByteArray("through the pipe\n"));
+#else
     const QString path = dir->filePath("pipe");
     QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
     std::future<QByteArray> reader = std::async(std::launch::async, [path] { return contentOf(path); });
@@ -158,8 +262,10 @@ void TestSafeFileWriter::fifoIsWrittenInPlace()
     QCOMPARE(reader.get(), QByteArray("through the pipe\n"));
     struct stat info;
     QVERIFY(stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+#endif
 }
 
+#ifndef Q_OS_WIN
 // /dev/fd/N of this process is written through a duplicate of N, so what
 // goes there follows what the process wrote itself.
 void TestSafeFileWriter::ownStandardOutputIsShared()
@@ -175,6 +281,7 @@ void TestSafeFileWriter::ownStandardOutputIsShared()
     file.close();
     QCOMPARE(contentOf(path), QByteArray("first\nsecond\nthird\n"));
 }
+#endif
 
 void TestSafeFileWriter::refusedTargets_data()
 {
@@ -182,8 +289,12 @@ void TestSafeFileWriter::refusedTargets_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("directory") << "."
                                << "Is a directory";
+#ifdef Q_OS_WIN
+    QTest::newRow("missing folder") << "no-such-folder/out.txt" << windowsErrorText(ERROR_PATH_NOT_FOUND);
+#else
     QTest::newRow("missing folder") << "no-such-folder/out.txt"
                                     << "No such file or directory";
+#endif
     QTest::newRow("empty name") << ""
                                 << "No such file or directory";
 }
@@ -226,15 +337,44 @@ void TestSafeFileWriter::sameFileByIdentity()
 {
     const QString path = dir->filePath("bank_dig.ini");
     QVERIFY(SafeFileWriter::writeFile(path, "[Register0]\n", nullptr));
+#ifdef Q_OS_WIN
+    // QFile::link makes a shortcut there, not a link; names differing in
+    // case and separators name the same file instead.
+    QVERIFY(CreateHardLinkW(QDir::toNativeSeparators(dir->filePath("hard.ini")).toStdWString().c_str(),
+                            QDir::toNativeSeparators(path).toStdWString().c_str(), nullptr));
+    QVERIFY(SafeFileWriter::isSameFile(path, QDir::toNativeSeparators(dir->filePath("BANK_DIG.INI"))));
+#else
     QVERIFY(QFile::link(path, dir->filePath("link.ini")));
     QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir->filePath("hard.ini")).constData()) == 0);
     QVERIFY(SafeFileWriter::isSameFile(path, dir->filePath("link.ini")));
+#endif
     QVERIFY(SafeFileWriter::isSameFile(path, dir->filePath("hard.ini")));
     QVERIFY(SafeFileWriter::isSameFile(path, dir->filePath("./../") + QDir(dir->path()).dirName() + "/bank_dig.ini"));
     QVERIFY(!SafeFileWriter::isSameFile(path, dir->filePath("other.ini")));
     QVERIFY(SafeFileWriter::writeFile(dir->filePath("copy.ini"), "[Register0]\n", nullptr));
     QVERIFY(!SafeFileWriter::isSameFile(path, dir->filePath("copy.ini")));
 }
+
+#ifdef Q_OS_WIN
+// A file another program holds open (as a viewer holds a capture or a
+// spreadsheet a CSV) cannot be deleted, so not replaced: open() says so
+// with the system's reason before anything is written; the old content stays.
+void TestSafeFileWriter::fileInUseKeepsItsContent()
+{
+    const QString path = dir->filePath("records.csv");
+    QVERIFY(SafeFileWriter::writeFile(path, "old\n", nullptr));
+    QFile viewer(path);
+    QVERIFY(viewer.open(QIODevice::ReadOnly));
+    for (const SafeFileWriter::Mode mode : {SafeFileWriter::Mode::Whole, SafeFileWriter::Mode::Stream}) {
+        SafeFileWriter writer(path, mode);
+        QVERIFY(!writer.open());
+        QCOMPARE(writer.errorString(), path + ": " + windowsErrorText(ERROR_SHARING_VIOLATION));
+    }
+    viewer.close();
+    QCOMPARE(contentOf(path), QByteArray("old\n"));
+    QCOMPARE(leftovers(), QStringList{"records.csv"});
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestSafeFileWriter)
 #include "tst_safefilewriter.moc"

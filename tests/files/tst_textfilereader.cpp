@@ -7,7 +7,11 @@
 #include <QtTest>
 
 #include <future>
+#ifdef Q_OS_WIN
+#include "support/WindowsPipe.h"
+#else
 #include <sys/stat.h>
+#endif
 
 class TestTextFileReader : public QObject
 {
@@ -48,6 +52,16 @@ void TestTextFileReader::linesWithNumbers()
 
 void TestTextFileReader::readsFromAFifo()
 {
+#ifdef Q_OS_WIN
+    WindowsPipe pipe;
+    QVERIFY(pipe.isValid());
+    std::future<bool> writer = std::async(std::launch::async, [&pipe] { return pipe.writeAndClose("a\r\nb\n"); });
+    TextFileReader reader;
+    QVERIFY2(reader.open(pipe.path()), qPrintable(reader.errorString()));
+    // Bytes as they come: no text-mode translation of line ends.
+    QCOMPARE(reader.readAll(), std::optional<QByteArray>("a\r\nb\n"));
+    QVERIFY(writer.get());
+#else
     const QString path = dir.filePath("fifo");
     QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
     std::future<bool> writer = std::async(std::launch::async, [path] {
@@ -58,6 +72,7 @@ void TestTextFileReader::readsFromAFifo()
     QVERIFY2(reader.open(path), qPrintable(reader.errorString()));
     QCOMPARE(reader.readAll(), std::optional<QByteArray>("a\nb\n"));
     QVERIFY(writer.get());
+#endif
 }
 
 void TestTextFileReader::refusals_data()

@@ -5,8 +5,23 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
-StagingFolders::StagingFolders(const QString &root) : runtime(root + "/runtime"), cacheHome(root + "/cache")
+namespace {
+// Windows has no session runtime folder to hand over: the jobs stage in the
+// user's cache folder there.
+QString firstStagingFolder(const QString &root)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(root)
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+#else
+    return root + "/runtime";
+#endif
+}
+} // namespace
+
+StagingFolders::StagingFolders(const QString &root) : runtime(firstStagingFolder(root)), cacheHome(root + "/cache")
 {
     QDir().mkpath(runtime);
     // As a session's runtime folder is.

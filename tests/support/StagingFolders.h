@@ -11,7 +11,8 @@
 
 // The folders the download jobs stage in, made under `root` and handed to
 // the process (and to programs it starts) through XDG_RUNTIME_DIR and
-// XDG_CACHE_HOME for this object's life.
+// XDG_CACHE_HOME for this object's life. On Windows `runtime` is the user's
+// cache folder, where the jobs stage there.
 class StagingFolders
 {
 public:
