@@ -51,7 +51,6 @@ mkdir -p "$licences"
 src=${TARNLINK_WINDOWS_CACHE:-$HOME/.cache/tarnlink-windows}/src
 cp "$src/qtbase/tree/LICENSE.LGPL3" "$licences/Qt-LGPL-3.0.txt"
 cp "$src/qtbase/tree/debian/copyright" "$licences/Qt-copyright.txt"
-cp "$src/qtserialport-opensource-src/tree/debian/copyright" "$licences/QtSerialPort-copyright.txt"
 # Qt Charts is offered under the GPL 3 only: the programs linking it are
 # shipped under its terms, with their source in this repository.
 cp "$src/qtcharts-opensource-src/tree/LICENSE.GPL3" "$licences/QtCharts-GPL-3.0.txt"
