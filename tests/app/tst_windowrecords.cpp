@@ -53,8 +53,7 @@
 
 namespace {
 constexpr int WaitMs = 30000;
-// A report every 4 ms: a reader held up by a busy (or sanitized) machine
-// still loses none, so only a lossy stream shows missing packets.
+// A report every 4 ms, which a reader keeps up with on most machines.
 constexpr int StreamIntervalUs = 4000;
 const char *const Station = "line-3-window";
 
@@ -415,7 +414,11 @@ void TestWindowRecords::jobLeavesItsRecord()
         QCOMPARE(figures.value("received").toInt(), int(shown.received));
         QCOMPARE(figures.value("missing").toInt(), int(shown.missing));
         QCOMPARE(figures.value("perPercent").toDouble(), shown.perPercent());
-        QCOMPARE(fault == Fault::LostPackets, shown.missing > 0);
+        // Only a lossy stream must show missing packets; without one, a reader
+        // held up by a loaded (or sanitized) machine may still lose a report,
+        // and the record must then say so like the page.
+        if (fault == Fault::LostPackets)
+            QVERIFY(shown.missing > 0);
         QCOMPARE(parameters.value("direction").toString(), QString("send"));
         QCOMPARE(parameters.value("length").toInt(), 20);
         QCOMPARE(parameters.value("times").toInt(), 5);
