@@ -12,4 +12,9 @@ add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
 add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   add_link_options(-Wl,-z,relro,-z,now)
+elseif(WIN32)
+  # MinGW keeps the stack protector and the fortified calls in libssp;
+  # Windows' own protections: address randomisation, no execution of data.
+  link_libraries(ssp)
+  add_link_options(-Wl,--dynamicbase -Wl,--nxcompat -Wl,--high-entropy-va)
 endif()

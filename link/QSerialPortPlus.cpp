@@ -71,7 +71,7 @@ void QSerialPortPlus::discardInput()
         const QByteArray stale = peek(bytesAvailable());
         trace(TraceDirection::In, stale.constData(), stale.size(), TraceOutcome::Ok);
     }
-    clear(QSerialPort::Input);
+    clear(Input);
     takeAll();
 }
 

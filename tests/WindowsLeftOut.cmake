@@ -19,3 +19,9 @@ tarnlink_windows_left_out(tst_linktrace "reads its captures back with the build 
 tarnlink_windows_left_out(tst_cliconventions "runs the tool on a pseudo-terminal (pty.h)")
 tarnlink_windows_left_out(tst_clijobs "runs the tool on a pseudo-terminal (pty.h)")
 tarnlink_windows_left_out(tst_clisignals "interrupts the tool with POSIX signals")
+# POSIX file system objects and signals the cases set up on Linux.
+tarnlink_windows_left_out(tst_cli "reads from a FIFO made with mkfifo")
+tarnlink_windows_left_out(tst_cliregisters "writes through a FIFO and a hard link made with POSIX calls")
+tarnlink_windows_left_out(tst_clicontinuous "stops the running tool with SIGINT")
+tarnlink_windows_left_out(tst_clirecords "stops the running tool with SIGINT")
+tarnlink_windows_left_out(tst_tracecontrol "stands a full disk in with a file size limit and /dev/full")

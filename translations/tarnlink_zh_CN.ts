@@ -2292,6 +2292,36 @@ A bit clicked, or a value typed and left: kept on the page as the register&apos;
     </message>
 </context>
 <context>
+    <name>WinSerialPort</name>
+    <message>
+        <source>Only one baud rate for both directions</source>
+        <translation>收发两个方向只能使用同一波特率</translation>
+    </message>
+    <message>
+        <source>The port is already open</source>
+        <translation>端口已打开</translation>
+    </message>
+    <message>
+        <source>Timed out waiting for data</source>
+        <translation>等待数据超时</translation>
+    </message>
+    <message>
+        <source>No error</source>
+        <translation>无错误</translation>
+    </message>
+    <message>
+        <source>The port is not open</source>
+        <translation>端口未打开</translation>
+    </message>
+</context>
+<context>
+    <name>WindowsErrorText</name>
+    <message>
+        <source>Windows error %1</source>
+        <translation>Windows 错误 %1</translation>
+    </message>
+</context>
+<context>
     <name>qbinlineedit8</name>
     <message>
         <source>0</source>

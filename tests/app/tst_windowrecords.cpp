@@ -49,13 +49,25 @@
 
 #include <functional>
 #include <memory>
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 namespace {
 constexpr int WaitMs = 30000;
 // A report every 4 ms, which a reader keeps up with on most machines.
 constexpr int StreamIntervalUs = 4000;
 const char *const Station = "line-3-window";
+
+// Windows has no account that read-only files do not stop.
+bool runsAsRoot()
+{
+#ifdef Q_OS_WIN
+    return false;
+#else
+    return geteuid() == 0;
+#endif
+}
 
 // CRC-32/MPEG-2 over the whole file, written here again so that it checks the program.
 QString crcMpeg2Text(const QByteArray &data)
@@ -463,6 +475,7 @@ void TestWindowRecords::recordingFailureIsShownAndLeavesTheJobAlone()
         std::unique_ptr<FilePermissionsEnforced> permissions;
         std::unique_ptr<FileSizeLimit> limit;
         if (fullDisk) {
+            SKIP_WITHOUT_FILE_SIZE_LIMIT();
             // The database is larger than this already; its log cannot grow.
             limit = std::make_unique<FileSizeLimit>(4096);
         } else {
@@ -471,7 +484,7 @@ void TestWindowRecords::recordingFailureIsShownAndLeavesTheJobAlone()
             // meets the permissions even when this runs as root.
             window->jobRecords()->setDatabasePath(QString());
             window->jobRecords()->setDatabasePath(database);
-            if (geteuid() == 0) {
+            if (runsAsRoot()) {
                 permissions = std::make_unique<FilePermissionsEnforced>();
                 QVERIFY(permissions->isActive());
             }
