@@ -8,6 +8,9 @@
 # Suites that cannot run under Wine are listed, with the reason, in
 # tests/WindowsLeftOut.cmake. Results: build-windows/test-results/.
 set -euo pipefail
+# One X server for everything below: Wine's desktop process is started with
+# the prefix and draws every window of the tests on its display.
+[ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$@"
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/windows/lib.sh"
 out=${TARNLINK_WINDOWS_BUILD:-$root/build-windows}
@@ -58,9 +61,11 @@ map_com 13 "$(head -n1 "$serial/chip")"
 
 echo "== Test suites under Wine"
 status=0
-xvfb-run -a -s "-screen 0 1600x1200x24" \
-  ctest --test-dir "$out/target" -L 'host|gui' -j"${JOBS:-2}" --output-on-failure \
-  --output-junit "$results/suites.xml" | tee "$results/suites.txt" || status=1
+# GUI suites one at a time: they share the X display, and with it the focus.
+ctest --test-dir "$out/target" -L host -LE gui -j"${JOBS:-2}" --output-on-failure \
+  --output-junit "$results/host.xml" | tee "$results/host.txt" || status=1
+ctest --test-dir "$out/target" -L gui -j1 --output-on-failure \
+  --output-junit "$results/gui.xml" | tee "$results/gui.txt" || status=1
 cp "$out/target/windows-left-out.txt" "$results/"
 
 echo "== The tool over a Wine COM port to the simulated chip"

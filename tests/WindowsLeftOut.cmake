@@ -25,3 +25,6 @@ tarnlink_windows_left_out(tst_cliregisters "writes through a FIFO and a hard lin
 tarnlink_windows_left_out(tst_clicontinuous "stops the running tool with SIGINT")
 tarnlink_windows_left_out(tst_clirecords "stops the running tool with SIGINT")
 tarnlink_windows_left_out(tst_tracecontrol "stands a full disk in with a file size limit and /dev/full")
+# Every link at once, the serial one served on a pseudo-terminal.
+tarnlink_windows_left_out(tst_pagelinkguard "needs the simulated serial target, which serves a pseudo-terminal")
+tarnlink_windows_left_out(tst_enginelinkguard "needs the simulated serial target, which serves a pseudo-terminal")

@@ -57,6 +57,10 @@ build_qtbase() {
   sed -i "s/= $cross-gcc\$/= $cc/; s/= $cross-g++\$/= $cxx/" "$work/mkspecs/qdevice.pri" 2>/dev/null || true
   make -C "$work" -j"$jobs" -s >&2
   make -C "$work" -s install >&2
+  # Qt's own catalogs are the same files on every system: Debian's, for the
+  # tests that load them from Qt's translations folder.
+  mkdir -p "$prefix/translations"
+  cp /usr/share/qt5/translations/qtbase_zh_CN.qm "$prefix/translations/"
   mark_finished "$prefix" >&2
   echo "$prefix"
 }

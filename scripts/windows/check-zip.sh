@@ -4,6 +4,7 @@
 # must show its window and tarnlink-cli.exe must answer with the simulator.
 #   check-zip.sh <build-windows folder> <results folder>
 set -euo pipefail
+[ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$@"
 out=$1 results=$2
 zip=$(ls "$out"/tarnlink-*-windows-x64.zip | head -n1)
 work=$(mktemp -d)
@@ -23,7 +24,8 @@ cli() { wine "$folder/tarnlink-cli.exe" "$@" | tr -d '\r'; }
 check cli-version bash -c "$(declare -f cli); folder='$folder'; cli --version | grep -E '^tarnlink-cli [0-9]+\.[0-9]+'"
 check cli-sim-reg-read bash -c "$(declare -f cli); folder='$folder'; cli --sim reg read sfr 0x00 | grep -xE '0x[0-9a-f]{2}'"
 
-# The demo on an X server: its main window must be mapped, then a screenshot.
+# The demo on the X server (scripts/test-windows.sh runs everything on one):
+# its main window must be mapped, then a screenshot.
 display_check() {
   wine "$folder/tarnlink-demo.exe" >/dev/null 2>&1 &
   local demo=$! waited=0
@@ -38,5 +40,5 @@ display_check() {
 }
 export -f display_check
 export folder results
-check demo-window xvfb-run -a -s "-screen 0 1400x900x24" bash -c display_check
+check demo-window bash -c display_check
 exit $failed

@@ -2,6 +2,7 @@
 // The link controller without any window: a mode switch replaces the device
 // once, a refresh asked for while the device is busy waits for it, and an
 // adapter coming and going changes what the controller reports.
+#include "support/SimSerialStart.h"
 #include "app/LinkController.h"
 #include "HID/HidHotplugMonitor.h"
 #include "link/QHID_Basic_Class.h"
@@ -83,7 +84,7 @@ void TestLinkController::switchReplacesDeviceOnce()
     bench->plugBridge();
     bench->plugUsbAdapter();
     SimSerialTarget serialTarget(bench->chip());
-    QVERIFY(serialTarget.start());
+    START_SIM_SERIAL_TARGET(serialTarget);
     const QString port = QString::fromStdString(serialTarget.portPath());
 
     LinkController links(LinkMode::SpiBridge, LinkSettings());

@@ -2,6 +2,7 @@
 // The main window's account of the link: icon and text agree, the line
 // beside them names what answered, a failed connect says why, and Exit ends
 // the program.
+#include "support/SimSerialStart.h"
 #include "support/ModalDialogAnswerer.h"
 
 #include "app/MainWindow.h"
@@ -176,7 +177,7 @@ void TestMainWindowLinkState::lineNamesWhatAnswered()
     case Target::Bridge: bench->plugBridge(); break;
     case Target::UsbAdapter: bench->plugUsbAdapter(); break;
     case Target::SilentSerial: {
-        QVERIFY(serialTarget.start());
+        START_SIM_SERIAL_TARGET(serialTarget);
         serialTarget.model().setFault(SimSerialModel::Fault::NoAnswer);
         port = QString::fromStdString(serialTarget.portPath());
         QSettings stored(MainWindow::settingsFilePath(), QSettings::IniFormat);

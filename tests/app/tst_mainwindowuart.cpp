@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
+#include "support/SimSerialStart.h"
 #include "app/MainWindow.h"
 #include "app/QUartConfig.h"
 #include "link/QHID_Basic_Class.h"
@@ -63,7 +64,7 @@ void TestMainWindowUart::init()
     QFile::remove(MainWindow::settingsFilePath());
     bench = std::make_unique<SimBench>();
     target = std::make_unique<SimSerialTarget>(bench->chip());
-    QVERIFY(target->start());
+    START_SIM_SERIAL_TARGET(*target);
 }
 
 void TestMainWindowUart::cleanup()

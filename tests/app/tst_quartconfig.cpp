@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
+#include "support/SimSerialStart.h"
 #include "app/QUartConfig.h"
 #include "link/QSerialPortPlus.h"
 #include "sim/SimChip.h"
@@ -205,7 +206,7 @@ void TestQUartConfig::roundTripOfAllKeys()
 {
     SimChip chip;
     SimSerialTarget target(chip);
-    QVERIFY(target.start());
+    START_SIM_SERIAL_TARGET(target);
     const QString path = QString::fromStdString(target.portPath());
     {
         QUartConfig dialog;
@@ -416,7 +417,7 @@ void TestQUartConfig::typedDevicePathIsKept()
 {
     SimChip chip;
     SimSerialTarget target(chip);
-    QVERIFY(target.start());
+    START_SIM_SERIAL_TARGET(target);
     const QString path = QString::fromStdString(target.portPath());
     store("portName", path);
 

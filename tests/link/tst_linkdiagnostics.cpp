@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // What the link diagnostics says about a link: the adapter, the chip's answer
 // to its identifier read, and why a link could not be opened or was lost.
+#include "support/SimSerialStart.h"
 #include "link/LinkDiagnostics.h"
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
@@ -99,7 +100,7 @@ private slots:
     {
         QFETCH(QString, situation);
         SimSerialTarget target(bench->chip());
-        QVERIFY(target.start());
+        START_SIM_SERIAL_TARGET(target);
         const QString pty = QString::fromStdString(target.portPath());
         QSerialPortPlus holder(pty);
 
@@ -164,7 +165,7 @@ private slots:
     void silentSerialTargetIsFoundOutQuickly()
     {
         SimSerialTarget target(bench->chip());
-        QVERIFY(target.start());
+        START_SIM_SERIAL_TARGET(target);
         target.model().setFault(SimSerialModel::Fault::NoAnswer);
         const QString pty = QString::fromStdString(target.portPath());
         auto device = makeSerialLink(pty);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The factory makes, for each link mode, a device object of that kind that
 // knows its mode, carries the settings it was given and reaches its adapter.
+#include "support/SimSerialStart.h"
 #include "link/LinkFactory.h"
 #include "link/QHID_USB_Class.h"
 #include "sim/SimBench.h"
@@ -27,7 +28,7 @@ class TestLinkFactory : public QObject
             bench->plugBridge();
         else if (mode == LinkMode::UsbAdapter)
             bench->plugUsbAdapter();
-        else if (!target.start())
+        else if (!target.isRunning() && !target.start())
             return false;
         else
             settings.uart.portName = QString::fromStdString(target.portPath());
@@ -55,6 +56,8 @@ private slots:
         QFETCH(QString, className);
         SimSerialTarget target(bench->chip());
         LinkSettings settings;
+        if (mode == LinkMode::SerialPort)
+            START_SIM_SERIAL_TARGET(target);
         QVERIFY(attachTarget(mode, target, settings));
 
         const std::unique_ptr<QHID_Basic_Class> device = LinkFactory::create(mode, settings);

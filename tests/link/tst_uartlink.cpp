@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
+#include "support/SimSerialStart.h"
 #include "link/QUART_Class.h"
 #include "sim/SimChip.h"
 #include "sim/SimSerialTarget.h"
@@ -63,7 +64,7 @@ void TestUartLink::init()
 {
     chip = std::make_unique<SimChip>();
     target = std::make_unique<SimSerialTarget>(*chip);
-    QVERIFY(target->start());
+    START_SIM_SERIAL_TARGET(*target);
     link = makeLink(QString::fromStdString(target->portPath()));
     QVERIFY(link->open());
     QVERIFY(link->isOpen());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The serial settings value goes into the settings dialog and comes back out
 // unchanged, through the boxes and through the settings file.
+#include "support/SimSerialStart.h"
 #include "app/QUartConfig.h"
 #include "link/UartSettings.h"
 #include "sim/SimChip.h"
@@ -49,7 +50,7 @@ private slots:
         // A port that exists: the dialog drops a typed path that does not.
         SimChip chip;
         SimSerialTarget target(chip);
-        QVERIFY(target.start());
+        START_SIM_SERIAL_TARGET(target);
         value.portName = QString::fromStdString(target.portPath());
         QTemporaryDir dir;
         QVERIFY(dir.isValid());

@@ -2,6 +2,7 @@
 // What the register pages show of the chip's values: never-read and failed
 // registers look unknown, edits stay pending until written, failures are
 // logged, and the same register agrees on every path to the simulated chip.
+#include "support/SimSerialStart.h"
 #include "support/ModalDialogAnswerer.h"
 #include "support/RegPageFixture.h"
 #include "download/DownloadChecks.h"
@@ -465,7 +466,7 @@ private slots:
 
         // And the serial target reaches the same register.
         SimSerialTarget target(bench->chip());
-        QVERIFY(target.start());
+        START_SIM_SERIAL_TARGET(target);
         QUART_Class uart(QString::fromStdString(target.portPath()), 115200, QSerialPortPlus::Data8,
                          QSerialPortPlus::NoParity, QSerialPortPlus::OneStop, QSerialPortPlus::NoFlowControl);
         QVERIFY(uart.open());

@@ -3,6 +3,7 @@
 // with tshark: the packets listed must be the reports and bytes the
 // simulated adapters saw, in order and direction, with failures recorded as
 // failures. Also: traces that end by unplugging or by killing the process.
+#include "support/SimSerialStart.h"
 #include "TsharkReader.h"
 #include "download/DownloadJobConfig.h"
 #include "download/QHID_Worker.h"
@@ -255,7 +256,7 @@ void TestLinkTrace::flashJob()
 void TestLinkTrace::uartExchange()
 {
     SimSerialTarget target(bench->chip());
-    QVERIFY(target.start());
+    START_SIM_SERIAL_TARGET(target);
     bench->chip().setReg8(1, 0x10, 0x3C);
     bench->chip().setReg32(0x20, 0xA1B2C3D4);
     const QString path = tracePath("uart.pcap");
