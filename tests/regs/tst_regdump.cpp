@@ -81,7 +81,12 @@ void TestRegDump::writeLineInTextMode()
     buffer.open(QIODevice::WriteOnly | QIODevice::Text);
     QVERIFY(RegDumpWriter::writeLine(buffer, QStringLiteral("TX_CFG"), 0x1F, RegWidth::Bits32));
     QVERIFY(RegDumpWriter::writeLine(buffer, QStringLiteral("CH"), 0xA5, RegWidth::Bits8));
+#ifdef Q_OS_WIN
+    // Text mode writes Windows line ends there, as every Windows tool does.
+    QCOMPARE(buffer.data(), QByteArray("TX_CFG,0000001f\r\nCH,a5\r\n"));
+#else
     QCOMPARE(buffer.data(), QByteArray("TX_CFG,0000001f\nCH,a5\n"));
+#endif
 
     QBuffer readOnly;
     readOnly.open(QIODevice::ReadOnly);
