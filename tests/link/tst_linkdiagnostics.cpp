@@ -59,10 +59,17 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("no bridge") << Link::Spi << false << false << "no SPI bridge (10c4:0033) found";
         QTest::newRow("no USB adapter") << Link::Usb << false << false << "no USB adapter (10c4:82cd) found";
+#ifdef Q_OS_WIN
+        // Windows lets every user open a HID interface: only another program keeps it shut.
+        const QString denied("cannot open %1: another program holds it; close that program and connect again");
+        QTest::newRow("bridge node not accessible") << Link::Spi << true << true << denied.arg("sim:/spi-bridge/0");
+        QTest::newRow("USB node not accessible") << Link::Usb << true << true << denied.arg("sim:/usb-adapter/0");
+#else
         QTest::newRow("bridge node not accessible")
             << Link::Spi << true << true << QString("no permission to open sim:/spi-bridge/0: %1").arg(UdevHint);
         QTest::newRow("USB node not accessible")
             << Link::Usb << true << true << QString("no permission to open sim:/usb-adapter/0: %1").arg(UdevHint);
+#endif
     }
 
     void hidOpenFailureIsExplained()

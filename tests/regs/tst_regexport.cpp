@@ -221,6 +221,9 @@ void TestRegExport::cHeaderCompilesAndHoldsTheValues()
     RegBank bank(file);
     setValues(bank, values);
     const QByteArray header = RegExport::cHeader(bank, RegExport::Origin{"test values", std::nullopt});
+#ifdef Q_OS_WIN
+    QSKIP("the exported header is compiled with the build machine's gcc, which Windows does not have");
+#endif
     QCOMPARE(compileAndRun(header, "exported.h", macros), printed);
 }
 
