@@ -542,8 +542,9 @@ RecordsDialog *TestWindowRecords::openRecordsView()
 {
     child<QAction>(window.get(), "actionRecords")->trigger();
     auto *dialog = window->jobRecords()->recordsDialog();
-    if (dialog)
-        QTest::qWaitForWindowExposed(dialog);
+    // A view that never shows counts as no view.
+    if (dialog && !QTest::qWaitForWindowExposed(dialog))
+        return nullptr;
     return dialog;
 }
 
