@@ -15,8 +15,9 @@ imports_of() { $triple-objdump -p "$1" | awk '/DLL Name:/ {print $3}'; }
 find_dll() {
   local folder
   for folder in "${search[@]}"; do
-    [ -f "$folder/$1" ] && { echo "$folder/$1"; return; }
+    [ -f "$folder/$1" ] && { echo "$folder/$1"; return 0; }
   done
+  return 0
 }
 
 # Follows the import tables; a DLL found in none of the folders is Windows' own.
