@@ -68,8 +68,10 @@ ctest --test-dir "$out/target" -L gui -j1 --output-on-failure \
   --output-junit "$results/gui.xml" | tee "$results/gui.txt" || status=1
 cp "$out/target/windows-left-out.txt" "$results/"
 
+"$root/scripts/build-windows.sh"
 echo "== The tool over a Wine COM port to the simulated chip"
-uart() { WINEPREFIX=$TARNLINK_WINEPREFIX wine "$out/target/cli/tarnlink-cli.exe" --link uart --port COM13 "$@" | tr -d '\r'; }
+stage=$(ls -d "$out"/tarnlink-*-windows-x64 | head -n1)
+uart() { WINEPREFIX=$TARNLINK_WINEPREFIX wine "$stage/tarnlink-cli.exe" --link uart --port COM13 "$@" | tr -d '\r'; }
 if uart reg write sfr 0x20 0x5a > "$results/uart.txt" 2>&1 && uart reg read sfr 0x20 >> "$results/uart.txt" 2>&1 \
    && [ "$(tail -n1 "$results/uart.txt")" = 0x5a ]; then
   echo "ok   uart-reg-write-read"
@@ -77,7 +79,6 @@ else
   echo "FAIL uart-reg-write-read"; cat "$results/uart.txt"; status=1
 fi
 
-"$root/scripts/build-windows.sh"
 "$root/scripts/windows/check-zip.sh" "$out" "$results" || status=1
 [ $status -eq 0 ] && echo "Windows tests passed" || echo "Windows tests FAILED (see $results)"
 exit $status

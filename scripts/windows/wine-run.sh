@@ -23,7 +23,11 @@ case "$(basename "$program")" in
   tst_*)
     results=$(mktemp --suffix=.txt)
     trap 'rm -f "$results"' EXIT
-    wine "$program" "$@" -o "$results,txt" </dev/null
+    # A test stopped by CTest's time limit takes its Windows process along.
+    wine "$program" "$@" -o "$results,txt" </dev/null &
+    child=$!
+    trap 'kill $child 2>/dev/null; pkill -f "$(basename "$program")" 2>/dev/null; exit 124' TERM INT
+    wait $child
     status=$?
     tr -d '\r' < "$results"
     exit $status ;;
