@@ -9,6 +9,10 @@
 
 ModalDialogAnswerer::ModalDialogAnswerer(QMessageBox::StandardButton boxAnswer) : boxAnswer(boxAnswer)
 {
+#ifdef Q_OS_WIN
+    // Windows' own file dialog is no widget of the program: nothing could answer it.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+#endif
     connect(&pollTimer, &QTimer::timeout, this, &ModalDialogAnswerer::answerOpenDialog);
     pollTimer.start(PollIntervalMs);
 }
