@@ -108,8 +108,9 @@ std::optional<RegDumpReader::Assignment> RegDumpReader::parseBytes(QByteArray li
 
 std::optional<int> RegDumpReader::rowOfName(const QByteArray &name) const
 {
+    static QTextCodec *const utf8 = QTextCodec::codecForName("UTF-8");
     static QTextCodec *const gbk = QTextCodec::codecForName("GBK");
-    for (QTextCodec *codec : {QTextCodec::codecForLocale(), gbk}) {
+    for (QTextCodec *codec : {QTextCodec::codecForLocale(), utf8, gbk}) {
         if (const std::optional<QString> text = decoded(codec, name)) {
             const auto found = rowOfFoldedName.constFind(text->toCaseFolded());
             if (found != rowOfFoldedName.constEnd())

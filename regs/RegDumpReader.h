@@ -33,8 +33,9 @@ public:
 
     // The next line of the device that names a register; empty at the end.
     // Lines longer than maxLineLength are skipped. A name is matched as the
-    // local 8-bit encoding (which the writer uses), as GBK (the definition
-    // files' codec) and as Latin-1, the first that names a register.
+    // local 8-bit encoding (which the writer uses), as UTF-8 (the writer's
+    // fallback), as GBK (the definition files' codec) and as Latin-1, the
+    // first that names a register.
     std::optional<Assignment> readNext(QIODevice &in) const;
 
     // Every assignment of the device in line order; apply them in turn, so a

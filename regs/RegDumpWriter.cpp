@@ -4,6 +4,7 @@
 #include "regs/RegHex.h"
 
 #include <QIODevice>
+#include <QTextCodec>
 
 QString RegDumpWriter::line(const QString &name, quint32 value, RegWidth width)
 {
@@ -12,6 +13,15 @@ QString RegDumpWriter::line(const QString &name, quint32 value, RegWidth width)
 
 bool RegDumpWriter::writeLine(QIODevice &out, const QString &name, quint32 value, RegWidth width)
 {
-    const QByteArray bytes = line(name, value, width).toLocal8Bit();
+    const QByteArray bytes = encoded(line(name, value, width));
     return out.write(bytes) == bytes.size();
+}
+
+QByteArray RegDumpWriter::encoded(const QString &line)
+{
+    // Checked by a round trip: Windows' own codec reports no unencodable
+    // character, it writes "?" instead.
+    const QTextCodec *local = QTextCodec::codecForLocale();
+    const QByteArray bytes = local->fromUnicode(line);
+    return local->toUnicode(bytes) == line ? bytes : line.toUtf8();
 }

@@ -5,6 +5,7 @@
 #include "link/QHID_SPI_Class.h"
 #include "link/QHID_USB_Class.h"
 #include "regs/RegBank.h"
+#include "regs/RegDumpWriter.h"
 #include "sim/SimBench.h"
 
 #include <QBuffer>
@@ -93,17 +94,17 @@ private slots:
     {
         RegBank bank(anaFile);
         QBuffer out;
-        out.open(QIODevice::WriteOnly | QIODevice::Text);
+        out.open(QIODevice::WriteOnly);
         QVERIFY(bank.dump(out));
-        QCOMPARE(QString::fromLocal8Bit(out.data()),
-                 QStringLiteral("TX_CFG,a000003f\n增益寄存器,00003012\nRX_CFG,abcd0000\nNO_FIELDS,00000000\n"));
+        QCOMPARE(out.data(), RegDumpWriter::encoded(QStringLiteral(
+                                 "TX_CFG,a000003f\n增益寄存器,00003012\nRX_CFG,abcd0000\nNO_FIELDS,00000000\n")));
         QCOMPARE(*bank.record(0), (RegValueRecord{0xA000003F, 0xA000003F}));
 
         RegBank dig(dig8File);
         QBuffer out8;
-        out8.open(QIODevice::WriteOnly | QIODevice::Text);
+        out8.open(QIODevice::WriteOnly);
         QVERIFY(dig.dump(out8));
-        QCOMPARE(QString::fromLocal8Bit(out8.data()), QStringLiteral("MODE_CTRL,61\n状态,0a\nTX_PWR,5f\n"));
+        QCOMPARE(out8.data(), RegDumpWriter::encoded(QStringLiteral("MODE_CTRL,61\n状态,0a\nTX_PWR,5f\n")));
     }
 
     void loadSetsValuesAndSendsNothing()

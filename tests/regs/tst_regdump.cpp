@@ -51,6 +51,7 @@ private slots:
     void binaryJunkNamesNothing();
     void problemsOfTheLines();
     void namesInTheWritersEncoding();
+    void nameTheLocalEncodingCannotHold();
 };
 
 void TestRegDump::line_data()
@@ -246,6 +247,26 @@ void TestRegDump::namesInTheWritersEncoding()
     QCOMPARE(readAll(written.data(), RegWidth::Bits8, list), (Assignments{{0, 1}, {1, 2}, {2, 3}}));
     const QByteArray gbk = QTextCodec::codecForName("GBK")->fromUnicode(chinese) + ",7\n";
     QCOMPARE(readAll(gbk, RegWidth::Bits8, list), (Assignments{{1, 7}}));
+}
+
+// A Western Windows' encoding cannot hold a Chinese name: that line is
+// written in UTF-8 rather than with "?", and read back; the others keep
+// the local encoding.
+void TestRegDump::nameTheLocalEncodingCannotHold()
+{
+    QTextCodec *const previous = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("Windows-1252"));
+    const QString chinese = QStringLiteral("状态寄存器");
+    const QStringList list{chinese, QString::fromLatin1("CFG\xc9")};
+    QBuffer written;
+    written.open(QIODevice::WriteOnly);
+    const bool wrote = RegDumpWriter::writeLine(written, list.at(0), 1, RegWidth::Bits8)
+                       && RegDumpWriter::writeLine(written, list.at(1), 2, RegWidth::Bits8);
+    const Assignments read = readAll(written.data(), RegWidth::Bits8, list);
+    QTextCodec::setCodecForLocale(previous);
+    QVERIFY(wrote);
+    QCOMPARE(written.data(), chinese.toUtf8() + ",01\nCFG\xc9,02\n");
+    QCOMPARE(read, (Assignments{{0, 1}, {1, 2}}));
 }
 
 QTEST_GUILESS_MAIN(TestRegDump)

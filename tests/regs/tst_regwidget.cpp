@@ -10,6 +10,7 @@
 #include "regs/QRegWidget.h"
 #include "regs/QRegWidget8.h"
 #include "regs/RegBank.h"
+#include "regs/RegDumpWriter.h"
 #include "regs/qbinlineedit8.h"
 #include "sim/SimBench.h"
 
@@ -37,6 +38,13 @@ QString readText(const QString &path)
     QFile file(path);
     file.open(QIODevice::ReadOnly | QIODevice::Text);
     return QString::fromLocal8Bit(file.readAll());
+}
+
+// A dump as the writer encodes it (names the local encoding cannot hold in UTF-8).
+bool dumpHolds(const QString &path, const QString &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly | QIODevice::Text) && file.readAll() == RegDumpWriter::encoded(text);
 }
 
 void writeText(const QString &path, const QByteArray &text)
@@ -209,8 +217,9 @@ private slots:
         const QString path = dir.filePath("defaults.txt");
         dialogs->fileAnswers << path;
         click("dumpRegsPushBtn");
-        QCOMPARE(readText(path),
-                 QStringLiteral("TX_CFG,a000003f\n增益寄存器,00003012\nRX_CFG,abcd0000\nNO_FIELDS,00000000\n"));
+        QVERIFY2(dumpHolds(path, QStringLiteral(
+                                     "TX_CFG,a000003f\n增益寄存器,00003012\nRX_CFG,abcd0000\nNO_FIELDS,00000000\n")),
+                 qPrintable(readText(path)));
         QCOMPARE(list()->currentRow(), -1);
     }
 
@@ -468,7 +477,8 @@ private slots:
         const QString dumpPath = dir.filePath("eight-dump.txt");
         dialogs->fileAnswers << dumpPath;
         click("dumpRegsPushBtn");
-        QCOMPARE(readText(dumpPath), QStringLiteral("MODE_CTRL,a1\n状态,0a\nTX_PWR,ff\n"));
+        QVERIFY2(dumpHolds(dumpPath, QStringLiteral("MODE_CTRL,a1\n状态,0a\nTX_PWR,ff\n")),
+                 qPrintable(readText(dumpPath)));
 
         bench->chip().setReg8(2, 0x21, 0x3C);
         bench->usbAdapterModel().setStalledRegister(2, 0x22);
