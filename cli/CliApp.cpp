@@ -139,7 +139,8 @@ CliExit CliApp::interruptedExit(const CliRequest &request, int signalNumber, Cli
 // The run's job records are written before the command returns.
 CliExit CliApp::runCommand(const CliRequest &request, const CliLinkChoice &choice, CliOutput &output)
 {
-    CliConnection connection(choice, bench ? bench->serialPort() : QString());
+    CliConnection connection(choice, bench ? bench->serialPort() : QString(),
+                             bench ? bench->serialProblem() : QString());
     CliRecording recording(request, output);
     const CliContext context{request, connection, output, bench.get(), &recording};
     const CliExit exit = CliRunner::run(context);

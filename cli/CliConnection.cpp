@@ -9,8 +9,9 @@
 #include "link/LinkFactory.h"
 #include "link/QHID_Basic_Class.h"
 
-CliConnection::CliConnection(const CliLinkChoice &choice, const QString &simulatedPort)
-    : linkChoice(choice), simulatedPort(simulatedPort)
+CliConnection::CliConnection(const CliLinkChoice &choice, const QString &simulatedPort,
+                             const QString &simulatedPortProblem)
+    : linkChoice(choice), simulatedPort(simulatedPort), simulatedPortProblem(simulatedPortProblem)
 {}
 
 CliConnection::~CliConnection()
@@ -72,6 +73,10 @@ CliExit CliConnection::openHid(QString *reason)
 CliExit CliConnection::openSerial(QString *reason)
 {
     const QString port = linkChoice.uart.portName.isEmpty() ? simulatedPort : linkChoice.uart.portName;
+    if (port.isEmpty() && !simulatedPortProblem.isEmpty()) {
+        *reason = tr("the simulated serial target did not start: %1").arg(simulatedPortProblem);
+        return CliExit::NoAdapter;
+    }
     if (port.isEmpty()) {
         *reason = tr("the serial link needs --port DEV");
         return CliExit::Usage;

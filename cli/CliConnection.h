@@ -20,8 +20,8 @@ class CliConnection
 
 public:
     // `simulatedPort`: the serial target's port under --sim, used when no
-    // --port is given.
-    CliConnection(const CliLinkChoice &choice, const QString &simulatedPort);
+    // --port is given; `simulatedPortProblem`: why that target has none.
+    CliConnection(const CliLinkChoice &choice, const QString &simulatedPort, const QString &simulatedPortProblem);
     ~CliConnection();
     CliConnection(const CliConnection &) = delete;
     CliConnection &operator=(const CliConnection &) = delete;
@@ -53,6 +53,7 @@ private:
 
     CliLinkChoice linkChoice;
     QString simulatedPort;
+    QString simulatedPortProblem;
     std::unique_ptr<QHID_Basic_Class> linkDevice;
     bool attempted = false;
     CliExit openResult = CliExit::Success;

@@ -8,7 +8,9 @@
 
 // The language of one run of tarnlink-cli. The messages locale decides, as
 // for any command-line tool: LC_ALL, else LC_MESSAGES, else LANG; a C or
-// POSIX locale (C.UTF-8 too) is English whatever LANGUAGE says. With --json
+// POSIX locale (C.UTF-8 too) is English whatever LANGUAGE says. Without any
+// of them: English on Linux (the C locale), the user's own setting on
+// Windows, where these variables are rarely set. With --json
 // the whole run is English: its lines carry engine texts that scripts
 // compare, and its messages on standard error match them.
 class CliLanguage

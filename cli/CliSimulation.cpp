@@ -103,7 +103,7 @@ CliSimulation::CliSimulation(const Setup &setup)
     if (setup.serialTarget) {
         serial = std::make_unique<SimSerialTarget>(simBench.chip());
         if (!serial->start())
-            qCWarning(lcCli, "simulated serial target: no pseudo-terminal available");
+            qCWarning(lcCli, "simulated serial target: %s", serial->startError().c_str());
         if (setup.faults.contains(NoAnswer))
             serial->model().setFault(SimSerialModel::Fault::NoAnswer);
     }
@@ -133,6 +133,11 @@ SimChip &CliSimulation::bridgeChip(int index)
 QString CliSimulation::serialPort() const
 {
     return serial && serial->isRunning() ? QString::fromStdString(serial->portPath()) : QString();
+}
+
+QString CliSimulation::serialProblem() const
+{
+    return serial ? QString::fromStdString(serial->startError()) : QString();
 }
 
 void CliSimulation::applyFault(const QString &name, int bridge)

@@ -43,6 +43,8 @@ public:
     int bridgeCount() const { return int(bridges.size()); }
     // Device path of the serial target; empty without one.
     QString serialPort() const;
+    // Why the serial target did not start; empty without that problem.
+    QString serialProblem() const;
 
 private:
     void plugAdapters(const Setup &setup);

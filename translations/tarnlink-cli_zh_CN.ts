@@ -433,6 +433,10 @@ Tarnlink/records.sqlite；使用 PostgreSQL URL 时为那个本地文件，本�
         <source> (time-out: %1)</source>
         <translation>（超时：%1）</translation>
     </message>
+    <message>
+        <source>the simulated serial target did not start: %1</source>
+        <translation>模拟串口目标未能启动：%1</translation>
+    </message>
 </context>
 <context>
     <name>CliHelp</name>

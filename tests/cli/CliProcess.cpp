@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "CliProcess.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 
@@ -16,8 +17,16 @@ namespace {
 [[maybe_unused]] const bool EnglishRuns = [] {
     qputenv("LC_ALL", "C.UTF-8");
     qunsetenv("LANGUAGE");
+    // On Windows Qt logs to the debugger unless the program has a console;
+    // the tests read the tool's log on its standard error, as on Linux.
+    qputenv("QT_FORCE_STDERR_LOGGING", "1");
     return true;
 }();
+
+// Taken as the tests start: on Windows a path without a drive names one on
+// the current drive, which a test's working folder may change.
+const QString ProgramPath = QFileInfo(QStringLiteral(TARNLINK_CLI_PATH)).absoluteFilePath();
+const QString FixtureFolder = QFileInfo(QStringLiteral(CLI_FIXTURES)).absoluteFilePath();
 
 // Generous: a loaded machine may run several test suites at once.
 constexpr int FinishLimitMs = 120000;
@@ -47,14 +56,23 @@ CliRun runProcess(QProcess &process, const QStringList &arguments, const QByteAr
 {
     process.start(CliProcess::program(), arguments);
     CliRun result;
-    if (!process.waitForStarted(FinishLimitMs))
+    if (!process.waitForStarted(FinishLimitMs)) {
+        qWarning("%s did not start: %s", qPrintable(CliProcess::program()), qPrintable(process.errorString()));
         return result;
+    }
     process.write(input);
     process.closeWriteChannel();
     result.finished = process.waitForFinished(FinishLimitMs) && process.exitStatus() == QProcess::NormalExit;
+    if (!result.finished)
+        qWarning("%s did not finish: %s", qPrintable(CliProcess::program()), qPrintable(process.errorString()));
     result.exitCode = process.exitCode();
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
+#ifdef Q_OS_WIN
+    // Text ends its lines with CR LF on Windows; the suites compare lines.
+    result.out.replace("\r\n", "\n");
+    result.err.replace("\r\n", "\n");
+#endif
     return result;
 }
 } // namespace
@@ -81,7 +99,12 @@ QStringList CliRun::errorLines() const
 
 QString CliProcess::program()
 {
-    return TARNLINK_CLI_PATH;
+    return ProgramPath;
+}
+
+QString CliProcess::fixture(const QString &name)
+{
+    return FixtureFolder + '/' + name;
 }
 
 CliRun CliProcess::run(const QStringList &arguments, const QByteArray &input, const QProcessEnvironment &environment)

@@ -68,7 +68,7 @@ QStringList TestCliChipCheck::withFiles(QStringList arguments) const
         else if (argument == "@dump")
             argument = path("dump.txt");
         else if (argument.startsWith('#'))
-            argument = QString(CLI_FIXTURES "/") + argument.mid(1);
+            argument = CliProcess::fixture(argument.mid(1));
     }
     return arguments;
 }
@@ -98,6 +98,7 @@ void TestCliChipCheck::noChipRefusesEveryChipCommand_data()
 void TestCliChipCheck::noChipRefusesEveryChipCommand()
 {
     QFETCH(QStringList, arguments);
+    SKIP_SIMULATED_UART(arguments);
     const QString trace = path(QString("%1.pcap").arg(QTest::currentDataTag()).replace(' ', '-'));
     const CliRun run = CliProcess::run(QStringList{"--sim", "--sim-fault", "no-chip", "--trace", trace, "--json"}
                                        + withFiles(arguments));

@@ -45,7 +45,6 @@ private slots:
 
 private:
     QString file(const QString &name, const QByteArray &content);
-    QString fixture(const QString &name) const { return QString(CLI_FIXTURES "/") + name; }
     QByteArray contentOf(const QString &path) const;
     QStringList filesIn(const QString &folder) const;
 
@@ -95,8 +94,9 @@ void TestCliRegisters::dumpWritesTheRegisterFileFormat()
     QFETCH(QString, writes);
     QFETCH(QByteArray, dump);
     const QString out = dir.filePath(QString("format-%1.txt").arg(link));
-    const CliRun run = CliProcess::run({"--sim", "--link", link, "batch"},
-                                       (writes + QString("reg dump %1 %2\n").arg(fixture(definition), out)).toUtf8());
+    const CliRun run =
+        CliProcess::run({"--sim", "--link", link, "batch"},
+                        (writes + QString("reg dump %1 %2\n").arg(CliProcess::fixture(definition), out)).toUtf8());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(contentOf(out), dump);
 }
@@ -104,7 +104,7 @@ void TestCliRegisters::dumpWritesTheRegisterFileFormat()
 // --sim state lives for one run, so the dump is loaded into a fresh chip.
 void TestCliRegisters::dumpThenLoadRoundTrip()
 {
-    const QString definition = fixture("cli_dig.ini");
+    const QString definition = CliProcess::fixture("cli_dig.ini");
     const QString first = dir.filePath("first.txt");
     const QString second = dir.filePath("second.txt");
     const CliRun dump = CliProcess::run(
@@ -129,9 +129,9 @@ void TestCliRegisters::dumpThenLoadRoundTrip()
 void TestCliRegisters::loadDryRunWritesNothing()
 {
     const QString dumpFile = file("dry.txt", "GAIN,44\nunknown,1\nCTRL,3\n");
-    const CliRun run = CliProcess::run(
-        {"--sim", "batch"},
-        QString("reg load %1 %2 --dry-run\nreg read dig 0x11\n").arg(fixture("cli_dig.ini"), dumpFile).toUtf8());
+    const CliRun run = CliProcess::run({"--sim", "batch"}, QString("reg load %1 %2 --dry-run\nreg read dig 0x11\n")
+                                                               .arg(CliProcess::fixture("cli_dig.ini"), dumpFile)
+                                                               .toUtf8());
     QCOMPARE(run.exitCode, 0);
     const QStringList lines = run.outText().split('\n');
     QCOMPARE(lines.size(), 2);
@@ -141,7 +141,7 @@ void TestCliRegisters::loadDryRunWritesNothing()
 
 void TestCliRegisters::dumpToStandardOutput()
 {
-    const CliRun run = CliProcess::run({"--sim", "reg", "dump", fixture("cli_dig.ini")});
+    const CliRun run = CliProcess::run({"--sim", "reg", "dump", CliProcess::fixture("cli_dig.ini")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.outText(), QString("CTRL,00\nGAIN,00\nTRIM,00"));
 }
@@ -150,7 +150,7 @@ void TestCliRegisters::failedDumpLeavesNoFile()
 {
     const QString out = dir.filePath("never.txt");
     const CliRun run =
-        CliProcess::run({"--sim", "--sim-fault", "no-answer", "reg", "dump", fixture("cli_dig.ini"), out});
+        CliProcess::run({"--sim", "--sim-fault", "no-answer", "reg", "dump", CliProcess::fixture("cli_dig.ini"), out});
     QCOMPARE(run.exitCode, 4);
     QVERIFY2(run.errText().contains("reading register CTRL failed"), qPrintable(run.errText()));
     QVERIFY(!QFile::exists(out));
@@ -183,7 +183,7 @@ void TestCliRegisters::badDefinitionAndDumpFiles()
         if (argument.startsWith('@'))
             argument = dir.filePath(argument.mid(1));
         else if (argument.startsWith('#'))
-            argument = fixture(argument.mid(1));
+            argument = CliProcess::fixture(argument.mid(1));
     }
     const CliRun run = CliProcess::run(QStringList{"--sim"} + arguments);
     QCOMPARE(run.exitCode, 2);
@@ -201,7 +201,8 @@ void TestCliRegisters::dumpOnAFullDiskKeepsTheOldFile()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
     file.close();
     SKIP_WITHOUT_FILE_SIZE_LIMIT();
-    const CliRun run = CliProcess::runWithFileSizeLimit({"--sim", "reg", "dump", fixture("cli_dig.ini"), out}, 10);
+    const CliRun run =
+        CliProcess::runWithFileSizeLimit({"--sim", "reg", "dump", CliProcess::fixture("cli_dig.ini"), out}, 10);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.errText().contains(out + ": File too large; nothing was replaced"), qPrintable(run.errText()));
     QVERIFY(!run.outText().contains("dumped"));
@@ -211,14 +212,14 @@ void TestCliRegisters::dumpOnAFullDiskKeepsTheOldFile()
 
 void TestCliRegisters::dumpToDevicesInPlace()
 {
-    const CliRun full = CliProcess::run({"--sim", "reg", "dump", fixture("cli_dig.ini"), "/dev/full"});
+    const CliRun full = CliProcess::run({"--sim", "reg", "dump", CliProcess::fixture("cli_dig.ini"), "/dev/full"});
     QCOMPARE(full.exitCode, 2);
     QVERIFY2(full.errText().contains("/dev/full: No space left on device"), qPrintable(full.errText()));
-    const CliRun null = CliProcess::run({"--sim", "reg", "dump", fixture("cli_dig.ini"), "/dev/null"});
+    const CliRun null = CliProcess::run({"--sim", "reg", "dump", CliProcess::fixture("cli_dig.ini"), "/dev/null"});
     QCOMPARE(null.exitCode, 0);
     struct stat info;
     QVERIFY(stat("/dev/null", &info) == 0 && S_ISCHR(info.st_mode));
-    const CliRun out = CliProcess::run({"--sim", "reg", "dump", fixture("cli_dig.ini"), "/dev/stdout"});
+    const CliRun out = CliProcess::run({"--sim", "reg", "dump", CliProcess::fixture("cli_dig.ini"), "/dev/stdout"});
     QCOMPARE(out.exitCode, 0);
     QCOMPARE(out.outText(), QString("CTRL,00\nGAIN,00\nTRIM,00\n3 registers dumped to /dev/stdout"));
 }
@@ -229,7 +230,7 @@ void TestCliRegisters::dumpIntoAFifo()
     const QString fifo = folder.filePath("dump.fifo");
     QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
     std::future<QByteArray> reader = std::async(std::launch::async, [this, fifo] { return contentOf(fifo); });
-    const CliRun run = CliProcess::run({"--sim", "reg", "dump", fixture("cli_dig.ini"), fifo});
+    const CliRun run = CliProcess::run({"--sim", "reg", "dump", CliProcess::fixture("cli_dig.ini"), fifo});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(reader.get(), QByteArray("CTRL,00\nGAIN,00\nTRIM,00\n"));
     struct stat info;
@@ -251,7 +252,7 @@ void TestCliRegisters::dumpOverTheDefinitionIsRefused()
     QFETCH(QString, how);
     QTemporaryDir folder;
     const QString definition = folder.filePath("bank_dig.ini");
-    QVERIFY(QFile::copy(fixture("cli_dig.ini"), definition));
+    QVERIFY(QFile::copy(CliProcess::fixture("cli_dig.ini"), definition));
     const QByteArray original = contentOf(definition);
     QString out = definition;
     if (how == "symlink")
@@ -272,7 +273,7 @@ void TestCliRegisters::standardOutputErrorsFail()
 {
     QProcess process;
     process.setStandardOutputFile("/dev/full");
-    process.start(CliProcess::program(), {"--sim", "reg", "dump", fixture("cli_dig.ini")});
+    process.start(CliProcess::program(), {"--sim", "reg", "dump", CliProcess::fixture("cli_dig.ini")});
     QVERIFY(process.waitForFinished(120000));
     QCOMPARE(process.exitCode(), 2);
     QVERIFY2(process.readAllStandardError().contains("standard output: No space left on device"), "no reason given");
@@ -280,7 +281,7 @@ void TestCliRegisters::standardOutputErrorsFail()
 
 void TestCliRegisters::checkListsEveryProblem()
 {
-    const QString definition = fixture("check_dig.ini");
+    const QString definition = CliProcess::fixture("check_dig.ini");
     const CliRun run = CliProcess::run({"reg", "check", definition});
     QCOMPARE(run.exitCode, 1);
     struct Expected
@@ -322,15 +323,15 @@ void TestCliRegisters::checkListsEveryProblem()
 
 void TestCliRegisters::checkOfAValidFile()
 {
-    const CliRun run = CliProcess::run({"reg", "check", fixture("cli_dig.ini")});
+    const CliRun run = CliProcess::run({"reg", "check", CliProcess::fixture("cli_dig.ini")});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.outText(), fixture("cli_dig.ini") + ": 3 registers, no problems");
+    QCOMPARE(run.outText(), CliProcess::fixture("cli_dig.ini") + ": 3 registers, no problems");
     QVERIFY(run.errorLines().isEmpty());
 }
 
 void TestCliRegisters::dumpAndLoadWarnOrRefuseUnderStrict()
 {
-    const QString definition = fixture("check_dig.ini");
+    const QString definition = CliProcess::fixture("check_dig.ini");
     const CliRun dump = CliProcess::run({"--sim", "reg", "dump", definition});
     QCOMPARE(dump.exitCode, 0);
     QCOMPARE(dump.errText().count("tarnlink-cli: warning: " + definition), 14);
@@ -342,13 +343,14 @@ void TestCliRegisters::dumpAndLoadWarnOrRefuseUnderStrict()
              qPrintable(strict.errText()));
 
     const QString strangers = file("strangers-and-ctrl.txt", "CTRL,5\nNOBODY,1\n");
-    const CliRun load = CliProcess::run({"--sim", "reg", "load", fixture("cli_dig.ini"), strangers});
+    const CliRun load = CliProcess::run({"--sim", "reg", "load", CliProcess::fixture("cli_dig.ini"), strangers});
     QCOMPARE(load.exitCode, 0);
     QCOMPARE(load.outText(), QString("1 registers written"));
     QCOMPARE(
         load.errorLines(),
         QStringList{QString("tarnlink-cli: warning: %1:2: no register is named \"NOBODY\": skipped").arg(strangers)});
-    const CliRun strictLoad = CliProcess::run({"--sim", "reg", "load", fixture("cli_dig.ini"), strangers, "--strict"});
+    const CliRun strictLoad =
+        CliProcess::run({"--sim", "reg", "load", CliProcess::fixture("cli_dig.ini"), strangers, "--strict"});
     QCOMPARE(strictLoad.exitCode, 2);
     QVERIFY(strictLoad.out.isEmpty());
 
@@ -382,9 +384,9 @@ void TestCliRegisters::loadRefusesValuesThatDoNotFit()
     QFETCH(QByteArray, dump);
     QFETCH(QString, problem);
     const QString path = file(QString("refused-%1.txt").arg(QString(QTest::currentDataTag()).replace(' ', '-')), dump);
-    const CliRun run =
-        CliProcess::run({"--sim", "batch", "--keep-going"},
-                        QString("reg load %1 %2\nreg read dig 0x11\n").arg(fixture("cli_dig.ini"), path).toUtf8());
+    const CliRun run = CliProcess::run(
+        {"--sim", "batch", "--keep-going"},
+        QString("reg load %1 %2\nreg read dig 0x11\n").arg(CliProcess::fixture("cli_dig.ini"), path).toUtf8());
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.errText().contains("standard input line 1: ") && run.errText().contains(problem),
              qPrintable(run.errText()));
@@ -393,15 +395,15 @@ void TestCliRegisters::loadRefusesValuesThatDoNotFit()
 
 void TestCliRegisters::loadFromStandardInput()
 {
-    const CliRun run =
-        CliProcess::run({"--sim", "--json", "reg", "load", fixture("cli_dig.ini"), "-"}, "GAIN,44\nTRIM,2\n");
+    const CliRun run = CliProcess::run({"--sim", "--json", "reg", "load", CliProcess::fixture("cli_dig.ini"), "-"},
+                                       "GAIN,44\nTRIM,2\n");
     QCOMPARE(run.exitCode, 0);
     const QJsonArray registers = run.jsonLines().value(0).value("registers").toArray();
     QCOMPARE(registers.size(), 2);
     QCOMPARE(registers[0].toObject().value("hex").toString(), QString("0x44"));
     // In a batch read from standard input, "-" is the batch itself.
-    const CliRun batch =
-        CliProcess::run({"--sim", "batch"}, QString("reg load %1 -\n").arg(fixture("cli_dig.ini")).toUtf8());
+    const CliRun batch = CliProcess::run({"--sim", "batch"},
+                                         QString("reg load %1 -\n").arg(CliProcess::fixture("cli_dig.ini")).toUtf8());
     QCOMPARE(batch.exitCode, 2);
     QVERIFY2(batch.errText().contains("which holds this batch"), qPrintable(batch.errText()));
 }

@@ -55,7 +55,6 @@ private slots:
 
 private:
     QString file(const QString &name, const QByteArray &content);
-    QString fixture(const QString &name) const { return QString(CLI_FIXTURES "/") + name; }
     QByteArray contentOf(const QString &path) const;
 
     WorkingFolder dir;
@@ -91,8 +90,8 @@ void TestCliRegTools::diffExitCodes_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("output"); // on standard output, or for failures on standard error
-    const QString dig = fixture("cli_dig.ini");
-    const QString ana = fixture("cli_ana.ini");
+    const QString dig = CliProcess::fixture("cli_dig.ini");
+    const QString ana = CliProcess::fixture("cli_ana.ini");
     const QString anaZeros = file("ana-zeros.txt", "PLL,00000000\nBIAS,00000000\n");
     const QString nothing = file("nothing.txt", "OTHER,1\n");
     const QString badValue = file("bad-value.txt", "GAIN,zz\n");
@@ -152,7 +151,7 @@ void TestCliRegTools::diffChipAgainstDumpAfterAWrite()
 {
     const CliRun run = CliProcess::run({"--sim", "batch"},
                                        QString("reg write dig 0x11 0x34\nreg write dig 0x20 0x05\nreg diff %1 %2\n")
-                                           .arg(fixture("cli_dig.ini"), zeros)
+                                           .arg(CliProcess::fixture("cli_dig.ini"), zeros)
                                            .toUtf8());
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.outText().contains("GAIN 0x11: chip 0x34, " + zeros
@@ -165,7 +164,7 @@ void TestCliRegTools::diffChipAgainstDumpAfterAWrite()
 
 void TestCliRegTools::diffOfTwoDumpsAsJson()
 {
-    const CliRun run = CliProcess::run({"--json", "reg", "diff", fixture("cli_dig.ini"), zeros, gain34});
+    const CliRun run = CliProcess::run({"--json", "reg", "diff", CliProcess::fixture("cli_dig.ini"), zeros, gain34});
     QCOMPARE(run.exitCode, 1);
     const QList<QJsonObject> lines = run.jsonLines();
     QCOMPARE(lines.size(), 1);
@@ -184,7 +183,7 @@ void TestCliRegTools::exportValues_data()
 {
     QTest::addColumn<QString>("batch");
     QTest::addColumn<QStringList>("lines"); // lines the exported file must hold
-    const QString dig = fixture("cli_dig.ini");
+    const QString dig = CliProcess::fixture("cli_dig.ini");
     const QString out = dir.filePath("out.h");
     QTest::newRow("defaults") << QString("reg export %1 %2 --format c\n").arg(dig, out)
                               << QStringList{"#define CLI_DIG_GAIN_VALUE 0x12U", "#define CLI_DIG_CTRL_VALUE 0x00U",
@@ -220,8 +219,8 @@ void TestCliRegTools::exportValues()
 
 void TestCliRegTools::exportJsonToStandardOutput()
 {
-    const CliRun run =
-        CliProcess::run({"reg", "export", fixture("cli_dig.ini"), "--format", "json", "--from-dump", gain34});
+    const CliRun run = CliProcess::run(
+        {"reg", "export", CliProcess::fixture("cli_dig.ini"), "--format", "json", "--from-dump", gain34});
     QCOMPARE(run.exitCode, 0);
     const QJsonObject document = QJsonDocument::fromJson(run.out).object();
     QCOMPARE(document.value("definition").toString(), QString("cli_dig.ini"));
@@ -237,8 +236,8 @@ void TestCliRegTools::exportRefusals_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("error");
-    const QString dig = fixture("cli_dig.ini");
-    const QString ana = fixture("cli_ana.ini");
+    const QString dig = CliProcess::fixture("cli_dig.ini");
+    const QString ana = CliProcess::fixture("cli_ana.ini");
     QTest::newRow("no format") << QStringList{"reg", "export", dig} << 2 << "--format c|json|csv is missing";
     QTest::newRow("unknown format") << QStringList{"reg", "export", dig, "--format", "xml"} << 2
                                     << "--format takes c, json or csv, not \"xml\"";

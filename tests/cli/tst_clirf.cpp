@@ -88,6 +88,7 @@ void TestCliRf::rfResults()
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QString, text);
+    SKIP_SIMULATED_UART(arguments);
     const CliRun run = CliProcess::run(QStringList{"--sim"} + arguments);
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, exitCode);
