@@ -3,6 +3,7 @@
 // in the chip's flash and OTP, the job's log lines, progress and result,
 // and how each failure ends a job.
 #include "DownloadTestBench.h"
+#include "support/SymbolicLink.h"
 #include "support/TestBytes.h"
 
 #include "download/Crc32Mpeg2.h"
@@ -21,6 +22,7 @@
 #ifdef Q_OS_WIN
 #include "download/PrivateFolder.h"
 #include "files/WindowsErrorText.h"
+#include "support/WindowsAccess.h"
 
 #include <windows.h>
 #include <aclapi.h>
@@ -106,24 +108,6 @@ bool replaceFile(const QString &from, const QString &to)
 }
 
 #ifdef Q_OS_WIN
-QString currentUserSid()
-{
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
-        return QString();
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    QByteArray user(int(size), '\0');
-    const bool known = size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size);
-    CloseHandle(token);
-    wchar_t *sid = nullptr;
-    if (!known || !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid, &sid))
-        return QString();
-    const QString text = QString::fromWCharArray(sid);
-    LocalFree(sid);
-    return text;
-}
-
 // Whom the access list of `path` lets in, as SID texts, leaving out the
 // system itself.
 QStringList allowedBesidesSystem(const QString &path)
@@ -153,17 +137,6 @@ QStringList allowedBesidesSystem(const QString &path)
     return allowed;
 }
 
-bool setAccessList(const QString &path, const QString &sddl)
-{
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.toStdWString().c_str(), SDDL_REVISION_1, &descriptor,
-                                                              nullptr))
-        return false;
-    const bool set =
-        SetFileSecurityW(QDir::toNativeSeparators(path).toStdWString().c_str(), DACL_SECURITY_INFORMATION, descriptor);
-    LocalFree(descriptor);
-    return set;
-}
 #endif
 
 QByteArray otpOf(SimChip &chip, int length)
@@ -382,7 +355,7 @@ void TestDownloadWorker::stagingFolderChoice()
     if (runtime == "link") {
         QVERIFY(QDir().mkdir(linkTarget));
         runtimeFolder = bench.scratchPath("runtime-link");
-        QVERIFY(QFile::link(linkTarget, runtimeFolder));
+        MAKE_SYMBOLIC_LINK(linkTarget, runtimeFolder);
     } else if (runtime == "shared") {
         QCOMPARE(::chmod(QFile::encodeName(runtimeFolder).constData(), 01777), 0);
     } else if (runtime == "foreign") {
@@ -454,12 +427,7 @@ void TestDownloadWorker::stagingBaseOnWindows()
         bench.writeImage(base, "x");
     if (base == "link") {
         QVERIFY(QDir().mkdir(target));
-        // Wine answers success and makes nothing.
-        if (!CreateSymbolicLinkW(QDir::toNativeSeparators(path).toStdWString().c_str(),
-                                 QDir::toNativeSeparators(target).toStdWString().c_str(),
-                                 SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)
-            || GetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str()) == INVALID_FILE_ATTRIBUTES)
-            QSKIP("no symbolic link can be made here");
+        MAKE_SYMBOLIC_LINK(target, path);
     }
     QString why;
     QCOMPARE(PrivateFolder::isOwnFolder(path, &why), reason.isEmpty());
@@ -508,7 +476,7 @@ void TestDownloadWorker::formerStagingPathsAreNeverFollowed()
         link = folder + "/~download.bin";
         target = victim;
     }
-    QVERIFY(QFile::link(target, link));
+    MAKE_SYMBOLIC_LINK(target, link);
 
     const QByteArray image = DownloadTestBench::pattern(300);
     const QString imagePath = bench.writeImage("image.bin", image);

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #ifdef Q_OS_WIN
 #include "files/WindowsErrorText.h"
+#include "support/WindowsAccess.h"
 #include "support/WindowsPipe.h"
 
 #include <windows.h>
@@ -31,24 +32,6 @@ QByteArray contentOf(const QString &path)
 }
 
 #ifdef Q_OS_WIN
-// The file's access list as SDDL text, "<error n>" when it cannot be read.
-QString accessListOf(const QString &path)
-{
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    const DWORD result =
-        GetNamedSecurityInfoW(QDir::toNativeSeparators(path).toStdWString().c_str(), SE_FILE_OBJECT,
-                              DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr, &descriptor);
-    if (result != ERROR_SUCCESS)
-        return QString("<error %1>").arg(result);
-    wchar_t *text = nullptr;
-    const bool converted = ConvertSecurityDescriptorToStringSecurityDescriptorW(
-        descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr);
-    const QString list = converted ? QString::fromWCharArray(text) : QString("<error %1>").arg(GetLastError());
-    LocalFree(text);
-    LocalFree(descriptor);
-    return list;
-}
-
 bool keepsAccessLists(const QString &path)
 {
     const HANDLE file = CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), 0,
@@ -62,31 +45,6 @@ bool keepsAccessLists(const QString &path)
     return known && (flags & FILE_PERSISTENT_ACLS);
 }
 
-// Gives the file an access list of its own: full control for this user
-// only, nothing from its folder.
-bool makePrivate(const QString &path)
-{
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
-        return false;
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    QByteArray user(int(size), '\0');
-    const bool known = size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size);
-    CloseHandle(token);
-    wchar_t *sid = nullptr;
-    if (!known || !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid, &sid))
-        return false;
-    const std::wstring text = L"D:P(A;;FA;;;" + std::wstring(sid) + L")";
-    LocalFree(sid);
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
-        return false;
-    const bool set =
-        SetFileSecurityW(QDir::toNativeSeparators(path).toStdWString().c_str(), DACL_SECURITY_INFORMATION, descriptor);
-    LocalFree(descriptor);
-    return set;
-}
 #else
 bool isCharacterDevice(const char *path)
 {
