@@ -14,35 +14,30 @@ extern "C" {
 #include <hidsdi.h>
 }
 
+#include <algorithm>
 #include <vector>
 
 namespace {
+
+// True when an item of the capability list `get` fills names a report ID.
+template<typename Caps, typename GetCaps>
+bool anyItemNumbered(GetCaps get, PHIDP_PREPARSED_DATA data, HIDP_REPORT_TYPE type, USHORT items)
+{
+    if (items == 0)
+        return false;
+    std::vector<Caps> caps(items);
+    USHORT count = items;
+    if (get(type, caps.data(), &count, data) != HIDP_STATUS_SUCCESS)
+        return false;
+    return std::any_of(caps.begin(), caps.begin() + count, [](const Caps &item) { return item.ReportID != 0; });
+}
 
 // Reports carry IDs when any of their items names one; a device without
 // numbered reports has ID 0 on every item.
 bool anyReportId(PHIDP_PREPARSED_DATA data, HIDP_REPORT_TYPE type, USHORT valueItems, USHORT buttonItems)
 {
-    if (valueItems > 0) {
-        std::vector<HIDP_VALUE_CAPS> values(valueItems);
-        USHORT count = valueItems;
-        if (HidP_GetValueCaps(type, values.data(), &count, data) == HIDP_STATUS_SUCCESS) {
-            for (USHORT i = 0; i < count; ++i) {
-                if (values[i].ReportID != 0)
-                    return true;
-            }
-        }
-    }
-    if (buttonItems > 0) {
-        std::vector<HIDP_BUTTON_CAPS> buttons(buttonItems);
-        USHORT count = buttonItems;
-        if (HidP_GetButtonCaps(type, buttons.data(), &count, data) == HIDP_STATUS_SUCCESS) {
-            for (USHORT i = 0; i < count; ++i) {
-                if (buttons[i].ReportID != 0)
-                    return true;
-            }
-        }
-    }
-    return false;
+    return anyItemNumbered<HIDP_VALUE_CAPS>(HidP_GetValueCaps, data, type, valueItems)
+           || anyItemNumbered<HIDP_BUTTON_CAPS>(HidP_GetButtonCaps, data, type, buttonItems);
 }
 
 std::optional<HidReportLayout> layoutOf(PHIDP_PREPARSED_DATA data)

@@ -56,6 +56,7 @@ public:
 private:
     bool fail(int errorNumber);
     void closeDescriptor();
+    void removeTemporaryFile(); // deletes tempName and clears it
 #ifdef Q_OS_WIN
     bool failSystem(unsigned long systemError); // a GetLastError() code
     bool adopt(void *systemHandle);

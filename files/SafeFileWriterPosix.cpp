@@ -169,32 +169,10 @@ bool SafeFileWriter::commit()
     return true;
 }
 
-void SafeFileWriter::abandon()
+void SafeFileWriter::removeTemporaryFile()
 {
-    closeDescriptor();
-    if (!tempName.isEmpty()) {
-        unlink(tempName.constData());
-        tempName.clear();
-    }
-    inPlace = false;
-    createdHere = false;
-}
-
-void SafeFileWriter::setWriteFailure(int errorNumber)
-{
-    fail(errorNumber ? errorNumber : EIO);
-}
-
-bool SafeFileWriter::fail(int errorNumber)
-{
-    if (error.isEmpty() && errorNumber != 0)
-        error = QStringLiteral("%1: %2").arg(targetPath, QString::fromLocal8Bit(std::strerror(errorNumber)));
-    if (!tempName.isEmpty()) {
-        closeDescriptor();
-        unlink(tempName.constData());
-        tempName.clear();
-    }
-    return false;
+    unlink(tempName.constData());
+    tempName.clear();
 }
 
 void SafeFileWriter::closeDescriptor()

@@ -267,32 +267,10 @@ bool SafeFileWriter::commit()
     return true;
 }
 
-void SafeFileWriter::abandon()
+void SafeFileWriter::removeTemporaryFile()
 {
-    closeDescriptor();
-    if (!tempName.isEmpty()) {
-        DeleteFileW(tempName.toStdWString().c_str());
-        tempName.clear();
-    }
-    inPlace = false;
-    createdHere = false;
-}
-
-void SafeFileWriter::setWriteFailure(int errorNumber)
-{
-    fail(errorNumber ? errorNumber : EIO);
-}
-
-bool SafeFileWriter::fail(int errorNumber)
-{
-    if (error.isEmpty() && errorNumber != 0)
-        error = QStringLiteral("%1: %2").arg(targetPath, QString::fromLocal8Bit(std::strerror(errorNumber)));
-    if (!tempName.isEmpty()) {
-        closeDescriptor();
-        DeleteFileW(tempName.toStdWString().c_str());
-        tempName.clear();
-    }
-    return false;
+    DeleteFileW(tempName.toStdWString().c_str());
+    tempName.clear();
 }
 
 bool SafeFileWriter::failSystem(unsigned long systemError)
