@@ -214,10 +214,16 @@ void TestMainWindowLinkState::connectFailureGivesReason_data()
     QTest::addColumn<bool>("plugged");
     QTest::addColumn<QString>("reason");
     QTest::newRow("no adapter") << false << "no SPI bridge (10c4:0033) found";
+#ifdef Q_OS_WIN
+    // Windows lets every user open a HID interface: only another program keeps it shut.
+    QTest::newRow("node not accessible")
+        << true << "cannot open sim:/spi-bridge/0: another program holds it; close that program and connect again";
+#else
     QTest::newRow("node not accessible")
         << true
         << "no permission to open sim:/spi-bridge/0: install the udev rule "
            "packaging/70-tarnlink.rules (README, \"Access to the adapters\") and re-plug the adapter";
+#endif
 }
 
 void TestMainWindowLinkState::connectFailureGivesReason()

@@ -119,7 +119,7 @@ private:
 void TestMainWindowTeardown::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    idleThreads = runningThreads();
+    idleThreads = idleThreadsOfProcess();
     // Threads Qt makes once per process are there before the first count.
     {
         QTemporaryDir scratch;

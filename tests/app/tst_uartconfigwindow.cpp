@@ -7,6 +7,7 @@
 #include "link/QHID_Basic_Class.h"
 #include "sim/SimBench.h"
 #include "sim/SimSerialTarget.h"
+#include "support/SimSerialStart.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -58,8 +59,8 @@ void TestUartConfigWindow::init()
     bench = std::make_unique<SimBench>();
     first = std::make_unique<SimSerialTarget>(bench->chip());
     second = std::make_unique<SimSerialTarget>(bench->chip());
-    QVERIFY(first->start());
-    QVERIFY(second->start());
+    START_SIM_SERIAL_TARGET(*first);
+    START_SIM_SERIAL_TARGET(*second);
 }
 
 void TestUartConfigWindow::cleanup()

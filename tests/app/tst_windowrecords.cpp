@@ -188,6 +188,10 @@ void TestWindowRecords::init()
     {
         QSettings store(settingsPath, QSettings::IniFormat);
         store.setValue("MAIN_SETTING/full feature", true);
+#ifdef Q_OS_WIN
+        // Windows' data folder comes from the system, not from a variable.
+        store.setValue("RECORDS/local file", dir->filePath("data/Tarnlink/records.sqlite"));
+#endif
     }
     // Yes confirms an OTP write; a warning is closed.
     boxes = std::make_unique<ModalDialogAnswerer>(QMessageBox::Yes);
@@ -480,6 +484,10 @@ void TestWindowRecords::recordingFailureIsShownAndLeavesTheJobAlone()
             limit = std::make_unique<FileSizeLimit>(4096);
         } else {
             QVERIFY(QFile::setPermissions(database, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+#ifdef Q_OS_WIN
+            if (QFile(database).open(QIODevice::ReadWrite))
+                QSKIP("a read-only file can be written here (Wine run by root)");
+#endif
             // The recorder's thread is made afresh with the next record: it
             // meets the permissions even when this runs as root.
             window->jobRecords()->setDatabasePath(QString());

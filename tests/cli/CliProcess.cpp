@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "CliProcess.h"
 
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 
@@ -22,11 +21,6 @@ namespace {
     qputenv("QT_FORCE_STDERR_LOGGING", "1");
     return true;
 }();
-
-// Taken as the tests start: on Windows a path without a drive names one on
-// the current drive, which a test's working folder may change.
-const QString ProgramPath = QFileInfo(QStringLiteral(TARNLINK_CLI_PATH)).absoluteFilePath();
-const QString FixtureFolder = QFileInfo(QStringLiteral(CLI_FIXTURES)).absoluteFilePath();
 
 // Generous: a loaded machine may run several test suites at once.
 constexpr int FinishLimitMs = 120000;
@@ -99,12 +93,12 @@ QStringList CliRun::errorLines() const
 
 QString CliProcess::program()
 {
-    return ProgramPath;
+    return QStringLiteral(TARNLINK_CLI_PATH);
 }
 
 QString CliProcess::fixture(const QString &name)
 {
-    return FixtureFolder + '/' + name;
+    return QStringLiteral(CLI_FIXTURES "/") + name;
 }
 
 CliRun CliProcess::run(const QStringList &arguments, const QByteArray &input, const QProcessEnvironment &environment)

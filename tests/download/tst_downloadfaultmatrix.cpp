@@ -113,7 +113,7 @@ private:
 // are the page's own plus exactly those of the shape.
 void TestDownloadFaultMatrix::initTestCase()
 {
-    idleThreads = runningThreads();
+    idleThreads = idleThreadsOfProcess();
     for (bool otp : {false, true}) {
         const JobShape shape = otp ? otpShape() : flashShape();
         DownloadTestBench bench;

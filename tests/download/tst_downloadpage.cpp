@@ -234,6 +234,10 @@ void TestDownloadPage::busyRefusalDuringRunningJob()
     const QByteArray image = DownloadTestBench::pattern(32768);
     startJob(image, false);
     QTRY_VERIFY_WITH_TIMEOUT(widget<QProgressBar>("progressBar")->value() >= 6, JobTimeoutMs);
+    // Slower still while the refusals are shown: the job outlasts three
+    // boxes however slowly the machine shows them.
+    slow.latencyMs = 100;
+    bench->bridgeDevice->setFaults(slow);
 
     ModalDialogAnswerer boxes;
     widget<QPushButton>("pushButton_down")->click();
@@ -244,8 +248,8 @@ void TestDownloadPage::busyRefusalDuringRunningJob()
              QStringList({"Device busy,Please wait.", "Device busy,Please wait.", "Device busy,Please wait."}));
     QCOMPARE(boxes.titles.first(), QString("warning"));
 
-    waitForJobEnd();
     bench->bridgeDevice->setFaults(SimHidFaults());
+    waitForJobEnd();
     QCOMPARE(toBytesOf(bench->chip().memory(0, 32768)), image);
     // The refusals are in the log too, beside the job's lines, which stay.
     const QStringList lines = logLines(widget<QPlainTextEdit>("plainTextEdit_log"));

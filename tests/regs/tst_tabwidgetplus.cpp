@@ -223,6 +223,9 @@ private slots:
         bar()->addPushButtonClicked(anaFile);
         bar()->addPushButtonClicked(dig8File);
         regPage(0)->setCurrentRow(2);
+        // No row: a list that gets the focus (on Windows, where the window
+        // gets it) makes its first row current.
+        regPage(1)->setCurrentRow(-1);
         bar()->renameTabText(1, "eight");
         bar()->setCurrentIndex(0);
         workspace->saveSettings(*store);

@@ -146,7 +146,7 @@ void TestRfContinuousFaults::runCleanTest()
 // after the warm-up's bench is gone.
 void TestRfContinuousFaults::initTestCase()
 {
-    idleThreads = runningThreads();
+    idleThreads = idleThreadsOfProcess();
     makePage();
     runCleanTest();
     removePage();

@@ -4,6 +4,14 @@
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
+#include <QCoreApplication>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QTimer>
+#include <QtTest>
+#endif
+
+#ifdef Q_OS_WIN
 
 #include <windows.h>
 #include <tlhelp32.h>
@@ -33,3 +41,16 @@ int runningThreads()
 }
 
 #endif
+
+int idleThreadsOfProcess()
+{
+#ifdef Q_OS_WIN
+    QFileIconProvider().icon(QFileInfo(QCoreApplication::applicationFilePath())).pixmap(16, 16);
+    // Timers under 20 ms are the system's multimedia timers there, served by
+    // a thread it starts at the first one and keeps.
+    QTimer fast;
+    fast.start(1);
+    QTest::qWait(20);
+#endif
+    return runningThreads();
+}
