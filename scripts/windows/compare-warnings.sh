@@ -5,10 +5,12 @@
 # with the same warning options. Warnings on files of this tree that only the
 # Windows build gives are printed, and the exit status is 1. Warnings in the
 # headers of Qt and the other libraries are not ours and are left out.
-#   scripts/windows/compare-warnings.sh [work folder]
+#   scripts/windows/compare-warnings.sh [work folder, default build-windows/warnings]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-work=${1:-$(mktemp -d)}
+work=${1:-$root/build-windows/warnings}
+# Paths relative to the tree in ccache's keys: builds in other folders hit too.
+export CCACHE_BASEDIR=$root
 mkdir -p "$work"
 jobs=${JOBS:-$(nproc)}
 launcher=()

@@ -129,7 +129,7 @@ void TestMainWindowTeardown::initTestCase()
         QVERIFY(QTest::qWaitForWindowExposed(&first));
         first.close();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), idleThreads, WaitMs);
+    QTRY_THREADS_BACK_TO(idleThreads, WaitMs);
 }
 
 void TestMainWindowTeardown::init()
@@ -160,7 +160,7 @@ void TestMainWindowTeardown::cleanup()
     // A joined thread stays listed until the kernel has reaped it, which on
     // a loaded machine takes a while: the next case counts from a settled
     // state.
-    QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), idleThreads, WaitMs);
+    QTRY_THREADS_BACK_TO(idleThreads, WaitMs);
 }
 
 void TestMainWindowTeardown::jobUnderTeardown_data()
@@ -272,7 +272,7 @@ void TestMainWindowTeardown::jobUnderTeardown()
     }
 
     closeAndDestroyWindow();
-    QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), threadsBefore, WaitMs);
+    QTRY_THREADS_BACK_TO(threadsBefore, WaitMs);
 
     QSettings saved(settingsPath, QSettings::IniFormat);
     QCOMPARE(saved.status(), QSettings::NoError);

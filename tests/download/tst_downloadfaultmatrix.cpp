@@ -129,14 +129,14 @@ void TestDownloadFaultMatrix::initTestCase()
     }
     // The blank check: the CRC request and the flags read.
     QCOMPARE(pageReportsOf[true], pageReportsOf[false] + 2);
-    QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), idleThreads, JobTimeoutMs);
+    QTRY_THREADS_BACK_TO(idleThreads, JobTimeoutMs);
 }
 
 // A joined thread stays listed until the kernel has reaped it, which on a
 // loaded machine takes a while: the next case counts from a settled state.
 void TestDownloadFaultMatrix::cleanup()
 {
-    QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), idleThreads, JobTimeoutMs);
+    QTRY_THREADS_BACK_TO(idleThreads, JobTimeoutMs);
 }
 
 void TestDownloadFaultMatrix::startJob(QWidget *page, const QString &path, bool otp)
@@ -215,7 +215,7 @@ void TestDownloadFaultMatrix::runFaultRow(bool otp)
     QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('|')));
     QTRY_VERIFY_WITH_TIMEOUT(!bench->link->isBusy(), JobTimeoutMs);
     // The job's thread ends with the job.
-    QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), threadsBefore, JobTimeoutMs);
+    QTRY_THREADS_BACK_TO(threadsBefore, JobTimeoutMs);
     QCoreApplication::sendPostedEvents();
 
     auto *logView = widget<QPlainTextEdit>(&page, "plainTextEdit_log");
@@ -343,7 +343,7 @@ void TestDownloadFaultMatrix::teardownUnderLoad()
     page->saveSettings(settings);
     page.reset();
     QVERIFY(!bench.link->isBusy());
-    QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), threadsBefore, JobTimeoutMs);
+    QTRY_THREADS_BACK_TO(threadsBefore, JobTimeoutMs);
     settings.sync();
     QCOMPARE(settings.status(), QSettings::NoError);
     QCOMPARE(settings.value("HID_ASSIT_PROPERTY/download file").toString(), path);

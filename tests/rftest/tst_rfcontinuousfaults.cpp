@@ -150,7 +150,7 @@ void TestRfContinuousFaults::initTestCase()
     makePage();
     runCleanTest();
     removePage();
-    QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), idleThreads, WaitMs);
+    QTRY_THREADS_BACK_TO(idleThreads, WaitMs);
 }
 
 void TestRfContinuousFaults::cleanup()
@@ -328,7 +328,7 @@ void TestRfContinuousFaults::faults()
         // a hang here is a failure by time-out.
         page.reset();
         rig.reset();
-        QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), idleThreads, WaitMs);
+        QTRY_THREADS_BACK_TO(idleThreads, WaitMs);
         return;
     }
 
@@ -346,7 +346,7 @@ void TestRfContinuousFaults::faults()
     QVERIFY(boxes->texts.isEmpty());
 
     removePage();
-    QTRY_COMPARE_WITH_TIMEOUT(runningThreads(), idleThreads, WaitMs);
+    QTRY_THREADS_BACK_TO(idleThreads, WaitMs);
 }
 
 QTEST_MAIN(TestRfContinuousFaults)

@@ -8,7 +8,6 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QTimer>
-#include <QtTest>
 #endif
 
 #ifdef Q_OS_WIN
@@ -53,4 +52,18 @@ int idleThreadsOfProcess()
     QTest::qWait(20);
 #endif
     return runningThreads();
+}
+
+bool threadsBackTo(int count)
+{
+#ifdef Q_OS_WIN
+    return runningThreads() <= count;
+#else
+    return runningThreads() == count;
+#endif
+}
+
+QString threadsText(int count)
+{
+    return QString("%1 threads running, %2 expected").arg(runningThreads()).arg(count);
 }
