@@ -26,7 +26,7 @@ TARNLINK_WINDOWS_BUILD="$work/windows" "$root/scripts/build-windows.sh" programs
 # left out (the two builds may place one warning on different lines).
 warnings() {
   sed -n "s|^\\(\\.\\./\\)*\\($root/\\)\\{0,1\\}\\([^:/][^:]*\\):[0-9]*:[0-9]*: warning: \\(.*\\)|\\3: \\4|p" "$1" \
-    | grep -v '^/' | sort -u
+    | { grep -v '^/' || true; } | sort -u
 }
 warnings "$work/linux.log" > "$work/linux-warnings.txt"
 warnings "$work/windows.log" > "$work/windows-warnings.txt"

@@ -18,6 +18,8 @@ export WINEPATH=$(IFS=:; for folder in $dll_folders; do printf 'Z:%s;' "${folder
 # The test's offscreen platform needs an X display under Wine; the Windows
 # platform plugin draws there (scripts/test-windows.sh starts Xvfb).
 [ "${QT_QPA_PLATFORM:-}" = offscreen ] && export QT_QPA_PLATFORM=windows
+# QtTest's own limit per test function, as long as CTest's under Wine.
+export QTEST_FUNCTION_TIMEOUT=${QTEST_FUNCTION_TIMEOUT:-900000}
 
 case "$(basename "$program")" in
   tst_*)

@@ -47,9 +47,8 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 
 PostgresCluster::PostgresCluster(Durability durability)
     : durability(durability), dataDir(base.filePath("data")), runDir(base.filePath("run")),
-      passFile(passDir.filePath("pgpass")), logFile(base.filePath("server.log")),
-      portNumber(int(QRandomGenerator::global()->bounded(20000, 60000))), adminPassword(randomPassword()),
-      rolePassword(randomPassword())
+      passFile(passDir.filePath("pgpass")), logFile(base.filePath("server.log")), adminPassword(randomPassword()),
+      rolePassword(randomPassword()), portNumber(int(QRandomGenerator::global()->bounded(20000, 60000)))
 {
     hadPassFile = qEnvironmentVariableIsSet("PGPASSFILE");
     previousPassFile = qgetenv("PGPASSFILE");

@@ -7,13 +7,47 @@
 #include <QCoreApplication>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QTimer>
 #endif
 
 #ifdef Q_OS_WIN
 
 #include <windows.h>
+#include <psapi.h>
 #include <tlhelp32.h>
+
+namespace {
+using QueryThread = LONG(WINAPI *)(HANDLE, ULONG, PVOID, ULONG, PULONG);
+constexpr ULONG ThreadQuerySetWin32StartAddress = 9;
+
+// Threads the program and Qt make start in these modules; the system's own
+// (multimedia timers, RPC, thread pools) start in its DLLs and come and go
+// as it pleases, so they are not counted.
+bool startsInProgramCode(DWORD threadId)
+{
+    // Through a plain function pointer: the compiler warns of a direct cast.
+    static const auto query = reinterpret_cast<QueryThread>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread")));
+    const HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, threadId);
+    PVOID start = nullptr;
+    const bool known =
+        thread && query && query(thread, ThreadQuerySetWin32StartAddress, &start, sizeof(start), nullptr) == 0;
+    if (thread)
+        CloseHandle(thread);
+    if (!known)
+        return true;
+    for (const wchar_t *name : {static_cast<const wchar_t *>(nullptr), L"Qt5Core.dll", L"libwinpthread-1.dll",
+                                L"msvcrt.dll", L"ucrtbase.dll"}) {
+        const HMODULE module = GetModuleHandleW(name);
+        MODULEINFO info = {};
+        if (!module || !GetModuleInformation(GetCurrentProcess(), module, &info, sizeof(info)))
+            continue;
+        const auto *base = static_cast<const char *>(info.lpBaseOfDll);
+        if (start >= base && start < base + info.SizeOfImage)
+            return true;
+    }
+    return false;
+}
+} // namespace
 
 int runningThreads()
 {
@@ -25,7 +59,7 @@ int runningThreads()
     THREADENTRY32 entry = {};
     entry.dwSize = sizeof(entry);
     for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        count += entry.th32OwnerProcessID == self ? 1 : 0;
+        count += entry.th32OwnerProcessID == self && startsInProgramCode(entry.th32ThreadID) ? 1 : 0;
     CloseHandle(snapshot);
     return count;
 }
@@ -45,22 +79,13 @@ int idleThreadsOfProcess()
 {
 #ifdef Q_OS_WIN
     QFileIconProvider().icon(QFileInfo(QCoreApplication::applicationFilePath())).pixmap(16, 16);
-    // Timers under 20 ms are the system's multimedia timers there, served by
-    // a thread it starts at the first one and keeps.
-    QTimer fast;
-    fast.start(1);
-    QTest::qWait(20);
 #endif
     return runningThreads();
 }
 
 bool threadsBackTo(int count)
 {
-#ifdef Q_OS_WIN
-    return runningThreads() <= count;
-#else
     return runningThreads() == count;
-#endif
 }
 
 QString threadsText(int count)

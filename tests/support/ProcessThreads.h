@@ -6,16 +6,13 @@
 #include <QtTest>
 
 // Threads of this process, ours and Qt's: a job or page that goes away
-// must leave this where it found it.
+// must leave this where it found it. On Windows the threads the system
+// starts for itself in a process are left out.
 int runningThreads();
 // runningThreads() once the threads Qt keeps for the whole process are
-// there: on Windows the shell's file-icon thread and the multimedia timer
-// thread, which start at the first file icon and the first fast timer. The
-// count a test starts from.
+// there: on Windows the shell's file-icon thread, which Qt starts at the
+// first file icon a widget asks for. The count a test starts from.
 int idleThreadsOfProcess();
-// True once the count is back to `count`: exactly on Linux; on Windows at
-// most that many, since a thread the system keeps for itself may end there
-// (Wine ends some of them when idle).
 bool threadsBackTo(int count);
 QString threadsText(int count);
 
