@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -232,6 +234,11 @@ void TestMainWindowTeardown::jobUnderTeardown()
         const char *other = isDownload(job) ? "actionUSB_U" : "actionSPI_S";
         // Every control that would replace, close or reopen the link.
         const QStringList controls = {other, "actionUART_A", "actionDisconnect", "actionConnect"};
+        // Slower still while the refusals are shown: a download outlasts the
+        // four boxes however slowly the machine shows them.
+        SimHidFaults slower = bridge->faults();
+        slower.latencyMs = std::max(slower.latencyMs, 100);
+        bridge->setFaults(slower);
         for (const QString &control : controls) {
             menuAction(qPrintable(control))->trigger();
             QCOMPARE(boxes.texts.size(), 1);
@@ -248,6 +255,7 @@ void TestMainWindowTeardown::jobUnderTeardown()
         }
         QVERIFY(!menuAction(other)->isChecked());
         QVERIFY(!menuAction("actionUART_A")->isChecked());
+        bridge->setFaults(SimHidFaults());
         finishJob(job, false);
         if (QTest::currentTestFailed())
             return;
